@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plc {
+
+// Room for the long frame; a short build touches bytes 0..8 only.
+using FrameBuffer = std::array<std::uint8_t, 13>;
+
+constexpr int shortFrameLength = 9;
+constexpr int longFrameLength = 13;
+constexpr std::uint8_t ackByte = 0xA5;
+
+// Command codes (frame byte 2).
+enum Command : std::uint8_t {
+    cmdWriteBlock = 0,
+    cmdReadByte = 1,
+    cmdSaveEeprom = 2,
+    cmdStop = 3,
+    cmdStart = 4,
+    cmdErrorStatus = 5,
+    cmdReadByteWithKey = 8,
+    cmdResync = 10,
+    cmdReadParam = 20,
+    cmdWriteParam = 21,
+};
+
+// Bytes of the 16-bit two's-complement pattern of a signed address or number.
+std::uint8_t lowByte(std::int16_t value);
+std::uint8_t highByte(std::int16_t value);
+
+// Short frame: checksum lo/hi, command, argument, address lo/hi, 0, FF, FF.
+void buildFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
+                std::uint8_t argument);
+
+// Long frame: checksum lo/hi, command, data 0..4, address lo/hi, 0, FF, FF.
+// The checksum covers bytes 2..5 only, as in the short frame.
+void buildLongFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
+                    const std::uint8_t* data);
+
+} // namespace plc

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// A text file read line by line; line ends (LF or CR LF) are not returned.
+class LineReader {
+public:
+    virtual ~LineReader() = default;
+    virtual bool atEnd() = 0;
+    virtual QString readLine() = 0;
+};
+
+// Read-only file access: the program never writes a file.
+class Files {
+public:
+    virtual ~Files() = default;
+    // Length of a named file; nullopt when there is no such file.
+    virtual std::optional<qint64> fileLength(const QString& path) = 0;
+    // Up to count bytes from the start of the file; nullopt when it can't be opened.
+    virtual std::optional<QByteArray> readBytes(const QString& path, qint64 count) = 0;
+    // nullptr when the file can't be opened for reading.
+    virtual std::unique_ptr<LineReader> openText(const QString& path) = 0;
+};
+
+class DiskFiles : public Files {
+public:
+    std::optional<qint64> fileLength(const QString& path) override;
+    std::optional<QByteArray> readBytes(const QString& path, qint64 count) override;
+    std::unique_ptr<LineReader> openText(const QString& path) override;
+};
+
+} // namespace platform

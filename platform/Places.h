@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The one fixed folder that holds the program files and the sibling tools,
+// ending in the separator: C:\nordak\ on Windows, $HOME/nordak/ elsewhere.
+QString programFolder();
+
+// Maps what the operator typed at the port prompt to a device. Text that starts
+// with a digit is a port number (COMn on Windows, /dev/ttyS(n-1) elsewhere);
+// any other non-empty text names a device. Empty when no port was given.
+QString deviceForPortText(const QString& portText);
+
+// Serial ports the system can see, for the port prompt.
+QStringList availablePorts();
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/QtSerialPort.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+constexpr int writeTimeoutMs = 2000;
+
+bool isFatal(QSerialPort::SerialPortError e)
+{
+    return e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
+           e == QSerialPort::WriteError || e == QSerialPort::DeviceNotFoundError ||
+           e == QSerialPort::PermissionError;
+}
+} // namespace
+
+QtSerialPort::QtSerialPort()
+{
+    // The notifier can still report errors while the window idles; close at once
+    // instead of spinning on a dead device.
+    QObject::connect(&port, &QSerialPort::errorOccurred, &port,
+                     [this](QSerialPort::SerialPortError e) {
+                         if (isFatal(e) && port.isOpen()) closeOnError();
+                     });
+}
+
+OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortError error,
+                               const QString& qtText)
+{
+    OpenResult r;
+    r.device = device;
+    const QFileInfo info(device);
+#ifdef Q_OS_UNIX
+    const bool isPath = device.startsWith(QLatin1Char('/'));
+    if (error == QSerialPort::DeviceNotFoundError || (isPath && !info.exists())) {
+        r.error = OpenError::NoSuchDevice;
+        r.reason = QStringLiteral("no such device");
+        return r;
+    }
+    if (isPath && ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0) {
+        r.error = OpenError::PermissionDenied;
+        r.reason = QStringLiteral("permission denied (on Linux, add your user to the dialout "
+                                  "group: sudo usermod -aG dialout $USER, then log in again)");
+        return r;
+    }
+    if (error == QSerialPort::PermissionError) {
+        r.error = OpenError::Busy;
+        r.reason = QStringLiteral("the port is busy (another program is using it)");
+        return r;
+    }
+#else
+    if (error == QSerialPort::DeviceNotFoundError) {
+        r.error = OpenError::NoSuchDevice;
+        r.reason = QStringLiteral("no such device");
+        return r;
+    }
+    if (error == QSerialPort::PermissionError) {
+        r.error = OpenError::Busy;
+        r.reason = QStringLiteral("the port is busy or access is denied");
+        return r;
+    }
+#endif
+    r.error = OpenError::Other;
+    r.reason = qtText.isEmpty() ? QStringLiteral("unknown error") : qtText;
+    return r;
+}
+
+OpenResult QtSerialPort::open(const QString& device, int baud)
+{
+    close();
+    if (device.isEmpty()) {
+        OpenResult r;
+        r.error = OpenError::NoPortGiven;
+        r.reason = QStringLiteral("no port number was given");
+        return r;
+    }
+    port.setPortName(device);
+    port.setBaudRate(baud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite)) {
+        const auto error = port.error();
+        const QString text = port.errorString();
+        port.clearError();
+        return describeOpenFailure(device, error, text);
+    }
+    OpenResult r;
+    r.device = device;
+    return r;
+}
+
+void QtSerialPort::close()
+{
+    if (port.isOpen()) port.close();
+    port.clearError();
+}
+
+bool QtSerialPort::isOpen() const { return port.isOpen(); }
+
+void QtSerialPort::closeOnError()
+{
+    port.close();
+    port.clearError();
+}
+
+bool QtSerialPort::write(const QByteArray& bytes)
+{
+    if (!port.isOpen()) return false;
+    if (port.write(bytes) != bytes.size()) {
+        closeOnError();
+        return false;
+    }
+    // The write notifier does not run while the link sleeps: push the bytes out now.
+    while (port.isOpen() && port.bytesToWrite() > 0) {
+        if (!port.waitForBytesWritten(writeTimeoutMs)) {
+            closeOnError();
+            return false;
+        }
+    }
+    return port.isOpen();
+}
+
+int QtSerialPort::bytesWaiting()
+{
+    if (!port.isOpen()) return 0;
+    // Pull in what the driver holds; no event loop does it for us here.
+    port.waitForReadyRead(0);
+    if (isFatal(port.error())) {
+        closeOnError();
+        return 0;
+    }
+    port.clearError();
+    return port.isOpen() ? static_cast<int>(port.bytesAvailable()) : 0;
+}
+
+QByteArray QtSerialPort::readAll()
+{
+    if (!port.isOpen()) return {};
+    return port.readAll();
+}
+
+void QtSerialPort::clearInput()
+{
+    if (!port.isOpen()) return;
+    port.clear(QSerialPort::Input);
+    port.readAll();
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Why an open failed, so the operator can be told what to fix.
+enum class OpenError { None, NoPortGiven, NoSuchDevice, Busy, PermissionDenied, Other };
+
+struct OpenResult {
+    OpenError error = OpenError::None;
+    QString device; // what we tried to open
+    QString reason; // human text, empty on success
+    bool ok() const { return error == OpenError::None; }
+};
+
+// The few things the link needs from a serial line. Reads never block: the link
+// sleeps its reply delay itself and then looks at what has arrived.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Closes first when open. 8 data bits, no parity, 1 stop bit, no handshake.
+    virtual OpenResult open(const QString& device, int baud) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // False when the bytes could not be handed to the line (port closed or gone).
+    virtual bool write(const QByteArray& bytes) = 0;
+    virtual int bytesWaiting() = 0;
+    virtual QByteArray readAll() = 0;
+    virtual void clearInput() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+// Records every message and answers questions from a script.
+class FakeDialogs : public platform::Dialogs {
+public:
+    void message(const QString& text) override
+    {
+        messages << text;
+        if (onMessage) onMessage(text);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& defaultText) override
+    {
+        prompts << prompt;
+        defaults << defaultText;
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<QString> openFile(const QString& folder, const QString& filter) override
+    {
+        fileDialogs << (folder + QLatin1Char('|') + filter);
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    int count(const QString& text) const { return static_cast<int>(messages.count(text)); }
+
+    QStringList messages;
+    QStringList prompts;
+    QStringList defaults;
+    QStringList fileDialogs;
+    std::deque<std::optional<QString>> answers;
+    std::deque<std::optional<QString>> files;
+    std::function<void(const QString&)> onMessage;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+#include "platform/Sleeper.h"
+
+#include <QByteArray>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A scripted controller behind a fake serial port. Each complete frame written
+// takes the next scripted reply; the reply "arrives" at the next sleep, as on a
+// real line, so a clear of the input right after the write does not lose it.
+class FakePort : public platform::SerialPort {
+public:
+    platform::OpenResult open(const QString& device, int baud) override;
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    bool write(const QByteArray& bytes) override;
+    int bytesWaiting() override { return opened ? static_cast<int>(input.size()) : 0; }
+    QByteArray readAll() override;
+    void clearInput() override { input.clear(); }
+
+    // Called by FakeSleeper: whatever the controller sent is now waiting.
+    void deliver();
+
+    // Everything written, in order, and each write call on its own.
+    QByteArray wire;
+    std::vector<QByteArray> writes;
+    std::vector<QByteArray> frames; // complete frames and bursts, split by command length
+
+    // One entry per frame, used in order; an empty entry is silence. When the
+    // script runs out, answer() decides (default: silence).
+    std::deque<QByteArray> script;
+    std::function<QByteArray(const QByteArray& frame)> answer;
+
+    // Open outcome for the next open calls; device and baud of the last one.
+    std::optional<platform::OpenResult> openFailure;
+    QString device;
+    int baud = 0;
+    int openCount = 0;
+
+    // Pull the plug after this many more write calls (the write fails).
+    int writesUntilUnplug = -1;
+    // When set, reads after a sleep find the device gone.
+    bool unplugOnDeliver = false;
+
+private:
+    bool opened = false;
+    QByteArray pending;
+    QByteArray input;
+    QByteArray partial;
+};
+
+class FakeSleeper : public platform::Sleeper {
+public:
+    explicit FakeSleeper(FakePort* port = nullptr) : port(port) {}
+    void sleepMs(int ms) override;
+    std::vector<int> sleeps;
+    std::function<void()> onSleep;
+
+private:
+    FakePort* port;
+};
+
+// Bytes written as a test literal: hex("04 00 04 00").
+QByteArray hex(const char* spaced);
