@@ -28,6 +28,7 @@ platform::OpenResult Link::openPort(const QString& portText, int baud)
 {
     currentDevice = platform::deviceForPortText(portText);
     currentBaud = baud;
+    closedByOwner = false;
     port.close();
     if (currentDevice.isEmpty()) {
         platform::OpenResult none;
@@ -47,7 +48,11 @@ platform::OpenResult Link::openPort115200(const QString& portText)
     return openPort(portText, 115200);
 }
 
-void Link::closePort() { port.close(); }
+void Link::closePort()
+{
+    port.close();
+    closedByOwner = true;
+}
 
 bool Link::isPortOpen() const { return port.isOpen(); }
 
@@ -74,6 +79,11 @@ bool Link::beginExchange()
     commFailed = false;
     retryCount = 0;
     portLost = false;
+    if (closedByOwner) {
+        // The main window has unloaded: a loop still winding down sends nothing.
+        commFailed = true;
+        return false;
+    }
     if (ensurePort()) return true;
     // Nothing is sent; the operator has been told why.
     commFailed = true;
@@ -117,7 +127,7 @@ void Link::sendFrame(int length, FrameWrite how)
 void Link::resync()
 {
     // Upload and verify call this directly, outside an exchange: reopen a lost port first.
-    if (!portLost && !port.isOpen() && !ensurePort()) {
+    if (closedByOwner || (!portLost && !port.isOpen() && !ensurePort())) {
         commFailed = true;
         return;
     }

@@ -39,6 +39,8 @@ public:
     // Close first when open, then open the device that portText names.
     platform::OpenResult openPort9600(const QString& portText);
     platform::OpenResult openPort115200(const QString& portText);
+    // Closed by the main window when it unloads: later exchanges fail at once,
+    // quietly, and send nothing, until a port is opened again.
     void closePort();
     bool isPortOpen() const;
     int baud() const { return currentBaud; }
@@ -77,6 +79,7 @@ private:
     QString currentDevice;
     int currentBaud = 9600;
     bool portLost = false;
+    bool closedByOwner = false;
 };
 
 // Human text for a port that could not be opened, naming the device.

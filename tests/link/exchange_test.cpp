@@ -219,3 +219,15 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason)
     EXPECT_EQ(dialogs.messages,
               QStringList{QStringLiteral("The serial port /dev/plc could not be opened: the port is busy.")});
 }
+
+TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing)
+{
+    link.closePort();
+    port.answer = [](const QByteArray&) { return hex("A5"); };
+    startPlc();
+    link.resync();
+    EXPECT_TRUE(link.commFailed);
+    EXPECT_TRUE(port.wire.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(port.openCount, 1);
+}

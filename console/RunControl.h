@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace plc {
+class Link;
+}
+
+// START, STOP, EEPROM and ERROR: one exchange each, address field 0.
+namespace runcontrol {
+
+void startPlc(plc::Link& link);
+void stopPlc(plc::Link& link);
+// The area is asked at every attempt, so a retry sends the area selected then.
+void saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area);
+// The status byte, 0 when the link gave up.
+std::uint8_t readErrorStatus(plc::Link& link);
+// One text per reported bit, in the order the operator sees them.
+QStringList errorMessages(std::uint8_t status);
+
+} // namespace runcontrol
