@@ -1,0 +1,78 @@
+#include "transfer/ProgramFiles.h"
+
+#include "platform/Files.h"
+#include "platform/Places.h"
+
+#include <limits>
+
+namespace transfer {
+
+QString programPath(const QString& name, const QString& extension) {
+    return platform::programFolder() + name + extension;
+}
+
+QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
+                           ReadFailure* failure) {
+    auto fail = [&](ReadFailure why) {
+        if (failure) *failure = why;
+        return QByteArray();
+    };
+    const auto length = files.fileLength(path);
+    if (!length) return fail(ReadFailure::Missing);
+    programLength = static_cast<std::int32_t>(
+        std::min<qint64>(*length, std::numeric_limits<std::int32_t>::max()));
+    if (*length > largestImage) return fail(ReadFailure::TooLarge);
+    const auto bytes = files.readBytes(path, *length);
+    if (!bytes) return fail(ReadFailure::Unreadable);
+    // A short read leaves the rest zero, like the trailing 0 after the last byte.
+    QByteArray image(static_cast<qsizetype>(*length) + 1, '\0');
+    std::copy_n(bytes->constData(), std::min<qsizetype>(bytes->size(), *length), image.data());
+    if (failure) *failure = ReadFailure::None;
+    return image;
+}
+
+MemoryArea programArea(bool wide) {
+    if (wide) return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x3A00, 17920};
+    return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x2400, 23552};
+}
+
+MemoryArea uploadArea(int option, bool wide) {
+    switch (option) {
+    case 1:
+        return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24576};
+    case 2:
+        return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17408};
+    default:
+        return programArea(wide);
+    }
+}
+
+QByteArray loadImage(platform::Files& files, const QString& name, const MemoryArea& area,
+                     std::int32_t& programLength, QString& problem) {
+    const QString path = programPath(name, area.extension);
+    if (name.isEmpty()) {
+        problem = QStringLiteral("No program name was given, so there is no program file to "
+                                 "read (%1 alone).")
+                      .arg(path);
+        return {};
+    }
+    ReadFailure failure = ReadFailure::None;
+    QByteArray image = readProgramFile(files, path, programLength, &failure);
+    if (failure == ReadFailure::Missing)
+        problem = QStringLiteral("The program file %1 does not exist.").arg(path);
+    else if (failure == ReadFailure::Unreadable)
+        problem = QStringLiteral("The program file %1 could not be read.").arg(path);
+    else if (failure == ReadFailure::TooLarge || programLength > area.limit)
+        problem = QStringLiteral("The program file %1 is %2 bytes long; the %3 at %4 holds at "
+                                 "most %5 bytes.")
+                      .arg(path)
+                      .arg(programLength)
+                      .arg(area.name)
+                      .arg(QStringLiteral("H") + QString::number(area.base, 16).toUpper())
+                      .arg(area.limit);
+    else
+        return image;
+    return {};
+}
+
+} // namespace transfer
