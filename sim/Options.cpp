@@ -108,9 +108,10 @@ standard output once the device is ready, then answers command frames until SIGT
 SIGINT (which remove the link and exit with code 0).
 
 Every good frame is answered with one byte, no sooner than the frame's time on the line
-at the speed the client set (10 bits per byte) plus 1 ms. Frames with a bad checksum or
-an unknown command get no reply, nor do the resynchronisation burst, EEPROM commits of an
-area above 2, and parameter numbers outside 90..97.
+at the speed the client set (10 bits per byte) plus 1 ms.
+Frames with a bad checksum or an unknown command get no reply; nor do the
+resynchronisation burst, EEPROM commits of an area above 2, and parameter numbers
+outside 90..97.
 
 Options:
   --link PATH          symlink to the device, replacing an old one (default /tmp/tamsel-sim)
