@@ -36,6 +36,7 @@ constexpr auto kTickPeriod = 100ms;
 constexpr auto kIdleGap = 100ms;
 // On hang-up, how long the last answer may wait to be read before the line goes dead.
 constexpr auto kHangupDrainLimit = 2s;
+constexpr auto kHangupSettle = 20ms;
 
 volatile std::sig_atomic_t gStop = 0;
 volatile std::sig_atomic_t gToggleSilent = 0;
@@ -201,7 +202,9 @@ void Simulator::removeLink() {
 }
 
 void Simulator::hangUp() {
-    // Let the client read the last answer first, as a cable pulled right after it.
+    // Let the client read the last answer first, as a cable pulled right after it. The
+    // answer takes a moment to reach the slave's queue, so it cannot be counted at once.
+    std::this_thread::sleep_for(kHangupSettle);
     const auto limit = Clock::now() + kHangupDrainLimit;
     int waiting = 0;
     while (Clock::now() < limit && ::ioctl(slave_, TIOCINQ, &waiting) == 0 && waiting > 0)
