@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -37,16 +38,6 @@ constexpr auto kIdleGap = 100ms;
 // On hang-up, how long the last answer may wait to be read before the line goes dead.
 constexpr auto kHangupDrainLimit = 2s;
 constexpr auto kHangupSettle = 20ms;
-
-volatile std::sig_atomic_t gStop = 0;
-volatile std::sig_atomic_t gToggleSilent = 0;
-
-void onSignal(int sig) {
-    if (sig == SIGUSR1)
-        gToggleSilent = 1;
-    else
-        gStop = 1;
-}
 
 unsigned bitsPerSecond(speed_t speed) {
     switch (speed) {
@@ -217,30 +208,25 @@ void Simulator::hangUp() {
 }
 
 int Simulator::run() {
-    sigset_t blocked, waitMask;
-    sigemptyset(&blocked);
-    for (int sig : {SIGTERM, SIGINT, SIGUSR1, SIGHUP}) {
-        sigaddset(&blocked, sig);
-        struct sigaction sa {};
-        sa.sa_handler = onSignal;
-        ::sigaction(sig, &sa, nullptr);
+    // Signals come in as readable data beside the device, so none is lost between the
+    // checks and the wait.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaddset(&handled, sig);
+    ::sigprocmask(SIG_BLOCK, &handled, nullptr);
+    const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC);
+    if (signals < 0) {
+        std::cerr << "tamsel-sim: signalfd: " << std::strerror(errno) << '\n';
+        removeLink();
+        return 1;
     }
-    // Signals arrive only inside ppoll, so none is lost between the checks and the wait.
-    ::sigprocmask(SIG_BLOCK, &blocked, &waitMask);
-    sigdelset(&waitMask, SIGTERM);
-    sigdelset(&waitMask, SIGINT);
-    sigdelset(&waitMask, SIGUSR1);
-    sigdelset(&waitMask, SIGHUP);
 
     std::cout << "READY " << options_.link << ' ' << device_ << std::endl;
 
     auto nextTick = Clock::now() + kTickPeriod;
-    while (!gStop) {
-        if (gToggleSilent) {
-            gToggleSilent = 0;
-            policy_.toggleSilent();
-            trace(std::string("note silent ") + (policy_.silent() ? "on" : "off"));
-        }
+    bool stop = false;
+    while (!stop) {
         auto now = Clock::now();
         while (!pending_.empty() && pending_.front().due <= now) {
             const sim::Bytes& bytes = pending_.front().bytes;
@@ -248,6 +234,7 @@ int Simulator::run() {
                 trace(std::string("note write failed: ") + std::strerror(errno));
             pending_.pop_front();
             if (pending_.empty() && policy_.hangupDue()) {
+                ::close(signals);
                 hangUp();
                 return 0;
             }
@@ -256,26 +243,34 @@ int Simulator::run() {
             controller_.tick();
             nextTick = now + kTickPeriod;
         }
-        if (!parser_.idle() && now - lastInput_ >= kIdleGap) {
-            traceDiscarded(parser_.flush());
-        }
+        if (!parser_.idle() && now - lastInput_ >= kIdleGap) traceDiscarded(parser_.flush());
 
         auto wake = nextTick;
         if (!pending_.empty()) wake = std::min(wake, pending_.front().due);
         if (!parser_.idle()) wake = std::min(wake, lastInput_ + kIdleGap);
-        const auto wait = std::max(Clock::duration::zero(), wake - now);
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-        timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        // Rounded up: an answer may come a little late but never early.
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
+            std::max(Clock::duration::zero(), wake - now));
 
-        pollfd pfd{master_, POLLIN, 0};
-        const int ready = ::ppoll(&pfd, 1, &timeout, &waitMask);
-        if (ready > 0) {
-            if (pfd.revents & POLLIN)
-                readInput();
-            else
-                std::this_thread::sleep_for(50ms);
+        pollfd fds[2] = {{master_, POLLIN, 0}, {signals, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(waitMs.count())) <= 0) continue;
+        if (fds[1].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (::read(signals, &info, sizeof info) == sizeof info) {
+                if (info.ssi_signo == SIGUSR1) {
+                    policy_.toggleSilent();
+                    trace(std::string("note silent ") + (policy_.silent() ? "on" : "off"));
+                } else {
+                    stop = true;
+                }
+            }
         }
+        if (fds[0].revents & POLLIN)
+            readInput();
+        else if (fds[0].revents)
+            std::this_thread::sleep_for(50ms);
     }
+    ::close(signals);
     trace("note stopped by signal");
     removeLink();
     return 0;
