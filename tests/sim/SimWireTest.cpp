@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -193,6 +194,11 @@ TEST(SimLifecycle, TermSignalRemovesLinkAndExitsCleanly) {
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
     EXPECT_EQ(sim.traceLines().back(), "note stopped by signal");
+}
+
+// A simulator that cannot start must fail the test at once, not hang it or skip it.
+TEST(SimLifecycle, HarnessThrowsWhenSimulatorDoesNotGetReady) {
+    EXPECT_THROW(SimProcess({"--no-such-option"}), std::runtime_error);
 }
 
 } // namespace
