@@ -1,0 +1,192 @@
+#include "tests/transfer/TransferFixtures.h"
+#include "transfer/TransferHandlers.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct UploadCase {
+    const char* what;
+    int length;
+    Lines frames;
+    QStringList progress;
+};
+
+class UploadOnTheSimulator : public ::testing::TestWithParam<UploadCase> {};
+
+} // namespace
+
+TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) {
+    const UploadCase& c = GetParam();
+    SimulatedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(c.length));
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    const auto progress = recordTexts(p.w.Text1);
+
+    transfer::Command1_Click(p.program.console);
+
+    EXPECT_EQ(p.frames(), c.frames);
+    EXPECT_EQ(*progress, c.progress);
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_EQ(p.program.state.programLength, c.length);
+    // One burst before the first block, none after.
+    const auto trace = p.sim.traceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "ignored 08 02 0A FF FF -> no reply (resync burst)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, UploadOnTheSimulator,
+    ::testing::Values(
+        UploadCase{"empty",
+                   0,
+                   {"frame 00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5 (write 0x2400)"},
+                   {"0"}},
+        UploadCase{"five",
+                   5,
+                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)"},
+                   {"0"}},
+        UploadCase{"six",
+                   6,
+                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)",
+                    "frame 06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5 (write 0x2405)"},
+                   {"0", "5"}},
+        UploadCase{"twelve",
+                   12,
+                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)",
+                    "frame 15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5 (write 0x2405)",
+                    "frame 17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5 (write 0x240A)"},
+                   {"0", "5", "10"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdFile) {
+    SimulatedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), QByteArray::fromHex("0102030405"));
+    p.home.write(QStringLiteral("mixer.lcd"), QByteArray::fromHex("4142434445"));
+
+    p.w.Check1->setChecked(true);
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    transfer::Command1_Click(p.program.console);
+    p.w.Check1->setChecked(false);
+
+    p.w.Option2->setChecked(true);
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    transfer::Command1_Click(p.program.console);
+
+    p.w.Option3->setChecked(true);
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    transfer::Command1_Click(p.program.console);
+
+    EXPECT_EQ(p.frames(),
+              (Lines{"frame 06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5 (write 0x3A00)",
+                     "frame C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5 (write 0xA000)",
+                     "frame C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5 (write 0xBC00)"}));
+    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+}
+
+TEST(UploadPrompt, OffersTheCurrentNameAndShowsTheAnswerInText4) {
+    ScriptedProgram p;
+    p.port.answer = [](const QByteArray&) { return hex("A5"); };
+    p.home.write(QStringLiteral("pump.plx"), counting(3));
+    p.program.state.programName = QStringLiteral("mixer");
+    p.dialogs.answers.push_back(QStringLiteral("pump"));
+
+    transfer::Command1_Click(p.program.console);
+
+    EXPECT_EQ(p.dialogs.prompts.last(), QStringLiteral("FILE NAME"));
+    EXPECT_EQ(p.dialogs.defaults.last(), QStringLiteral("mixer"));
+    EXPECT_EQ(p.program.state.programName, QStringLiteral("pump"));
+    EXPECT_EQ(p.w.Text4->text(), QStringLiteral("pump"));
+}
+
+TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(30));
+    // Acknowledges writes below 0x240A only.
+    p.port.answer = [](const QByteArray& frame) {
+        const int address =
+            static_cast<unsigned char>(frame.at(8)) | static_cast<unsigned char>(frame.at(9)) << 8;
+        return address < 0x240A ? hex("A5") : QByteArray();
+    };
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    const auto progress = recordTexts(p.w.Text1);
+
+    transfer::Command1_Click(p.program.console);
+
+    const QByteArray burst = hex("08 02 0A FF FF");
+    const QByteArray third = hex("24 00 00 0B 0C 0D 0E 0F 0A 24 00 FF FF");
+    EXPECT_EQ(p.port.wire, burst + hex("06 00 00 01 02 03 04 05 00 24 00 FF FF") +
+                               hex("15 00 00 06 07 08 09 0A 05 24 00 FF FF") + third + burst +
+                               third + burst + third + burst);
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(*progress, (QStringList{"0", "5", "10"}));
+}
+
+TEST(UploadRefusal, MissingFileOrCancelledPromptSendsNothingAndNamesThePath) {
+    ScriptedProgram p;
+    p.port.answer = [](const QByteArray&) { return hex("A5"); };
+    const QString folder = p.home.folder();
+
+    p.dialogs.answers.push_back(QStringLiteral("absent"));
+    transfer::Command1_Click(p.program.console);
+    p.dialogs.answers.push_back(std::nullopt);
+    transfer::Command1_Click(p.program.console);
+
+    EXPECT_TRUE(p.port.wire.isEmpty());
+    ASSERT_EQ(p.dialogs.messages.size(), 2);
+    EXPECT_EQ(p.dialogs.messages[0], QStringLiteral("The program file %1absent.plx does not exist. "
+                                                    "Nothing was sent to the PLC.")
+                                         .arg(folder));
+    EXPECT_TRUE(p.dialogs.messages[1].contains(folder + QStringLiteral(".plx")));
+    EXPECT_TRUE(p.dialogs.messages[1].startsWith(QStringLiteral("No program name was given")));
+    EXPECT_EQ(p.w.Text4->text(), QString());
+}
+
+namespace {
+struct LimitCase {
+    int option; // 0 program, 1 O-panel text, 2 Pmetre text
+    bool wide;
+    int length;
+    bool accepted;
+    const char* firstBlockAddress;
+};
+} // namespace
+
+TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
+    const LimitCase cases[] = {
+        {0, false, 23552, true, "00 24"}, {0, false, 23553, false, ""},
+        {0, true, 17920, true, "00 3A"},  {0, true, 17921, false, ""},
+        {1, false, 24576, true, "00 A0"}, {1, false, 24577, false, ""},
+        {2, false, 17408, true, "00 BC"}, {2, false, 17409, false, ""},
+        {0, false, 70000, false, ""},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "area " << c.option << " wide " << c.wide << " length " << c.length);
+        ScriptedProgram p;
+        p.port.answer = [](const QByteArray&) { return hex("A5"); };
+        const QString file = c.option == 0 ? "big.plx" : "big.lcd";
+        p.home.write(file, QByteArray(c.length, '\x11'));
+        (c.option == 0 ? p.w.Option1 : c.option == 1 ? p.w.Option2 : p.w.Option3)->setChecked(true);
+        p.w.Check1->setChecked(c.wide);
+        p.dialogs.answers.push_back(QStringLiteral("big"));
+
+        transfer::Command1_Click(p.program.console);
+
+        if (c.accepted) {
+            EXPECT_TRUE(p.dialogs.messages.isEmpty());
+            ASSERT_GE(p.port.frames.size(), 2u);
+            EXPECT_EQ(p.port.frames[1].mid(8, 2), hex(c.firstBlockAddress));
+            EXPECT_EQ(p.port.frames.size(), 1u + static_cast<size_t>((c.length + 4) / 5));
+        } else {
+            EXPECT_TRUE(p.port.wire.isEmpty());
+            ASSERT_EQ(p.dialogs.messages.size(), 1);
+            EXPECT_TRUE(p.dialogs.messages[0].contains(p.home.folder() + file));
+            EXPECT_TRUE(p.dialogs.messages[0].contains(QStringLiteral("holds at most")));
+        }
+    }
+}
