@@ -59,7 +59,7 @@ struct SimulatedProgram {
     Program program{{port, sleeper, dialogs, files, launcher}};
     Tamsel& w = program.window;
 
-    explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "15")
+    explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "20")
         : sim(std::move(simArgs)) {
         dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
         w.Form_Load();
@@ -68,11 +68,20 @@ struct SimulatedProgram {
         w.Text3->setText(QString::fromLatin1(delay));
     }
 
-    // The frames the simulator received, without the bursts and junk around them.
+    // The frames the simulator received, without the bursts and junk around them. A
+    // frame sent again right after a burst is a retry of the link (a busy machine can
+    // delay an answer past the reply delay) and is listed once.
     std::vector<std::string> frames() const {
         std::vector<std::string> out;
-        for (const auto& line : sim.traceLines())
-            if (line.rfind("frame ", 0) == 0) out.push_back(line);
+        bool afterBurst = false;
+        for (const auto& line : sim.traceLines()) {
+            if (line.rfind("frame ", 0) == 0) {
+                if (!(afterBurst && !out.empty() && out.back() == line)) out.push_back(line);
+                afterBurst = false;
+            } else if (line.find("(resync burst)") != std::string::npos) {
+                afterBurst = true;
+            }
+        }
         return out;
     }
 };

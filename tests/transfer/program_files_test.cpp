@@ -1,0 +1,82 @@
+#include "platform/Files.h"
+#include "tests/transfer/TemporaryHome.h"
+#include "transfer/ProgramFiles.h"
+
+#include <gtest/gtest.h>
+
+using transfer::ReadFailure;
+using transfer::readProgramFile;
+
+TEST(ProgramPath, IsTheFolderTheNameAsGivenAndTheExtension) {
+    TemporaryHome home;
+    EXPECT_EQ(transfer::programPath(QStringLiteral("mixer"), QStringLiteral(".plx")),
+              home.folder() + QStringLiteral("mixer.plx"));
+    EXPECT_EQ(transfer::programPath(QString(), QStringLiteral(".lcd")),
+              home.folder() + QStringLiteral(".lcd"));
+    EXPECT_EQ(transfer::programPath(QStringLiteral("line.v2"), QStringLiteral(".plx")),
+              home.folder() + QStringLiteral("line.v2.plx"));
+}
+
+TEST(ReadProgramFile, ReturnsTheBytesWithATrailingZeroAndSetsTheLength) {
+    TemporaryHome home;
+    platform::DiskFiles files;
+    home.write(QStringLiteral("empty.plx"), QByteArray());
+    home.write(QStringLiteral("seven.plx"), QByteArray::fromHex("01020304FF0607"));
+    std::int32_t length = -1;
+
+    EXPECT_EQ(readProgramFile(files, home.folder() + "empty.plx", length), QByteArray(1, '\0'));
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(readProgramFile(files, home.folder() + "seven.plx", length),
+              QByteArray::fromHex("01020304FF060700"));
+    EXPECT_EQ(length, 7);
+}
+
+namespace {
+// A file that exists but can't be opened, or that reads short.
+struct StubbornFiles : platform::Files {
+    std::optional<qint64> length;
+    std::optional<QByteArray> bytes;
+    std::optional<qint64> fileLength(const QString&) override { return length; }
+    std::optional<QByteArray> readBytes(const QString&, qint64) override { return bytes; }
+    std::unique_ptr<platform::LineReader> openText(const QString&) override { return nullptr; }
+};
+} // namespace
+
+TEST(ReadProgramFile, FailuresGiveAnEmptyImageAndSayWhy) {
+    StubbornFiles files;
+    std::int32_t length = 12;
+    ReadFailure why = ReadFailure::None;
+
+    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
+    EXPECT_EQ(why, ReadFailure::Missing);
+    EXPECT_EQ(length, 12) << "a missing file leaves the length as it was";
+
+    files.length = 4;
+    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
+    EXPECT_EQ(why, ReadFailure::Unreadable);
+    EXPECT_EQ(length, 4);
+
+    files.length = 100000;
+    files.bytes = QByteArray(100000, '\x01');
+    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
+    EXPECT_EQ(why, ReadFailure::TooLarge);
+}
+
+TEST(ReadProgramFile, ShortReadLeavesZerosWhereNothingCame) {
+    StubbornFiles files;
+    files.length = 4;
+    files.bytes = QByteArray::fromHex("0909");
+    std::int32_t length = 0;
+    EXPECT_EQ(readProgramFile(files, "x.plx", length), QByteArray::fromHex("0909000000"));
+    EXPECT_EQ(length, 4);
+}
+
+TEST(UploadArea, OptionsAndFiveTwelveDwChooseFileAndBase) {
+    EXPECT_EQ(transfer::uploadArea(0, false).base, 0x2400);
+    EXPECT_EQ(transfer::uploadArea(0, true).base, 0x3A00);
+    EXPECT_EQ(transfer::uploadArea(1, true).base, 0xA000);
+    EXPECT_EQ(transfer::uploadArea(2, false).base, 0xBC00);
+    EXPECT_EQ(transfer::uploadArea(0, false).extension, QStringLiteral(".plx"));
+    EXPECT_EQ(transfer::uploadArea(1, false).extension, QStringLiteral(".lcd"));
+    EXPECT_EQ(transfer::uploadArea(2, false).extension, QStringLiteral(".lcd"));
+}

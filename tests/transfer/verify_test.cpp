@@ -1,0 +1,123 @@
+#include "tests/transfer/TransferFixtures.h"
+#include "transfer/TransferHandlers.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// --set arguments that put bytes into the simulator's memory from address on.
+std::vector<std::string> preset(int address, const QByteArray& bytes) {
+    std::vector<std::string> args;
+    for (int i = 0; i < bytes.size(); ++i) {
+        args.push_back("--set");
+        args.push_back(std::to_string(address + i) + "=" +
+                       std::to_string(static_cast<unsigned char>(bytes[i])));
+    }
+    return args;
+}
+
+} // namespace
+
+TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
+    SimulatedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(7));
+    p.dialogs.answers = {QStringLiteral("mixer"), QStringLiteral("mixer")};
+
+    transfer::Command1_Click(p.program.console);
+    // The option group steers upload only; verify always checks the program area.
+    p.w.Option2->setChecked(true);
+    const auto progress = recordTexts(p.w.Text1);
+    transfer::Command2_Click(p.program.console);
+
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
+    EXPECT_EQ(*progress, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    const auto frames = p.frames();
+    ASSERT_EQ(frames.size(), 2u + 8u);
+    EXPECT_EQ(frames[2], "frame 25 00 01 00 00 24 00 FF FF -> 01 (read 0x2400)");
+    EXPECT_EQ(frames[8], "frame 2B 00 01 00 06 24 00 FF FF -> 07 (read 0x2406)");
+    EXPECT_EQ(frames[9], "frame 2C 00 01 00 07 24 00 FF FF -> 00 (read 0x2407)");
+    EXPECT_EQ(p.w.List1->count(), 0);
+}
+
+TEST(VerifyOnTheSimulator, DifferencesAtThreeAndSevenGiveTwoRowsInOrder) {
+    QByteArray held = counting(10);
+    held[3] = '\x70';
+    held[7] = '\x00';
+    SimulatedProgram p(preset(0x3A00, held));
+    p.home.write(QStringLiteral("mixer.plx"), counting(10));
+    p.w.Check1->setChecked(true);
+    p.w.List1->addItem(QStringLiteral("left from before"));
+    p.dialogs.answers = {QStringLiteral("mixer")};
+
+    transfer::Command2_Click(p.program.console);
+
+    EXPECT_EQ(rows(p.w.List1), (QStringList{"3", "7"}));
+    EXPECT_EQ(rows(p.w.List2), (QStringList{"4", "8"}));
+    EXPECT_EQ(rows(p.w.List3), (QStringList{"112", "0"}));
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
+    EXPECT_EQ(p.frames().front(), "frame 3B 00 01 00 00 3A 00 FF FF -> 01 (read 0x3A00)");
+    EXPECT_EQ(p.frames().size(), 11u);
+}
+
+TEST(VerifyOnTheSimulator, NonZeroByteAfterTheFileIsADifference) {
+    SimulatedProgram p(preset(0x2400, counting(10) + QByteArray(1, '\x2A')));
+    p.home.write(QStringLiteral("mixer.plx"), counting(10));
+    p.dialogs.answers = {QStringLiteral("mixer")};
+
+    transfer::Command2_Click(p.program.console);
+
+    EXPECT_EQ(rows(p.w.List1), QStringList{"10"});
+    EXPECT_EQ(rows(p.w.List2), QStringList{"0"});
+    EXPECT_EQ(rows(p.w.List3), QStringList{"42"});
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
+}
+
+TEST(VerifyFailure, ControllerSilentAtOffsetTwentyStopsWithoutARowForIt) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(40));
+    // Holds the file except at offset 5, and stops answering at offset 20.
+    p.port.answer = [](const QByteArray& frame) {
+        const int offset = (static_cast<unsigned char>(frame.at(4)) |
+                            static_cast<unsigned char>(frame.at(5)) << 8) -
+                           0x2400;
+        if (offset >= 20) return QByteArray();
+        return QByteArray(1, static_cast<char>(offset == 5 ? 0x77 : offset + 1));
+    };
+    p.dialogs.answers = {QStringLiteral("mixer")};
+
+    transfer::Command2_Click(p.program.console);
+
+    EXPECT_EQ(rows(p.w.List1), QStringList{"5"});
+    EXPECT_EQ(p.dialogs.messages, (QStringList{QStringLiteral("No Comunication"),
+                                               QStringLiteral("Program Dont Verify")}));
+    EXPECT_EQ(p.w.Text1->text(), QStringLiteral("19"));
+    // Offset 20 was asked three times; nothing after it.
+    EXPECT_EQ(p.port.frames.back(), hex("08 02 0A FF FF"));
+    EXPECT_EQ(p.port.frames[p.port.frames.size() - 2], hex("39 00 01 00 14 24 00 FF FF"));
+}
+
+TEST(VerifyRefusal, MissingFileComparesNothingAndGivesNoVerdict) {
+    ScriptedProgram p;
+    p.port.answer = [](const QByteArray&) { return hex("00"); };
+    p.w.List1->addItem(QStringLiteral("3"));
+    p.dialogs.answers = {QStringLiteral("absent")};
+
+    transfer::Command2_Click(p.program.console);
+
+    EXPECT_TRUE(p.port.wire.isEmpty());
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("The program file %1absent.plx does not exist. Nothing "
+                                         "was compared.")
+                              .arg(p.home.folder())});
+    EXPECT_EQ(p.w.List1->count(), 0);
+}
