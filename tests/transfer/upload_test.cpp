@@ -2,6 +2,7 @@
 #include "transfer/TransferHandlers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -189,4 +190,26 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
             EXPECT_TRUE(p.dialogs.messages[0].contains(QStringLiteral("holds at most")));
         }
     }
+}
+
+TEST(UploadYield, WindowEventsRunOnceBeforeEachBlock) {
+    ScriptedProgram p;
+    p.port.answer = [](const QByteArray&) { return hex("A5"); };
+    p.home.write(QStringLiteral("mixer.plx"), counting(12));
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    // An event that posts itself again each time it runs, noting how much was sent by then.
+    std::vector<size_t> sentWhenRun;
+    bool uploading = true;
+    std::function<void()> note = [&] {
+        sentWhenRun.push_back(p.port.frames.size());
+        if (uploading) QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
+
+    transfer::Command1_Click(p.program.console);
+    uploading = false;
+    QCoreApplication::processEvents();
+
+    // The burst, then one yield before each of the three blocks.
+    EXPECT_EQ(sentWhenRun, (std::vector<size_t>{1, 2, 3, 4}));
 }

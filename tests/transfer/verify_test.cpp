@@ -2,6 +2,7 @@
 #include "transfer/TransferHandlers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -120,4 +121,26 @@ TEST(VerifyRefusal, MissingFileComparesNothingAndGivesNoVerdict) {
                                          "was compared.")
                               .arg(p.home.folder())});
     EXPECT_EQ(p.w.List1->count(), 0);
+}
+
+TEST(VerifyYield, WindowEventsRunOnceBeforeEachByte) {
+    ScriptedProgram p;
+    p.port.answer = [](const QByteArray&) { return hex("00"); };
+    p.home.write(QStringLiteral("mixer.plx"), QByteArray(3, '\0'));
+    p.dialogs.answers = {QStringLiteral("mixer")};
+    std::vector<size_t> sentWhenRun;
+    bool verifying = true;
+    std::function<void()> note = [&] {
+        sentWhenRun.push_back(p.port.frames.size());
+        if (verifying) QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
+
+    transfer::Command2_Click(p.program.console);
+    verifying = false;
+    QCoreApplication::processEvents();
+
+    // The burst, then one yield before each of the four reads.
+    EXPECT_EQ(sentWhenRun, (std::vector<size_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
 }

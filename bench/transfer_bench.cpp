@@ -1,0 +1,127 @@
+// Upload of a full program area and verify of a 2,000-byte program against the
+// simulator at 115200 bit/s, at reply delays of 1 ms and 30 ms (or the delays given as
+// arguments). Prints the time taken against the least the reply delays allow:
+// elapsed / (exchanges x delay), where every frame sent, retries included, is one
+// exchange. The same ratio for a plain sleep of the delay shows what the machine's
+// timer alone adds.
+
+#include "app/Program.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/SimProcess.h"
+#include "transfer/Upload.h"
+#include "transfer/Verify.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    int exchanges = 0; // frames sent
+    int retries = 0;   // frames the link had to send again
+    QStringList messages;
+};
+
+void countFrames(const SimProcess& sim, Run& run) {
+    int bursts = 0;
+    for (const auto& line : sim.traceLines()) {
+        if (line.rfind("frame ", 0) == 0) ++run.exchanges;
+        if (line.find("(resync burst)") != std::string::npos) ++bursts;
+    }
+    run.retries = bursts - 1; // the one burst each transfer starts with
+}
+
+double sleepRatio(int delayMs) {
+    platform::ThreadSleeper sleeper;
+    const int count = std::max(20, 1000 / delayMs);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        sleeper.sleepMs(delayMs);
+    return clock.nsecsElapsed() / 1e6 / (count * delayMs);
+}
+
+Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std::string> simArgs) {
+    SimProcess sim(std::move(simArgs));
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    platform::DiskFiles files;
+    platform::ProcessLauncher launcher;
+    Program program({port, sleeper, dialogs, files, launcher});
+    program.link.openPort115200(QString::fromStdString(sim.linkPath()));
+    program.window.Text3->setText(QString::number(delayMs));
+
+    QElapsedTimer clock;
+    clock.start();
+    Run run;
+    if (upload) {
+        transfer::uploadProgram(program.console, name);
+    } else {
+        const auto verdict = transfer::verifyProgram(program.console, name);
+        if (verdict && !*verdict) dialogs.messages << QStringLiteral("Program Dont Verify");
+    }
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    countFrames(sim, run);
+    run.messages = dialogs.messages;
+    return run;
+}
+
+void report(const char* what, int delayMs, const Run& r) {
+    const double least = r.exchanges * delayMs / 1000.0;
+    std::printf("%-28s delay %2d ms: %6d exchanges, %8.2f s, ratio %.3f, retries %d%s%s\n", what,
+                delayMs, r.exchanges, r.seconds, r.seconds / least, r.retries,
+                r.messages.isEmpty() ? "" : ", messages: ",
+                r.messages.join(QStringLiteral(" / ")).toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir().mkpath(platform::programFolder());
+
+    auto write = [](const QString& fileName, int length) {
+        QByteArray bytes(length, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        QFile file(platform::programFolder() + fileName);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName().toStdString();
+    };
+    write(QStringLiteral("full.plx"), 23552);
+    const std::string small = write(QStringLiteral("small.plx"), 2000);
+
+    std::vector<int> delays;
+    for (int i = 1; i < argc; ++i)
+        delays.push_back(std::max(1, std::atoi(argv[i])));
+    if (delays.empty()) delays = {1, 30};
+    for (int delay : delays) {
+        std::printf("plain sleep                  delay %2d ms: ratio %.3f\n", delay,
+                    sleepRatio(delay));
+        report("upload 23,552 bytes", delay, timeTransfer(delay, true, QStringLiteral("full"), {}));
+        report("verify 2,000 bytes", delay,
+               timeTransfer(delay, false, QStringLiteral("small"), {"--load", "0x2400:" + small}));
+        std::fflush(stdout);
+    }
+    return 0;
+}
