@@ -30,8 +30,25 @@
 
 namespace {
 
+// The link's sleep, timed: how long the waits really took against what was asked.
+struct TimedSleeper : platform::Sleeper {
+    void sleepMs(int ms) override {
+        QElapsedTimer clock;
+        clock.start();
+        real.sleepMs(ms);
+        sleptNs += clock.nsecsElapsed();
+        askedMs += ms;
+    }
+    platform::ThreadSleeper real;
+    qint64 sleptNs = 0;
+    qint64 askedMs = 0;
+};
+
 struct Run {
     double seconds = 0;
+    double sleepRatio = 0;  // time asleep / time asked for
+    double otherMsEach = 0; // time awake per exchange
+
     int exchanges = 0; // frames sent
     int retries = 0;   // frames the link had to send again
     QStringList messages;
@@ -59,7 +76,7 @@ double sleepRatio(int delayMs) {
 Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std::string> simArgs) {
     SimProcess sim(std::move(simArgs));
     platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
+    TimedSleeper sleeper;
     FakeDialogs dialogs;
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
@@ -78,15 +95,19 @@ Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std:
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
     countFrames(sim, run);
+    run.sleepRatio = sleeper.askedMs ? sleeper.sleptNs / 1e6 / sleeper.askedMs : 0;
+    if (run.exchanges)
+        run.otherMsEach = (run.seconds * 1e9 - sleeper.sleptNs) / 1e6 / run.exchanges;
     run.messages = dialogs.messages;
     return run;
 }
 
 void report(const char* what, int delayMs, const Run& r) {
     const double least = r.exchanges * delayMs / 1000.0;
-    std::printf("%-28s delay %2d ms: %6d exchanges, %8.2f s, ratio %.3f, retries %d%s%s\n", what,
-                delayMs, r.exchanges, r.seconds, r.seconds / least, r.retries,
-                r.messages.isEmpty() ? "" : ", messages: ",
+    std::printf("%-20s delay %2d ms: %5d exchanges, %7.2f s, ratio %.3f (waits %.3f of the "
+                "delay, %.2f ms awake per exchange), retries %d%s%s\n",
+                what, delayMs, r.exchanges, r.seconds, r.seconds / least, r.sleepRatio,
+                r.otherMsEach, r.retries, r.messages.isEmpty() ? "" : ", messages: ",
                 r.messages.join(QStringLiteral(" / ")).toLocal8Bit().constData());
 }
 
@@ -116,8 +137,7 @@ int main(int argc, char** argv) {
         delays.push_back(std::max(1, std::atoi(argv[i])));
     if (delays.empty()) delays = {1, 30};
     for (int delay : delays) {
-        std::printf("plain sleep                  delay %2d ms: ratio %.3f\n", delay,
-                    sleepRatio(delay));
+        std::printf("%-20s delay %2d ms: ratio %.3f\n", "plain sleep", delay, sleepRatio(delay));
         report("upload 23,552 bytes", delay, timeTransfer(delay, true, QStringLiteral("full"), {}));
         report("verify 2,000 bytes", delay,
                timeTransfer(delay, false, QStringLiteral("small"), {"--load", "0x2400:" + small}));

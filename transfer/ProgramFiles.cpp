@@ -51,9 +51,7 @@ QByteArray loadImage(platform::Files& files, const QString& name, const MemoryAr
                      std::int32_t& programLength, QString& problem) {
     const QString path = programPath(name, area.extension);
     if (name.isEmpty()) {
-        problem = QStringLiteral("No program name was given, so there is no program file to "
-                                 "read (%1 alone).")
-                      .arg(path);
+        problem = QStringLiteral("No program name was given (the file would be %1).").arg(path);
         return {};
     }
     ReadFailure failure = ReadFailure::None;

@@ -33,7 +33,7 @@ void uploadProgram(Console& c, const QString& name) {
     for (;;) {
         QCoreApplication::processEvents();
         if (c.link.commFailed) return;
-        // The image ends with one 0; the zero fill of the last block goes on from there.
+        // Positions at or past the end of the file go out as 0.
         std::array<std::uint8_t, 5> block{};
         for (std::int32_t k = 0; k < 5 && offset + k < length; ++k)
             block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.at(offset + k));
