@@ -30,7 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kTurnaround = 1ms;
 constexpr auto kTickPeriod = 100ms;
 // A silence this long ends whatever partial frame is pending, so bursts and junk show up
 // in the trace even when nothing follows them.
@@ -163,7 +162,8 @@ void Simulator::handleFrame(const sim::Frame& frame, Clock::time_point lastByte)
     trace("frame " + sim::toHex(frame.bytes) + " -> " + reply + " (" + answer.note + ")");
     if (answer.bytes.empty()) return;
 
-    auto due = lastByte + wireTime(frame.bytes.size()) + kTurnaround +
+    auto due = lastByte + wireTime(frame.bytes.size()) +
+               std::chrono::microseconds(options_.turnaroundUs) +
                std::chrono::milliseconds(policy_.lateMs());
     if (!pending_.empty()) due = std::max(due, pending_.back().due);
     pending_.push_back({due, answer.bytes});
