@@ -113,6 +113,7 @@ bool QtSerialPort::write(const QByteArray& bytes) {
         return false;
     }
     // The write notifier does not run while the link sleeps: push the bytes out now.
+    port.flush();
     while (port.isOpen() && port.bytesToWrite() > 0) {
         if (!port.waitForBytesWritten(writeTimeoutMs)) {
             closeOnError();
