@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +101,23 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int left, int top, int 
     return t;
 }
 
+// Left to right in one row, each button as wide as its caption needs plus an
+// equal share of the room left over, so the long captions of the seven-button
+// groups are not cut.
+void placeInRow(QRadioButton* const* row, int count, int frameWidth) {
+    const int margin = twips(120);
+    int natural = 0;
+    for (int i = 0; i < count; ++i)
+        natural += row[i]->sizeHint().width();
+    const int share = std::max(0, (frameWidth - 2 * margin - natural) / count);
+    int x = margin;
+    for (int i = 0; i < count; ++i) {
+        const int width = row[i]->sizeHint().width() + share;
+        row[i]->setGeometry(x, twips(330), width - twips(60), twips(255));
+        x += width;
+    }
+}
+
 } // namespace
 
 config::config(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs, QWidget* parent)
@@ -131,15 +149,14 @@ config::config(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
         &Option8,  &Option9,  &Option10, &Option11, &Option12, &Option13, &Option14, &Option15,
         &Option16, &Option17, &Option18, &Option19, &Option20, &Option21};
     for (const auto& g : optionGroups) {
-        // Wide groups of seven get narrower buttons.
-        const int pitch = g.count > 4 ? 1380 : 2400;
+        QRadioButton* row[7] = {};
         for (int i = 0; i < g.count; ++i) {
             const int index = g.index[i];
             auto* o = new QRadioButton(QString::fromLatin1(optionCaptions[index]), frames[g.page]);
             o->setObjectName(QStringLiteral("Option%1").arg(index));
-            place(o, 120 + pitch * i, 330, pitch - 60, 255);
             *optionMembers[index] = o;
             options[index] = o;
+            row[i] = o;
             // clicked also catches a click on the button already shown selected,
             // which is a choice too; toggled catches arrow-key selection.
             connect(o, &QRadioButton::clicked, this, [this, index] { Option_Click(index); });
@@ -147,6 +164,7 @@ config::config(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
                 if (on && !showing) Option_Click(index);
             });
         }
+        placeInRow(row, g.count, frames[g.page]->width());
     }
 
     const struct {
