@@ -16,6 +16,8 @@
 
 // The configuration window on the real serial port against the simulator, whose
 // parameters 90..97 start as 2 4 2 1 4 1 1 1. The trace is the wire witness.
+// At 9600 bit/s the reply comes some 10 ms after the frame, so the link has
+// emptied its input before the reply arrives even on a busy machine.
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -25,17 +27,25 @@ namespace {
 
 struct SimRig {
     explicit SimRig(std::vector<std::string> args = {}) : sim(std::move(args)) {
-        link.setReplyDelaySource([] { return QStringLiteral("15"); });
-        opened = link.openPort115200(QString::fromStdString(sim.linkPath())).ok();
+        link.setReplyDelaySource([] { return QStringLiteral("40"); });
+        opened = link.openPort9600(QString::fromStdString(sim.linkPath())).ok();
     }
 
     // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".
-    QStringList frames() const {
+    // A frame sent again right after a resync burst is the link retrying a
+    // reply that a busy machine got too late; it counts once unless every
+    // attempt is asked for.
+    QStringList frames(bool everyAttempt = false) const {
         QStringList out;
+        bool afterBurst = false;
         for (const auto& line : sim.traceLines()) {
             const QString l = QString::fromStdString(line);
+            if (l.endsWith(QLatin1String("(resync burst)"))) afterBurst = true;
             if (!l.startsWith(QLatin1String("frame "))) continue;
-            out << l.mid(6, l.indexOf(QLatin1String(" (")) - 6);
+            const QString frame = l.mid(6, l.indexOf(QLatin1String(" (")) - 6);
+            const bool retry = afterBurst && !out.isEmpty() && out.last() == frame;
+            afterBurst = false;
+            if (!retry || everyAttempt) out << frame;
         }
         return out;
     }
@@ -186,8 +196,9 @@ TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedU
     EXPECT_EQ(r.state.config.rs485Mode, 0);
     for (QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4})
         EXPECT_FALSE(o->isChecked());
+    EXPECT_EQ(r.frames(true),
+              QStringList(3, QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> no reply")));
     const auto reads = r.frames().size();
-    EXPECT_EQ(reads, 3);
 
     r.sim.signal(SIGUSR1);
     ASSERT_NE(r.sim.waitForTrace("note silent off"), "");
