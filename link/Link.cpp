@@ -134,45 +134,45 @@ void Link::resync() {
     if (retryCount > 2) commFailed = true;
 }
 
-bool Link::awaitAck() {
+// Sleeps the reply delay and takes what has arrived; false when the port went away.
+bool Link::takeReply(int& count, QByteArray& data) {
     sleeper.sleepMs(replyDelayMs());
-    const int count = port.bytesWaiting();
-    const QByteArray data = port.readAll();
+    count = port.bytesWaiting();
+    data = port.readAll();
     noteIfLost();
-    if (portLost) {
+    if (!portLost) return true;
+    failLost();
+    return false;
+}
+
+// A failed attempt: the burst, and the one message when the link gives up.
+void Link::failAttempt() {
+    resync();
+    if (portLost)
         failLost();
-        return false;
-    }
+    else if (commFailed)
+        dialogs.message(noCommunicationText);
+}
+
+bool Link::awaitAck() {
+    int count = 0;
+    QByteArray data;
+    if (!takeReply(count, data)) return false;
     if (count >= 1 && !data.isEmpty() && static_cast<std::uint8_t>(data.at(0)) == ackByte)
         return true;
-    resync();
-    if (portLost) {
-        failLost();
-        return false;
-    }
-    if (commFailed) dialogs.message(noCommunicationText);
+    failAttempt();
     return false;
 }
 
 bool Link::readReplyByte() {
-    sleeper.sleepMs(replyDelayMs());
-    const int count = port.bytesWaiting();
-    const QByteArray data = port.readAll();
-    noteIfLost();
-    if (portLost) {
-        failLost();
-        return false;
-    }
+    int count = 0;
+    QByteArray data;
+    if (!takeReply(count, data)) return false;
     if (!data.isEmpty() && count >= 1) {
         replyByte = static_cast<std::uint8_t>(data.at(0));
         return true;
     }
-    resync();
-    if (portLost) {
-        failLost();
-        return false;
-    }
-    if (commFailed) dialogs.message(noCommunicationText);
+    failAttempt();
     return false;
 }
 

@@ -70,6 +70,8 @@ class Link {
     bool ensurePort();
     void sendFrame(int length, FrameWrite how);
     void failLost();
+    bool takeReply(int& count, QByteArray& data);
+    void failAttempt();
     void noteIfLost();
 
     platform::SerialPort& port;
