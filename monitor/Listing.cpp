@@ -24,10 +24,12 @@ constexpr int keyF4 = 115;
 constexpr int keyF5 = 116;
 constexpr int keyF6 = 117;
 
-// Moves the page start, keeping it at 0 or more and its last line in 16 bits.
+// Back: not below line 0. Forward: not so far that the page's last line
+// number leaves 16 bits; a negative start (typed with F6) moves up from there.
 void moveStart(ProgramState& state, int delta) {
-    const int moved = std::clamp(state.listingStart + delta, 0, int{lastPageStart});
-    state.listingStart = static_cast<std::int16_t>(moved);
+    const int moved = state.listingStart + delta;
+    const int bounded = delta < 0 ? std::max(moved, 0) : std::min(moved, int{lastPageStart});
+    state.listingStart = static_cast<std::int16_t>(bounded);
 }
 
 void askProgramName(Console& c) {
