@@ -1,0 +1,151 @@
+#include "sim/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+// Accepts decimal, 0x-hex and 0-octal like the C library does, but nothing trailing.
+std::optional<unsigned long> parseNumber(const std::string& text, unsigned long max) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || value > max) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto number = [&](unsigned long max) -> std::optional<unsigned long> {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            const auto n = parseNumber(*text, max);
+            if (!n) error = name + ": bad number '" + *text + "'";
+            return n;
+        };
+
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--run") {
+            o.run = true;
+        } else if (name == "--silent") {
+            o.faults.silent = true;
+        } else if (name == "--link" || name == "--trace") {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            if (text->empty()) {
+                error = name + " needs a path";
+                return std::nullopt;
+            }
+            (name == "--link" ? o.link : o.trace) = *text;
+        } else if (name == "--error-status" || name == "--wrong-reply") {
+            const auto n = number(0xFF);
+            if (!n) return std::nullopt;
+            if (name == "--error-status")
+                o.errorStatus = static_cast<std::uint8_t>(*n);
+            else
+                o.faults.wrongReply = static_cast<std::uint8_t>(*n);
+        } else if (name == "--turnaround-us") {
+            const auto n = number(1000000);
+            if (!n) return std::nullopt;
+            o.turnaroundUs = static_cast<int>(*n);
+        } else if (name == "--drop-every" || name == "--late" || name == "--garbage" ||
+                   name == "--hangup-after") {
+            const auto n = number(100000);
+            if (!n) return std::nullopt;
+            const int v = static_cast<int>(*n);
+            if (name == "--drop-every") o.faults.dropEvery = v;
+            if (name == "--late") o.faults.lateMs = v;
+            if (name == "--garbage") o.faults.garbage = v;
+            if (name == "--hangup-after") o.faults.hangupAfter = v;
+        } else if (name == "--set" || name == "--load") {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            const char separator = name == "--set" ? '=' : ':';
+            const auto at = text->find(separator);
+            const auto address =
+                at == std::string::npos ? std::nullopt : parseNumber(text->substr(0, at), 0xFFFF);
+            const std::string rest = at == std::string::npos ? "" : text->substr(at + 1);
+            if (!address || rest.empty()) {
+                error = name + ": expected " + (separator == '=' ? "ADDR=BYTE" : "ADDR:FILE") +
+                        ", got '" + *text + "'";
+                return std::nullopt;
+            }
+            const auto addr = static_cast<std::uint16_t>(*address);
+            if (name == "--load") {
+                o.loads.emplace_back(addr, rest);
+            } else {
+                const auto byte = parseNumber(rest, 0xFF);
+                if (!byte) {
+                    error = name + ": bad byte '" + rest + "'";
+                    return std::nullopt;
+                }
+                o.sets.emplace_back(addr, static_cast<std::uint8_t>(*byte));
+            }
+        } else {
+            error = "unknown option '" + name + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string usageText() {
+    return R"(Usage: tamsel-sim [options]
+
+Plays the controller on a pseudo-terminal. Prints one line "READY <link> <device>" on
+standard output once the device is ready, then answers command frames until SIGTERM or
+SIGINT (which remove the link and exit with code 0).
+
+Every good frame is answered with one byte, no sooner than the frame's time on the line
+at the speed the client set (10 bits per byte) plus a turnaround (default 1 ms).
+Frames with a bad checksum or an unknown command get no reply; nor do the
+resynchronisation burst, EEPROM commits of an area above 2, and parameter numbers
+outside 90..97.
+
+Options:
+  --link PATH          symlink to the device, replacing an old one (default /tmp/tamsel-sim)
+  --trace FILE         one line per frame, burst or junk received, with the reply
+  --run                start in the run state (default: stopped)
+  --error-status N     answer to the error status command (default 0)
+  --turnaround-us N    think time after a frame before the answer (default 1000)
+  --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
+  --load ADDR:FILE     copy a file into memory at ADDR; repeatable
+  --help               this text
+
+Faults:
+  --silent             execute frames but never reply (SIGUSR1 toggles this at run time)
+  --wrong-reply BYTE   send BYTE instead of the acknowledge 0xA5
+  --drop-every N       execute but do not answer every Nth frame that is due an answer
+  --late MS            answer MS milliseconds later than normal
+  --garbage N          send N bytes 0x5A before each answer
+  --hangup-after N     after answering N frames, close the device, remove the link, exit 0
+
+Memory that changes while running (every 100 ms):
+  0x2050               bit 0 toggles (output O 0)
+  0x20A0..0x20A7       a running light: exactly one byte is 1, the next one each step
+  0x2200..0x2201       word 0, little-endian, counts up by one each step
+  0x3B70..0x3BEF       the four LCD screens (32 bytes each) are the simulator's own:
+                       screen 1 shows the run state and the last panel key (command 8),
+                       screen 2 the counter word, screens 3 and 4 fixed text.
+All other memory starts at 0 and changes only when a client or --set/--load writes it.
+
+Parameters 90..97 start as 2 4 2 1 4 1 1 1.
+)";
+}
+
+} // namespace sim

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+struct Faults {
+    bool silent = false;
+    std::optional<std::uint8_t> wrongReply;
+    int dropEvery = 0;
+    int lateMs = 0;
+    int garbage = 0;
+    int hangupAfter = 0;
+};
+
+struct Options {
+    std::string link = "/tmp/tamsel-sim";
+    std::string trace;
+    std::uint8_t errorStatus = 0;
+    bool run = false;
+    int turnaroundUs = 1000; // controller's think time after the frame's last byte
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
+    std::vector<std::pair<std::uint16_t, std::string>> loads;
+    Faults faults;
+    bool help = false;
+};
+
+// Parses the arguments after the program name; on failure returns nothing and sets error.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string usageText();
+
+} // namespace sim
