@@ -10,6 +10,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Readable failures: texts as text, not as bytes.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Runs a step at the monitor's yields: the first call comes at the next yield
 // (events posted while events are handled wait for the following one), and it
