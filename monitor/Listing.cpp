@@ -70,6 +70,10 @@ QString listingRow(int lineNumber, const QString& line) {
 }
 
 void refreshListing(Console& c) {
+    showPage(c, c.state.listingStart);
+}
+
+void showPage(Console& c, int start) {
     const QString path = listingPath(c.state.programName);
     const auto file = c.files.openText(path);
     if (!file) {
@@ -79,14 +83,13 @@ void refreshListing(Console& c) {
     }
     c.state.listingFileOpen = true;
     c.window.List7->clear();
-    const int start = c.state.listingStart;
     for (int skipped = 0; skipped < start; ++skipped) {
         if (file->atEnd()) {
             // Past the end: an empty page, and the monitor keeps the old slots.
             c.state.listingFileOpen = false;
             return;
         }
-        file->readLine();
+        file->skipLine();
     }
     auto& table = c.state.monitorSlots;
     table.clearKinds();

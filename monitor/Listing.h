@@ -22,6 +22,8 @@ QString listingRow(int lineNumber, const QString& line);
 // Shows the page that starts at listingStart in List7 and sets the monitor's
 // slots from its lines.
 void refreshListing(Console& c);
+// The same for any first line; the keys keep listingStart within 16 bits.
+void showPage(Console& c, int start);
 
 // F1 to F6 (key codes 112 to 117) released on the main window.
 void listingKey(Console& c, int keyCode);
