@@ -86,6 +86,11 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     setObjectName(QStringLiteral("Tamsel"));
     setWindowTitle(QStringLiteral("Tamsel"));
     setFixedSize(twips(13455), twips(7230));
+    // The places are sized for a small dialog font; a condensed 8 pt face fits them.
+    QFont small = font();
+    small.setPointSize(8);
+    small.setStretch(QFont::Condensed);
+    setFont(small);
 
     Label1 = label(this, "Label1", "Upload-Verify", 360, 240, 1215, 255);
     Text1 = textBox(this, "Text1", "", 360, 720, 975, 285);

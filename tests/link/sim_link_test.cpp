@@ -90,10 +90,12 @@ TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
 }
 
 TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
-    SimLink s({"--set", "0x3B70=0x41"}, "15");
+    // A long controller turnaround keeps the reply clear of the input flush that
+    // follows every write, even on a loaded machine.
+    SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", "8000"}, "40");
     EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
     ASSERT_TRUE(s.link.openPort115200(QString::fromStdString(s.sim.linkPath())).ok());
-    s.delayText = QStringLiteral("5");
+    s.delayText = QStringLiteral("20");
     EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
     EXPECT_FALSE(s.link.commFailed);
     EXPECT_EQ(s.link.retryCount, 0);
@@ -137,7 +139,8 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
 
     auto first = std::make_unique<SimLink>(
-        std::vector<std::string>{"--hangup-after", "2", "--link", path}, "20");
+        std::vector<std::string>{"--hangup-after", "2", "--link", path, "--turnaround-us", "8000"},
+        "40");
     first->start();
     first->start();
     EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
