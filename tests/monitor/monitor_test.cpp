@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -295,4 +296,13 @@ TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
     EXPECT_FALSE(rig.state().monitorRunning);
     EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
     EXPECT_EQ(rig.port.frames.size(), 4u) << "one cycle of each loop, none after the stop";
+}
+
+TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {
+    rig.window().show();
+    QTest::mouseRelease(rig.window().List9->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(rig.state().hexDisplay);
+    QTest::mouseRelease(rig.window().List9->viewport(), Qt::RightButton);
+    EXPECT_FALSE(rig.state().hexDisplay);
+    EXPECT_EQ(rig.window().List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
 }
