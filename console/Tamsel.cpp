@@ -183,8 +183,8 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
-    List9->viewport()->installEventFilter(this);
-    // Function keys act whichever control has the focus.
+    // Function keys act whichever control has the focus. The same filter sees
+    // List9's mouse releases; a second filter on its viewport would see each twice.
     qApp->installEventFilter(this);
 }
 

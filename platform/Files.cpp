@@ -20,6 +20,14 @@ class FileLineReader : public LineReader {
         return QString::fromLatin1(line);
     }
 
+    void skipLine() override {
+        char chunk[4096];
+        for (;;) {
+            const qint64 n = file.readLine(chunk, sizeof chunk);
+            if (n <= 0 || chunk[n - 1] == '\n') return;
+        }
+    }
+
   private:
     QFile file;
 };

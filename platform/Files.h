@@ -13,6 +13,8 @@ class LineReader {
     virtual ~LineReader() = default;
     virtual bool atEnd() = 0;
     virtual QString readLine() = 0;
+    // Moves past the next line without building it, for readers that skip many.
+    virtual void skipLine() { readLine(); }
 };
 
 // Read-only file access: the program never writes a file.
