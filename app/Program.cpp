@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 Program::Program(const Services& s)
-    : link(s.port, s.sleeper, s.dialogs), window(link, state, s.dialogs),
-      console{window, link, state, s.dialogs, s.files, s.launcher}, dialogs(s.dialogs)
-{
+    : link(s.port, s.sleeper, s.dialogs),
+      window(link, state, s.dialogs), console{window, link, state, s.dialogs, s.files, s.launcher},
+      dialogs(s.dialogs) {
     auto on = [this](QPushButton* b, void (*handler)(Console&)) {
         QObject::connect(b, &QPushButton::clicked, &window, [this, handler] { handler(console); });
     };
@@ -39,28 +39,24 @@ Program::Program(const Services& s)
     };
 }
 
-Program::~Program()
-{
+Program::~Program() {
     window.onClosed = nullptr;
     delete configForm.data();
 }
 
-void Program::start()
-{
+void Program::start() {
     window.Form_Load();
     window.show();
 }
 
-void Program::Command8_Click()
-{
+void Program::Command8_Click() {
     if (!opanel) opanel = std::make_unique<Opanel>(state);
     opanel->show();
     opanel->raise();
     opanel->activateWindow();
 }
 
-void Program::Command10_Click()
-{
+void Program::Command10_Click() {
     if (configForm && configForm->isVisible()) {
         configForm->raise();
         configForm->activateWindow();
@@ -75,8 +71,7 @@ void Program::Command10_Click()
     configForm->raise();
 }
 
-void Program::closeOtherWindows()
-{
+void Program::closeOtherWindows() {
     if (opanel) opanel->close();
     if (configForm) configForm->close();
 }

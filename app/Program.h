@@ -27,7 +27,7 @@ struct Services {
 // The whole program: shared state, the link, the main window, and the two
 // secondary windows created on first use.
 class Program {
-public:
+  public:
     explicit Program(const Services& services);
     ~Program();
 
@@ -45,7 +45,7 @@ public:
     Tamsel window;
     Console console;
 
-private:
+  private:
     void closeOtherWindows();
     platform::Dialogs& dialogs;
     std::unique_ptr<Opanel> opanel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The configuration window's page and the values it holds for parameters 90..97.
@@ -14,4 +15,8 @@ struct ConfigValues {
     std::uint8_t followMode = 0;
     std::uint8_t modbusAddress = 0;
     std::uint8_t baudCode = 0;
+    // Per page: its last read failed and the operator has not chosen a value
+    // since. The held 0 is then no value of the controller's, and saving it
+    // could cut the controller off (baud, device), so SAVE refuses.
+    std::array<bool, 8> readFailed{};
 };

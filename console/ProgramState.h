@@ -8,8 +8,8 @@
 
 // Program-wide state that outlives every handler and is shared by the windows.
 struct ProgramState {
-    QString portText;          // what the operator typed at the port prompt
-    QString programName;       // base name of the program files
+    QString portText;               // what the operator typed at the port prompt
+    QString programName;            // base name of the program files
     std::int32_t programLength = 0; // length of the program file read last
     std::uint8_t panelKey = 0;      // code of the O-PANEL key held down, 0 for none
     bool monitorRunning = false;

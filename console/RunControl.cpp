@@ -5,33 +5,32 @@
 namespace runcontrol {
 
 namespace {
-void command(plc::Link& link, std::uint8_t code)
-{
+void command(plc::Link& link, std::uint8_t code) {
     link.acknowledgedExchange([&] { plc::buildFrame(link.frameBuffer, 0, code, 0); },
                               plc::FrameWrite::ByteByByte);
 }
 } // namespace
 
-void startPlc(plc::Link& link) { command(link, plc::cmdStart); }
+void startPlc(plc::Link& link) {
+    command(link, plc::cmdStart);
+}
 
-void stopPlc(plc::Link& link) { command(link, plc::cmdStop); }
+void stopPlc(plc::Link& link) {
+    command(link, plc::cmdStop);
+}
 
-void saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area)
-{
+void saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area) {
     link.acknowledgedExchange(
         [&] { plc::buildFrame(link.frameBuffer, 0, plc::cmdSaveEeprom, area()); },
         plc::FrameWrite::ByteByByte);
 }
 
-std::uint8_t readErrorStatus(plc::Link& link)
-{
-    return link.dataExchange(
-        [&] { plc::buildFrame(link.frameBuffer, 0, plc::cmdErrorStatus, 0); },
-        plc::FrameWrite::ByteByByte);
+std::uint8_t readErrorStatus(plc::Link& link) {
+    return link.dataExchange([&] { plc::buildFrame(link.frameBuffer, 0, plc::cmdErrorStatus, 0); },
+                             plc::FrameWrite::ByteByByte);
 }
 
-QStringList errorMessages(std::uint8_t status)
-{
+QStringList errorMessages(std::uint8_t status) {
     // Bits 0x01 and 0x80 are not reported.
     static const struct {
         std::uint8_t mask;

@@ -21,21 +21,18 @@
 
 namespace {
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
+void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
-template <typename W> W* make(QWidget* parent, const char* name, const QString& text = {})
-{
+template <typename W> W* make(QWidget* parent, const char* name, const QString& text = {}) {
     auto* w = new W(text, parent);
     w->setObjectName(QLatin1String(name));
     return w;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, int height)
-{
+                    int width, int height) {
     auto* b = make<QPushButton>(parent, name, QString::fromLatin1(caption));
     b->setAutoDefault(false);
     place(b, left, top, width, height);
@@ -43,25 +40,22 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, const char* text, int left, int top,
-                   int width, int height)
-{
+                   int width, int height) {
     auto* t = new QLineEdit(QString::fromLatin1(text), parent);
     t->setObjectName(QLatin1String(name));
     place(t, left, top, width, height);
     return t;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
+QListWidget* listBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* l = new QListWidget(parent);
     l->setObjectName(QLatin1String(name));
     place(l, left, top, width, height);
     return l;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top,
-              int width, int height)
-{
+QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+              int height) {
     auto* l = make<QLabel>(parent, name, QString::fromLatin1(caption));
     l->setWordWrap(true);
     place(l, left, top, width, height);
@@ -69,8 +63,7 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
 }
 
 // The controller's LCD character set font where installed, else a fixed font.
-QFont listingFont()
-{
+QFont listingFont() {
     QFont font;
     if (QFontDatabase::families().contains(QStringLiteral("WST_Engl")))
         font = QFont(QStringLiteral("WST_Engl"));
@@ -81,8 +74,7 @@ QFont listingFont()
     return font;
 }
 
-int windowsKeyCode(int qtKey)
-{
+int windowsKeyCode(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
     return 0;
 }
@@ -90,11 +82,15 @@ int windowsKeyCode(int qtKey)
 } // namespace
 
 Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), link(link), state(state), dialogs(dialogs)
-{
+    : QWidget(parent), link(link), state(state), dialogs(dialogs) {
     setObjectName(QStringLiteral("Tamsel"));
     setWindowTitle(QStringLiteral("Tamsel"));
     setFixedSize(twips(13455), twips(7230));
+    // The places are sized for a small dialog font; a condensed 8 pt face fits them.
+    QFont small = font();
+    small.setPointSize(8);
+    small.setStretch(QFont::Condensed);
+    setFont(small);
 
     Label1 = label(this, "Label1", "Upload-Verify", 360, 240, 1215, 255);
     Text1 = textBox(this, "Text1", "", 360, 720, 975, 285);
@@ -136,7 +132,8 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     const char* lcdNames[] = {"Option6", "Option7", "Option8", "Option9"};
     QRadioButton** lcdOptions[] = {&Option6, &Option7, &Option8, &Option9};
     for (int i = 0; i < 4; ++i) {
-        *lcdOptions[i] = make<QRadioButton>(Frame1, lcdNames[i], QStringLiteral("LCD%1").arg(i + 1));
+        *lcdOptions[i] =
+            make<QRadioButton>(Frame1, lcdNames[i], QStringLiteral("LCD%1").arg(i + 1));
         place(*lcdOptions[i], 240, 120 + 240 * i, 855, 195);
     }
     Option4 = make<QRadioButton>(Frame1, "Option4", QStringLiteral("PLC"));
@@ -158,13 +155,14 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
         const char* caption;
         int left;
     } row[] = {
-        {&Command1, "Command1", "UPLOAD", 480},   {&Command2, "Command2", "VERIFY", 1560},
+        {&Command1, "Command1", "UPLOAD", 480},    {&Command2, "Command2", "VERIFY", 1560},
         {&Command3, "Command3", "START", 3000},    {&Command4, "Command4", "STOP", 4080},
-        {&Command5, "Command5", "ERROR", 5160},   {&Command6, "Command6", "MONITOR", 6600},
-        {&Command7, "Command7", "EEPROM", 7680},  {&Command8, "Command8", "O-PANEL", 8760},
+        {&Command5, "Command5", "ERROR", 5160},    {&Command6, "Command6", "MONITOR", 6600},
+        {&Command7, "Command7", "EEPROM", 7680},   {&Command8, "Command8", "O-PANEL", 8760},
         {&Command10, "Command10", "CONFIG", 9840},
     };
-    for (const auto& b : row) *b.slot = button(this, b.name, b.caption, b.left, 6480, 975, 495);
+    for (const auto& b : row)
+        *b.slot = button(this, b.name, b.caption, b.left, 6480, 975, 495);
     Command11 = button(this, "Command11", "EDITOR", 11280, 6480, 855, 495);
     Command12 = button(this, "Command12", "COMPILE", 12240, 6480, 855, 495);
 
@@ -185,19 +183,17 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
-    List9->viewport()->installEventFilter(this);
-    // Function keys act whichever control has the focus.
+    // Function keys act whichever control has the focus. The same filter sees
+    // List9's mouse releases; a second filter on its viewport would see each twice.
     qApp->installEventFilter(this);
 }
 
-Tamsel::~Tamsel()
-{
+Tamsel::~Tamsel() {
     qApp->removeEventFilter(this);
     link.setReplyDelaySource({});
 }
 
-void Tamsel::Form_Load()
-{
+void Tamsel::Form_Load() {
     QString prompt = QStringLiteral("SERI PORT NO");
     for (;;) {
         const auto answer = dialogs.input(prompt, QString());
@@ -211,8 +207,9 @@ void Tamsel::Form_Load()
         if (result.ok()) break;
         reportOpenFailure(plc::openFailureText(result));
         const QStringList ports = platform::availablePorts();
-        prompt = QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
-                     .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", ")));
+        prompt =
+            QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
+                .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", ")));
     }
     state.programName.clear();
     state.panelKey = 0;
@@ -221,8 +218,7 @@ void Tamsel::Form_Load()
     Text3->setText(QStringLiteral("30"));
 }
 
-void Tamsel::reportOpenFailure(const QString& reason)
-{
+void Tamsel::reportOpenFailure(const QString& reason) {
     if (state.portText.trimmed().isEmpty() || platform::deviceForPortText(state.portText).isEmpty())
         dialogs.message(QStringLiteral("No port number was given. Type a port number (1 for the "
                                        "first serial port) or a device such as /dev/ttyUSB0."));
@@ -230,15 +226,13 @@ void Tamsel::reportOpenFailure(const QString& reason)
         dialogs.message(reason);
 }
 
-void Tamsel::Check3_Click()
-{
+void Tamsel::Check3_Click() {
     const auto result = Check3->isChecked() ? link.openPort115200(state.portText)
                                             : link.openPort9600(state.portText);
     if (!result.ok()) reportOpenFailure(plc::openFailureText(result));
 }
 
-void Tamsel::Form_Unload()
-{
+void Tamsel::Form_Unload() {
     if (unloaded) return;
     unloaded = true;
     link.closePort();
@@ -247,37 +241,37 @@ void Tamsel::Form_Unload()
     state.listingFileOpen = false;
 }
 
-int Tamsel::selectedArea() const
-{
+int Tamsel::selectedArea() const {
     if (Option2->isChecked()) return 1;
     if (Option3->isChecked()) return 2;
     return 0;
 }
 
-void Tamsel::Command3_Click() { runcontrol::startPlc(link); }
+void Tamsel::Command3_Click() {
+    runcontrol::startPlc(link);
+}
 
-void Tamsel::Command4_Click() { runcontrol::stopPlc(link); }
+void Tamsel::Command4_Click() {
+    runcontrol::stopPlc(link);
+}
 
-void Tamsel::Command7_Click()
-{
+void Tamsel::Command7_Click() {
     runcontrol::saveEeprom(link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
 }
 
-void Tamsel::Command5_Click()
-{
+void Tamsel::Command5_Click() {
     const std::uint8_t status = runcontrol::readErrorStatus(link);
-    for (const QString& text : runcontrol::errorMessages(status)) dialogs.message(text);
+    for (const QString& text : runcontrol::errorMessages(status))
+        dialogs.message(text);
 }
 
-void Tamsel::closeEvent(QCloseEvent* event)
-{
+void Tamsel::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
     if (onClosed) onClosed();
 }
 
-bool Tamsel::eventFilter(QObject* watched, QEvent* event)
-{
+bool Tamsel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List9->viewport() && event->type() == QEvent::MouseButtonRelease) {
         if (onList9MouseUp) onList9MouseUp();
         return false;

@@ -26,7 +26,7 @@ struct ProgramState;
 // and write them directly.
 class Tamsel : public QWidget {
     Q_OBJECT
-public:
+  public:
     Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
            QWidget* parent = nullptr);
     ~Tamsel() override;
@@ -43,10 +43,10 @@ public:
     int selectedArea() const;
 
     // Hooks the program sets to reach the other subsystems.
-    std::function<void(int keyCode)> onKeyUp;  // key releases, Windows key codes (F1 = 112)
-    std::function<void()> onList9MouseUp;      // any mouse button released over List9
-    std::function<void()> onHidePanel;         // unload hides the O-PANEL window
-    std::function<void()> onClosed;            // after unload: close the other windows
+    std::function<void(int keyCode)> onKeyUp; // key releases, Windows key codes (F1 = 112)
+    std::function<void()> onList9MouseUp;     // any mouse button released over List9
+    std::function<void()> onHidePanel;        // unload hides the O-PANEL window
+    std::function<void()> onClosed;           // after unload: close the other windows
 
     QPushButton* Command1;
     QPushButton* Command2;
@@ -91,11 +91,11 @@ public:
     QFrame* Line1;
     QFrame* Line2;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void reportOpenFailure(const QString& reason);
     plc::Link& link;
     ProgramState& state;
@@ -104,4 +104,6 @@ private:
 };
 
 // Twips to pixels at 96 dots per inch.
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t) {
+    return (t + 7) / 15;
+}

@@ -8,24 +8,24 @@
 namespace plc {
 
 Link::Link(platform::SerialPort& port, platform::Sleeper& sleeper, platform::Dialogs& dialogs)
-    : port(port), sleeper(sleeper), dialogs(dialogs)
-{
+    : port(port), sleeper(sleeper), dialogs(dialogs) {}
+
+void Link::setReplyDelaySource(std::function<QString()> source) {
+    delaySource = std::move(source);
 }
 
-void Link::setReplyDelaySource(std::function<QString()> source) { delaySource = std::move(source); }
+int Link::replyDelayMs() const {
+    return delaySource ? parseReplyDelay(delaySource()) : 0;
+}
 
-int Link::replyDelayMs() const { return delaySource ? parseReplyDelay(delaySource()) : 0; }
-
-QString openFailureText(const platform::OpenResult& result)
-{
+QString openFailureText(const platform::OpenResult& result) {
     if (result.device.isEmpty())
         return QStringLiteral("No serial port is open: %1.").arg(result.reason);
     return QStringLiteral("The serial port %1 could not be opened: %2.")
         .arg(result.device, result.reason);
 }
 
-platform::OpenResult Link::openPort(const QString& portText, int baud)
-{
+platform::OpenResult Link::openPort(const QString& portText, int baud) {
     currentDevice = platform::deviceForPortText(portText);
     currentBaud = baud;
     closedByOwner = false;
@@ -41,25 +41,26 @@ platform::OpenResult Link::openPort(const QString& portText, int baud)
     return result;
 }
 
-platform::OpenResult Link::openPort9600(const QString& portText) { return openPort(portText, 9600); }
+platform::OpenResult Link::openPort9600(const QString& portText) {
+    return openPort(portText, 9600);
+}
 
-platform::OpenResult Link::openPort115200(const QString& portText)
-{
+platform::OpenResult Link::openPort115200(const QString& portText) {
     return openPort(portText, 115200);
 }
 
-void Link::closePort()
-{
+void Link::closePort() {
     port.close();
     closedByOwner = true;
 }
 
-bool Link::isPortOpen() const { return port.isOpen(); }
+bool Link::isPortOpen() const {
+    return port.isOpen();
+}
 
 // A port that vanished (adapter unplugged) or was never opened is opened again
 // at the speed last set, so the operator never has to restart.
-bool Link::ensurePort()
-{
+bool Link::ensurePort() {
     if (port.isOpen()) return true;
     platform::OpenResult result;
     if (currentDevice.isEmpty()) {
@@ -74,8 +75,7 @@ bool Link::ensurePort()
     return false;
 }
 
-bool Link::beginExchange()
-{
+bool Link::beginExchange() {
     commFailed = false;
     retryCount = 0;
     portLost = false;
@@ -90,33 +90,29 @@ bool Link::beginExchange()
     return false;
 }
 
-void Link::noteIfLost()
-{
+void Link::noteIfLost() {
     if (!port.isOpen()) portLost = true;
 }
 
-void Link::failLost()
-{
+void Link::failLost() {
     commFailed = true;
     dialogs.message(noCommunicationText);
 }
 
-void Link::sendByte(std::uint8_t b)
-{
+void Link::sendByte(std::uint8_t b) {
     if (portLost) return;
     if (!port.write(QByteArray(1, static_cast<char>(b)))) portLost = true;
 }
 
-void Link::clearInput()
-{
+void Link::clearInput() {
     port.clearInput();
     noteIfLost();
 }
 
-void Link::sendFrame(int length, FrameWrite how)
-{
+void Link::sendFrame(int length, FrameWrite how) {
     if (how == FrameWrite::ByteByByte) {
-        for (int i = 0; i < length; ++i) sendByte(frameBuffer[static_cast<size_t>(i)]);
+        for (int i = 0; i < length; ++i)
+            sendByte(frameBuffer[static_cast<size_t>(i)]);
         return;
     }
     if (portLost) return;
@@ -124,67 +120,64 @@ void Link::sendFrame(int length, FrameWrite how)
     if (!port.write(bytes)) portLost = true;
 }
 
-void Link::resync()
-{
+void Link::resync() {
     // Upload and verify call this directly, outside an exchange: reopen a lost port first.
     if (closedByOwner || (!portLost && !port.isOpen() && !ensurePort())) {
         commFailed = true;
         return;
     }
     buildFrame(frameBuffer, 255, cmdResync, 255);
-    for (int i = 0; i < 5; ++i) sendByte(frameBuffer[static_cast<size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        sendByte(frameBuffer[static_cast<size_t>(i)]);
     if (!portLost) sleeper.sleepMs(replyDelayMs());
     ++retryCount;
     if (retryCount > 2) commFailed = true;
 }
 
-bool Link::awaitAck()
-{
+// Sleeps the reply delay and takes what has arrived; false when the port went away.
+bool Link::takeReply(int& count, QByteArray& data) {
     sleeper.sleepMs(replyDelayMs());
-    const int count = port.bytesWaiting();
-    const QByteArray data = port.readAll();
+    count = port.bytesWaiting();
+    data = port.readAll();
     noteIfLost();
-    if (portLost) {
-        failLost();
-        return false;
-    }
-    if (count >= 1 && !data.isEmpty() && static_cast<std::uint8_t>(data.at(0)) == ackByte)
-        return true;
-    resync();
-    if (portLost) {
-        failLost();
-        return false;
-    }
-    if (commFailed) dialogs.message(noCommunicationText);
+    if (!portLost) return true;
+    failLost();
     return false;
 }
 
-bool Link::readReplyByte()
-{
-    sleeper.sleepMs(replyDelayMs());
-    const int count = port.bytesWaiting();
-    const QByteArray data = port.readAll();
-    noteIfLost();
-    if (portLost) {
+// A failed attempt: the burst, and the one message when the link gives up.
+void Link::failAttempt() {
+    resync();
+    if (portLost)
         failLost();
-        return false;
-    }
+    else if (commFailed)
+        dialogs.message(noCommunicationText);
+}
+
+bool Link::awaitAck() {
+    int count = 0;
+    QByteArray data;
+    if (!takeReply(count, data)) return false;
+    if (count >= 1 && !data.isEmpty() && static_cast<std::uint8_t>(data.at(0)) == ackByte)
+        return true;
+    failAttempt();
+    return false;
+}
+
+bool Link::readReplyByte() {
+    int count = 0;
+    QByteArray data;
+    if (!takeReply(count, data)) return false;
     if (!data.isEmpty() && count >= 1) {
         replyByte = static_cast<std::uint8_t>(data.at(0));
         return true;
     }
-    resync();
-    if (portLost) {
-        failLost();
-        return false;
-    }
-    if (commFailed) dialogs.message(noCommunicationText);
+    failAttempt();
     return false;
 }
 
 void Link::acknowledgedExchange(const std::function<void()>& build, FrameWrite how,
-                                int frameLength)
-{
+                                int frameLength) {
     if (!beginExchange()) return;
     while (!commFailed) {
         build();
@@ -198,8 +191,7 @@ void Link::acknowledgedExchange(const std::function<void()>& build, FrameWrite h
     }
 }
 
-std::uint8_t Link::dataExchange(const std::function<void()>& build, FrameWrite how)
-{
+std::uint8_t Link::dataExchange(const std::function<void()>& build, FrameWrite how) {
     if (!beginExchange()) return 0;
     while (!commFailed) {
         build();
@@ -214,32 +206,27 @@ std::uint8_t Link::dataExchange(const std::function<void()>& build, FrameWrite h
     return 0;
 }
 
-void Link::writeBlock(std::int16_t address, const std::uint8_t* data)
-{
+void Link::writeBlock(std::int16_t address, const std::uint8_t* data) {
     acknowledgedExchange([&] { buildLongFrame(frameBuffer, address, cmdWriteBlock, data); },
                          FrameWrite::ByteByByte, longFrameLength);
 }
 
-std::uint8_t Link::readByte(std::int16_t address)
-{
+std::uint8_t Link::readByte(std::int16_t address) {
     return dataExchange([&] { buildFrame(frameBuffer, address, cmdReadByte, 0); },
                         FrameWrite::OneWrite);
 }
 
-std::uint8_t Link::readByteWithKey(std::int16_t address, std::uint8_t key)
-{
+std::uint8_t Link::readByteWithKey(std::int16_t address, std::uint8_t key) {
     return dataExchange([&] { buildFrame(frameBuffer, address, cmdReadByteWithKey, key); },
                         FrameWrite::ByteByByte);
 }
 
-std::uint8_t Link::readConfigParam(std::int16_t number)
-{
+std::uint8_t Link::readConfigParam(std::int16_t number) {
     return dataExchange([&] { buildFrame(frameBuffer, number, cmdReadParam, 0); },
                         FrameWrite::OneWrite);
 }
 
-void Link::writeConfigParam(std::int16_t number, std::uint8_t value)
-{
+void Link::writeConfigParam(std::int16_t number, std::uint8_t value) {
     acknowledgedExchange([&] { buildFrame(frameBuffer, number, cmdWriteParam, value); },
                          FrameWrite::OneWrite);
 }

@@ -24,7 +24,7 @@ inline const QString noCommunicationText = QStringLiteral("No Comunication");
 // request-and-reply exchange with resynchronisation and a three-attempt limit.
 // A failed exchange sets commFailed and shows "No Comunication" once.
 class Link {
-public:
+  public:
     Link(platform::SerialPort& port, platform::Sleeper& sleeper, platform::Dialogs& dialogs);
 
     // The reply delay is read afresh at every wait from this text (the delay box).
@@ -64,12 +64,14 @@ public:
     std::uint8_t readConfigParam(std::int16_t number);
     void writeConfigParam(std::int16_t number, std::uint8_t value);
 
-private:
+  private:
     platform::OpenResult openPort(const QString& portText, int baud);
     bool beginExchange();
     bool ensurePort();
     void sendFrame(int length, FrameWrite how);
     void failLost();
+    bool takeReply(int& count, QByteArray& data);
+    void failAttempt();
     void noteIfLost();
 
     platform::SerialPort& port;

@@ -7,8 +7,7 @@
 
 namespace plc {
 
-double leadingNumber(const QString& text)
-{
+double leadingNumber(const QString& text) {
     std::string s;
     s.reserve(static_cast<size_t>(text.size()));
     for (QChar c : text) {
@@ -47,8 +46,7 @@ double leadingNumber(const QString& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
-double roundHalfEven(double value)
-{
+double roundHalfEven(double value) {
     const double floorValue = std::floor(value);
     const double diff = value - floorValue;
     if (diff < 0.5) return floorValue;
@@ -56,8 +54,7 @@ double roundHalfEven(double value)
     return std::fmod(floorValue, 2.0) == 0.0 ? floorValue : floorValue + 1.0;
 }
 
-int parseReplyDelay(const QString& text)
-{
+int parseReplyDelay(const QString& text) {
     const double ms = roundHalfEven(leadingNumber(text));
     if (!(ms > 0)) return 0;
     if (ms > maxReplyDelayMs) return maxReplyDelayMs;

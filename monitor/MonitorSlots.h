@@ -19,8 +19,7 @@ struct MonitorSlots {
     std::array<std::int16_t, count> bitNumber{};
 
     // The first set flag in the order bit, word bit, word, double word.
-    Kind kind(int slot) const
-    {
+    Kind kind(int slot) const {
         const auto i = static_cast<std::size_t>(slot);
         if (isBit[i]) return Kind::Bit;
         if (isWordBit[i]) return Kind::WordBit;
@@ -29,8 +28,7 @@ struct MonitorSlots {
         return Kind::None;
     }
 
-    void clearKinds()
-    {
+    void clearKinds() {
         isBit.fill(0);
         isWord.fill(0);
         isDoubleWord.fill(0);

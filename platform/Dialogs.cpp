@@ -8,17 +8,17 @@
 namespace platform {
 
 namespace {
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 } // namespace
 
-void QtDialogs::message(const QString& text)
-{
+void QtDialogs::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner());
     box.exec();
 }
 
-std::optional<QString> QtDialogs::input(const QString& prompt, const QString& defaultText)
-{
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& defaultText) {
     bool ok = false;
     const QString answer =
         QInputDialog::getText(owner(), QString(), prompt, QLineEdit::Normal, defaultText, &ok);
@@ -26,8 +26,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& de
     return answer;
 }
 
-std::optional<QString> QtDialogs::openFile(const QString& folder, const QString& filter)
-{
+std::optional<QString> QtDialogs::openFile(const QString& folder, const QString& filter) {
     const QString path = QFileDialog::getOpenFileName(owner(), QString(), folder, filter);
     if (path.isEmpty()) return std::nullopt;
     return path;

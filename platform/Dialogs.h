@@ -8,7 +8,7 @@ namespace platform {
 // Every question and message to the operator goes through here, so tests can
 // answer and record them without a screen.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Modal box with the text alone and an OK button.
     virtual void message(const QString& text) = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     void message(const QString& text) override;
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& folder, const QString& filter) override;

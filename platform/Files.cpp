@@ -8,12 +8,11 @@ namespace platform {
 namespace {
 
 class FileLineReader : public LineReader {
-public:
+  public:
     explicit FileLineReader(const QString& path) : file(path) {}
     bool open() { return file.open(QIODevice::ReadOnly); }
     bool atEnd() override { return file.atEnd(); }
-    QString readLine() override
-    {
+    QString readLine() override {
         QByteArray line = file.readLine();
         if (line.endsWith('\n')) line.chop(1);
         if (line.endsWith('\r')) line.chop(1);
@@ -21,28 +20,33 @@ public:
         return QString::fromLatin1(line);
     }
 
-private:
+    void skipLine() override {
+        char chunk[4096];
+        for (;;) {
+            const qint64 n = file.readLine(chunk, sizeof chunk);
+            if (n <= 0 || chunk[n - 1] == '\n') return;
+        }
+    }
+
+  private:
     QFile file;
 };
 
 } // namespace
 
-std::optional<qint64> DiskFiles::fileLength(const QString& path)
-{
+std::optional<qint64> DiskFiles::fileLength(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) return std::nullopt;
     return info.size();
 }
 
-std::optional<QByteArray> DiskFiles::readBytes(const QString& path, qint64 count)
-{
+std::optional<QByteArray> DiskFiles::readBytes(const QString& path, qint64 count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.read(count);
 }
 
-std::unique_ptr<LineReader> DiskFiles::openText(const QString& path)
-{
+std::unique_ptr<LineReader> DiskFiles::openText(const QString& path) {
     auto reader = std::make_unique<FileLineReader>(path);
     if (!reader->open()) return nullptr;
     return reader;

@@ -9,15 +9,17 @@ namespace platform {
 
 // A text file read line by line; line ends (LF or CR LF) are not returned.
 class LineReader {
-public:
+  public:
     virtual ~LineReader() = default;
     virtual bool atEnd() = 0;
     virtual QString readLine() = 0;
+    // Moves past the next line without building it, for readers that skip many.
+    virtual void skipLine() { readLine(); }
 };
 
 // Read-only file access: the program never writes a file.
 class Files {
-public:
+  public:
     virtual ~Files() = default;
     // Length of a named file; nullopt when there is no such file.
     virtual std::optional<qint64> fileLength(const QString& path) = 0;
@@ -28,7 +30,7 @@ public:
 };
 
 class DiskFiles : public Files {
-public:
+  public:
     std::optional<qint64> fileLength(const QString& path) override;
     std::optional<QByteArray> readBytes(const QString& path, qint64 count) override;
     std::unique_ptr<LineReader> openText(const QString& path) override;

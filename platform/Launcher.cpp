@@ -5,11 +5,11 @@
 
 namespace platform {
 
-QString ProcessLauncher::startDetached(const QString& program, const QString& argument)
-{
+QString ProcessLauncher::startDetached(const QString& program, const QString& argument) {
     const QFileInfo info(program);
     if (!info.exists()) return QStringLiteral("the program %1 does not exist").arg(program);
-    if (!info.isExecutable()) return QStringLiteral("the program %1 is not executable").arg(program);
+    if (!info.isExecutable())
+        return QStringLiteral("the program %1 is not executable").arg(program);
     QProcess process;
     process.setProgram(program);
     process.setArguments({argument});

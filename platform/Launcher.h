@@ -6,14 +6,14 @@ namespace platform {
 
 // Starts another program without waiting for it.
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     // Empty on success, else why the program could not be started.
     virtual QString startDetached(const QString& program, const QString& argument) = 0;
 };
 
 class ProcessLauncher : public Launcher {
-public:
+  public:
     QString startDetached(const QString& program, const QString& argument) override;
 };
 

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-QString programFolder()
-{
+QString programFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\nordak\\");
 #else
@@ -14,13 +13,13 @@ QString programFolder()
 #endif
 }
 
-QString deviceForPortText(const QString& portText)
-{
+QString deviceForPortText(const QString& portText) {
     const QString text = portText.trimmed();
     if (text.isEmpty()) return {};
     if (!text.front().isDigit()) return text;
     int digits = 0;
-    while (digits < text.size() && text.at(digits).isDigit()) ++digits;
+    while (digits < text.size() && text.at(digits).isDigit())
+        ++digits;
     bool ok = false;
     const int number = text.left(digits).toInt(&ok);
     // Port numbers are 16-bit; 0 (and anything out of range) names no port.
@@ -32,8 +31,7 @@ QString deviceForPortText(const QString& portText)
 #endif
 }
 
-QStringList availablePorts()
-{
+QStringList availablePorts() {
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names << info.systemLocation();

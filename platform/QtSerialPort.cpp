@@ -11,16 +11,14 @@ namespace platform {
 namespace {
 constexpr int writeTimeoutMs = 2000;
 
-bool isFatal(QSerialPort::SerialPortError e)
-{
+bool isFatal(QSerialPort::SerialPortError e) {
     return e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
            e == QSerialPort::WriteError || e == QSerialPort::DeviceNotFoundError ||
            e == QSerialPort::PermissionError;
 }
 } // namespace
 
-QtSerialPort::QtSerialPort()
-{
+QtSerialPort::QtSerialPort() {
     // The notifier can still report errors while the window idles; close at once
     // instead of spinning on a dead device.
     QObject::connect(&port, &QSerialPort::errorOccurred, &port,
@@ -30,8 +28,7 @@ QtSerialPort::QtSerialPort()
 }
 
 OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortError error,
-                               const QString& qtText)
-{
+                               const QString& qtText) {
     OpenResult r;
     r.device = device;
     const QFileInfo info(device);
@@ -70,8 +67,7 @@ OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortErr
     return r;
 }
 
-OpenResult QtSerialPort::open(const QString& device, int baud)
-{
+OpenResult QtSerialPort::open(const QString& device, int baud) {
     close();
     if (device.isEmpty()) {
         OpenResult r;
@@ -96,28 +92,28 @@ OpenResult QtSerialPort::open(const QString& device, int baud)
     return r;
 }
 
-void QtSerialPort::close()
-{
+void QtSerialPort::close() {
     if (port.isOpen()) port.close();
     port.clearError();
 }
 
-bool QtSerialPort::isOpen() const { return port.isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return port.isOpen();
+}
 
-void QtSerialPort::closeOnError()
-{
+void QtSerialPort::closeOnError() {
     port.close();
     port.clearError();
 }
 
-bool QtSerialPort::write(const QByteArray& bytes)
-{
+bool QtSerialPort::write(const QByteArray& bytes) {
     if (!port.isOpen()) return false;
     if (port.write(bytes) != bytes.size()) {
         closeOnError();
         return false;
     }
     // The write notifier does not run while the link sleeps: push the bytes out now.
+    port.flush();
     while (port.isOpen() && port.bytesToWrite() > 0) {
         if (!port.waitForBytesWritten(writeTimeoutMs)) {
             closeOnError();
@@ -127,8 +123,7 @@ bool QtSerialPort::write(const QByteArray& bytes)
     return port.isOpen();
 }
 
-int QtSerialPort::bytesWaiting()
-{
+int QtSerialPort::bytesWaiting() {
     if (!port.isOpen()) return 0;
     // Pull in what the driver holds; no event loop does it for us here.
     port.waitForReadyRead(0);
@@ -140,14 +135,12 @@ int QtSerialPort::bytesWaiting()
     return port.isOpen() ? static_cast<int>(port.bytesAvailable()) : 0;
 }
 
-QByteArray QtSerialPort::readAll()
-{
+QByteArray QtSerialPort::readAll() {
     if (!port.isOpen()) return {};
     return port.readAll();
 }
 
-void QtSerialPort::clearInput()
-{
+void QtSerialPort::clearInput() {
     if (!port.isOpen()) return;
     port.clear(QSerialPort::Input);
     port.readAll();

@@ -10,7 +10,7 @@ namespace platform {
 // and the first I/O error closes the port (a vanished USB adapter or a hung-up
 // pty would otherwise report the same error forever).
 class QtSerialPort : public SerialPort {
-public:
+  public:
     QtSerialPort();
     OpenResult open(const QString& device, int baud) override;
     void close() override;
@@ -20,7 +20,7 @@ public:
     QByteArray readAll() override;
     void clearInput() override;
 
-private:
+  private:
     void closeOnError();
     QSerialPort port;
 };

@@ -18,7 +18,7 @@ struct OpenResult {
 // The few things the link needs from a serial line. Reads never block: the link
 // sleeps its reply delay itself and then looks at what has arrived.
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // Closes first when open. 8 data bits, no parity, 1 stop bit, no handshake.
     virtual OpenResult open(const QString& device, int baud) = 0;

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-void ThreadSleeper::sleepMs(int ms)
-{
+void ThreadSleeper::sleepMs(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 

@@ -4,13 +4,13 @@ namespace platform {
 
 // Blocks the calling thread without handling window events.
 class Sleeper {
-public:
+  public:
     virtual ~Sleeper() = default;
     virtual void sleepMs(int ms) = 0;
 };
 
 class ThreadSleeper : public Sleeper {
-public:
+  public:
     void sleepMs(int ms) override;
 };
 

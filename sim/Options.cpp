@@ -59,6 +59,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.errorStatus = static_cast<std::uint8_t>(*n);
             else
                 o.faults.wrongReply = static_cast<std::uint8_t>(*n);
+        } else if (name == "--turnaround-us") {
+            const auto n = number(1000000);
+            if (!n) return std::nullopt;
+            o.turnaroundUs = static_cast<int>(*n);
         } else if (name == "--drop-every" || name == "--late" || name == "--garbage" ||
                    name == "--hangup-after") {
             const auto n = number(100000);
@@ -108,7 +112,7 @@ standard output once the device is ready, then answers command frames until SIGT
 SIGINT (which remove the link and exit with code 0).
 
 Every good frame is answered with one byte, no sooner than the frame's time on the line
-at the speed the client set (10 bits per byte) plus 1 ms.
+at the speed the client set (10 bits per byte) plus a turnaround (default 1 ms).
 Frames with a bad checksum or an unknown command get no reply; nor do the
 resynchronisation burst, EEPROM commits of an area above 2, and parameter numbers
 outside 90..97.
@@ -118,6 +122,7 @@ Options:
   --trace FILE         one line per frame, burst or junk received, with the reply
   --run                start in the run state (default: stopped)
   --error-status N     answer to the error status command (default 0)
+  --turnaround-us N    think time after a frame before the answer (default 1000)
   --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
   --help               this text

@@ -22,6 +22,7 @@ struct Options {
     std::string trace;
     std::uint8_t errorStatus = 0;
     bool run = false;
+    int turnaroundUs = 1000; // controller's think time after the frame's last byte
     std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
     std::vector<std::pair<std::uint16_t, std::string>> loads;
     Faults faults;

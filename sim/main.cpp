@@ -30,7 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kTurnaround = 1ms;
 constexpr auto kTickPeriod = 100ms;
 // A silence this long ends whatever partial frame is pending, so bursts and junk show up
 // in the trace even when nothing follows them.
@@ -163,7 +162,8 @@ void Simulator::handleFrame(const sim::Frame& frame, Clock::time_point lastByte)
     trace("frame " + sim::toHex(frame.bytes) + " -> " + reply + " (" + answer.note + ")");
     if (answer.bytes.empty()) return;
 
-    auto due = lastByte + wireTime(frame.bytes.size()) + kTurnaround +
+    auto due = lastByte + wireTime(frame.bytes.size()) +
+               std::chrono::microseconds(options_.turnaroundUs) +
                std::chrono::milliseconds(policy_.lateMs());
     if (!pending_.empty()) due = std::max(due, pending_.back().due);
     pending_.push_back({due, answer.bytes});
@@ -248,12 +248,14 @@ int Simulator::run() {
         auto wake = nextTick;
         if (!pending_.empty()) wake = std::min(wake, pending_.front().due);
         if (!parser_.idle()) wake = std::min(wake, lastInput_ + kIdleGap);
-        // Rounded up: an answer may come a little late but never early.
-        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(
+        // Microsecond waits: at 115200 bit/s a frame is on the line for under a millisecond.
+        const auto wait = std::chrono::ceil<std::chrono::microseconds>(
             std::max(Clock::duration::zero(), wake - now));
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000000),
+                               static_cast<long>(wait.count() % 1000000) * 1000};
 
         pollfd fds[2] = {{master_, POLLIN, 0}, {signals, POLLIN, 0}};
-        if (::poll(fds, 2, static_cast<int>(waitMs.count())) <= 0) continue;
+        if (::ppoll(fds, 2, &timeout, nullptr) <= 0) continue;
         if (fds[1].revents & POLLIN) {
             signalfd_siginfo info{};
             if (::read(signals, &info, sizeof info) == sizeof info) {

@@ -8,8 +8,7 @@
 
 // A whole program on a scripted port, with scripted dialogs.
 struct FakeLauncher : platform::Launcher {
-    QString startDetached(const QString& program, const QString& argument) override
-    {
+    QString startDetached(const QString& program, const QString& argument) override {
         started << (program + QLatin1Char(' ') + argument);
         return {};
     }
@@ -26,8 +25,7 @@ struct FakeProgram {
     Tamsel& w = program.window;
 
     // Start-up with the given answer at the port prompt.
-    void load(const QString& portAnswer = QStringLiteral("/dev/plc"))
-    {
+    void load(const QString& portAnswer = QStringLiteral("/dev/plc")) {
         dialogs.answers.push_back(portAnswer);
         w.Form_Load();
     }

@@ -3,8 +3,8 @@
 #include "opanel/Opanel.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,12 +14,12 @@
 
 namespace {
 
-const platform::OpenResult noDevice{platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
+const platform::OpenResult noDevice{
+    platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
 
 } // namespace
 
-TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30)
-{
+TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
     FakeProgram f;
     f.program.state.programName = QStringLiteral("old");
     f.program.state.panelKey = 7;
@@ -43,11 +43,11 @@ TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30)
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
 
-TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts)
-{
+TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     FakeProgram f;
     f.port.openFailure = noDevice;
-    f.dialogs.answers = {QStringLiteral("/dev/ttyUSB9"), QStringLiteral("0"), QStringLiteral("/dev/ttyUSB0")};
+    f.dialogs.answers = {QStringLiteral("/dev/ttyUSB9"), QStringLiteral("0"),
+                         QStringLiteral("/dev/ttyUSB0")};
     f.dialogs.onMessage = [&](const QString&) {
         if (f.dialogs.messages.size() == 2) f.port.openFailure.reset();
     };
@@ -57,14 +57,14 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts)
               QStringLiteral("The serial port /dev/ttyUSB9 could not be opened: no such device."));
     EXPECT_TRUE(f.dialogs.messages[1].startsWith(QStringLiteral("No port number was given.")));
     ASSERT_EQ(f.dialogs.prompts.size(), 3);
-    EXPECT_TRUE(f.dialogs.prompts[1].startsWith(QStringLiteral("SERI PORT NO\n\nSerial ports found: ")));
+    EXPECT_TRUE(
+        f.dialogs.prompts[1].startsWith(QStringLiteral("SERI PORT NO\n\nSerial ports found: ")));
     EXPECT_TRUE(f.port.isOpen());
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(f.w.Text3->text(), QStringLiteral("30"));
 }
 
-TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort)
-{
+TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort) {
     FakeProgram f;
     f.w.Form_Load(); // no scripted answer: cancelled
     EXPECT_FALSE(f.port.isOpen());
@@ -75,8 +75,7 @@ TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort)
     EXPECT_TRUE(f.dialogs.messages[0].startsWith(QStringLiteral("No serial port is open")));
 }
 
-TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays)
-{
+TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays) {
     FakeProgram f;
     f.load(QStringLiteral("/dev/ttyUSB0"));
     f.w.Check3->click();
@@ -90,14 +89,14 @@ TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays)
     EXPECT_TRUE(f.port.wire.isEmpty()); // nothing is sent to the controller
 }
 
-TEST(MainWindow, AFailedBaudSwitchIsReportedAndTheWindowStaysUsable)
-{
+TEST(MainWindow, AFailedBaudSwitchIsReportedAndTheWindowStaysUsable) {
     FakeProgram f;
     f.load(QStringLiteral("/dev/ttyUSB0"));
     f.port.openFailure = noDevice;
     f.w.Check3->click();
     EXPECT_EQ(f.dialogs.messages,
-              QStringList{QStringLiteral("The serial port /dev/ttyUSB0 could not be opened: no such device.")});
+              QStringList{QStringLiteral(
+                  "The serial port /dev/ttyUSB0 could not be opened: no such device.")});
     f.port.openFailure.reset();
     f.port.answer = [](const QByteArray&) { return hex("A5"); };
     f.w.Command3->click();
@@ -105,8 +104,7 @@ TEST(MainWindow, AFailedBaudSwitchIsReportedAndTheWindowStaysUsable)
     EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
 }
 
-TEST(MainWindow, UnloadClosesThePortBeforeClearingTheMonitorThenHidesThePanel)
-{
+TEST(MainWindow, UnloadClosesThePortBeforeClearingTheMonitorThenHidesThePanel) {
     FakeProgram f;
     f.load();
     f.program.Command8_Click();
@@ -125,8 +123,7 @@ TEST(MainWindow, UnloadClosesThePortBeforeClearingTheMonitorThenHidesThePanel)
     EXPECT_FALSE(f.program.state.listingFileOpen);
 }
 
-TEST(MainWindow, ClosingTheMainWindowClosesTheOtherWindows)
-{
+TEST(MainWindow, ClosingTheMainWindowClosesTheOtherWindows) {
     FakeProgram f;
     f.port.answer = [](const QByteArray&) { return hex("00"); };
     f.load();
@@ -140,24 +137,33 @@ TEST(MainWindow, ClosingTheMainWindowClosesTheOtherWindows)
     EXPECT_TRUE(!f.program.configWindow() || !f.program.configWindow()->isVisible());
 }
 
-TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions)
-{
+TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
     FakeProgram f;
     const struct {
         const char* name;
         const char* caption;
         int left, top, width, height;
     } table[] = {
-        {"Command1", "UPLOAD", 480, 6480, 975, 495},   {"Command6", "MONITOR", 6600, 6480, 975, 495},
-        {"Command10", "CONFIG", 9840, 6480, 975, 495}, {"Command12", "COMPILE", 12240, 6480, 855, 495},
-        {"Command9", "PC ++", 3000, 4560, 735, 255},   {"Command13", "Open File", 3960, 5040, 975, 495},
-        {"Check3", "115Kb", 240, 4440, 1215, 255},     {"Check1", "512 DW", 240, 4800, 1215, 255},
-        {"Option1", "PLC Prgram", 240, 5280, 1215, 195}, {"Option3", "Pmetre Text", 240, 5880, 1215, 255},
-        {"Option6", "LCD1", 240, 120, 855, 195},       {"Option9", "LCD4", 240, 840, 855, 195},
-        {"Option4", "PLC", 240, 1080, 975, 195},       {"Frame1", "", 9840, 240, 1335, 1335},
-        {"List7", "", 6600, 1680, 6615, 4380},         {"List9", "", 5520, 1680, 975, 4380},
-        {"List1", "", 1920, 720, 735, 2985},           {"Text5", "", 6600, 600, 2535, 495},
-        {"Label2", "Adress", 1920, 240, 855, 255},     {"Label5", " Filename / Change-F5", 2880, 5040, 855, 495},
+        {"Command1", "UPLOAD", 480, 6480, 975, 495},
+        {"Command6", "MONITOR", 6600, 6480, 975, 495},
+        {"Command10", "CONFIG", 9840, 6480, 975, 495},
+        {"Command12", "COMPILE", 12240, 6480, 855, 495},
+        {"Command9", "PC ++", 3000, 4560, 735, 255},
+        {"Command13", "Open File", 3960, 5040, 975, 495},
+        {"Check3", "115Kb", 240, 4440, 1215, 255},
+        {"Check1", "512 DW", 240, 4800, 1215, 255},
+        {"Option1", "PLC Prgram", 240, 5280, 1215, 195},
+        {"Option3", "Pmetre Text", 240, 5880, 1215, 255},
+        {"Option6", "LCD1", 240, 120, 855, 195},
+        {"Option9", "LCD4", 240, 840, 855, 195},
+        {"Option4", "PLC", 240, 1080, 975, 195},
+        {"Frame1", "", 9840, 240, 1335, 1335},
+        {"List7", "", 6600, 1680, 6615, 4380},
+        {"List9", "", 5520, 1680, 975, 4380},
+        {"List1", "", 1920, 720, 735, 2985},
+        {"Text5", "", 6600, 600, 2535, 495},
+        {"Label2", "Adress", 1920, 240, 855, 255},
+        {"Label5", " Filename / Change-F5", 2880, 5040, 855, 495},
         {"Label6", "Scroll Keys - F1,F2,F3,F4,(F6)", 6480, 1320, 2175, 255},
         {"Text2", "Line No", 8880, 1320, 855, 285},
     };
@@ -166,12 +172,16 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions)
     for (const auto& c : table) {
         auto* widget = f.w.findChild<QWidget*>(QLatin1String(c.name));
         ASSERT_TRUE(widget) << c.name;
-        EXPECT_EQ(widget->geometry(), QRect(twips(c.left), twips(c.top), twips(c.width), twips(c.height)))
+        EXPECT_EQ(widget->geometry(),
+                  QRect(twips(c.left), twips(c.top), twips(c.width), twips(c.height)))
             << c.name;
         QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(widget)) text = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(widget)) text = l->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(widget)) text = e->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(widget))
+            text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(widget))
+            text = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(widget))
+            text = e->text();
         EXPECT_EQ(text, QLatin1String(c.caption)) << c.name;
     }
     EXPECT_EQ(f.w.Option6->parentWidget(), f.w.Frame1);

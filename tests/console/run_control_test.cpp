@@ -5,8 +5,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-TEST(RunControl, ButtonsSendTheirFramesByteByByte)
-{
+TEST(RunControl, ButtonsSendTheirFramesByteByByte) {
     const struct {
         const char* name;
         std::function<void(FakeProgram&)> press;
@@ -14,17 +13,28 @@ TEST(RunControl, ButtonsSendTheirFramesByteByByte)
     } cases[] = {
         {"START", [](FakeProgram& f) { f.w.Command3->click(); }, "04 00 04 00 00 00 00 FF FF"},
         {"STOP", [](FakeProgram& f) { f.w.Command4->click(); }, "03 00 03 00 00 00 00 FF FF"},
-        {"EEPROM PLC Prgram", [](FakeProgram& f) { f.w.Command7->click(); }, "02 00 02 00 00 00 00 FF FF"},
-        {"EEPROM Opanel Text", [](FakeProgram& f) { f.w.Option2->setChecked(true); f.w.Command7->click(); },
+        {"EEPROM PLC Prgram", [](FakeProgram& f) { f.w.Command7->click(); },
+         "02 00 02 00 00 00 00 FF FF"},
+        {"EEPROM Opanel Text",
+         [](FakeProgram& f) {
+             f.w.Option2->setChecked(true);
+             f.w.Command7->click();
+         },
          "03 00 02 01 00 00 00 FF FF"},
-        {"EEPROM Pmetre Text", [](FakeProgram& f) { f.w.Option3->setChecked(true); f.w.Command7->click(); },
+        {"EEPROM Pmetre Text",
+         [](FakeProgram& f) {
+             f.w.Option3->setChecked(true);
+             f.w.Command7->click();
+         },
          "04 00 02 02 00 00 00 FF FF"},
         {"ERROR", [](FakeProgram& f) { f.w.Command5->click(); }, "05 00 05 00 00 00 00 FF FF"},
     };
     for (const auto& c : cases) {
         FakeProgram f;
         f.load();
-        f.port.answer = [](const QByteArray& frame) { return frame.at(2) == 5 ? hex("00") : hex("A5"); };
+        f.port.answer = [](const QByteArray& frame) {
+            return frame.at(2) == 5 ? hex("00") : hex("A5");
+        };
         c.press(f);
         EXPECT_EQ(f.port.wire, hex(c.wire)) << c.name;
         EXPECT_EQ(f.port.writes.size(), 9u) << c.name;
@@ -32,8 +42,7 @@ TEST(RunControl, ButtonsSendTheirFramesByteByByte)
     }
 }
 
-TEST(RunControl, EepromTakesTheAreaSelectedAtEachAttempt)
-{
+TEST(RunControl, EepromTakesTheAreaSelectedAtEachAttempt) {
     FakeProgram f;
     f.load();
     f.port.script = {QByteArray(), hex("A5")};
@@ -44,14 +53,15 @@ TEST(RunControl, EepromTakesTheAreaSelectedAtEachAttempt)
     EXPECT_EQ(f.port.frames[2], hex("04 00 02 02 00 00 00 FF FF"));
 }
 
-TEST(RunControl, ErrorShowsOneMessagePerReportedBitInTableOrder)
-{
+TEST(RunControl, ErrorShowsOneMessagePerReportedBitInTableOrder) {
     const struct {
         const char* status;
         QStringList texts;
     } cases[] = {
         {"12", {"Program Defect", "PC-Stop"}},
-        {"7E", {"Program Defect", "Memory Limit", "Faulty Instruction", "PC-Stop", "RAM Error", "Watchdog"}},
+        {"7E",
+         {"Program Defect", "Memory Limit", "Faulty Instruction", "PC-Stop", "RAM Error",
+          "Watchdog"}},
         {"81", {}},
         {"00", {}},
     };
@@ -64,8 +74,7 @@ TEST(RunControl, ErrorShowsOneMessagePerReportedBitInTableOrder)
     }
 }
 
-TEST(RunControl, ErrorOnASilentControllerShowsOnlyTheLinkMessage)
-{
+TEST(RunControl, ErrorOnASilentControllerShowsOnlyTheLinkMessage) {
     FakeProgram f;
     f.load();
     f.w.Command5->click();

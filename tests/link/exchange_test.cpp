@@ -18,13 +18,11 @@ struct LinkFixture : ::testing::Test {
     QString delayText = QStringLiteral("30");
     Link link{port, sleeper, dialogs};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         link.setReplyDelaySource([this] { return delayText; });
         ASSERT_TRUE(link.openPort9600(QStringLiteral("/dev/plc")).ok());
     }
-    void startPlc()
-    {
+    void startPlc() {
         link.acknowledgedExchange([&] { buildFrame(link.frameBuffer, 0, cmdStart, 0); },
                                   FrameWrite::ByteByByte);
     }
@@ -32,8 +30,7 @@ struct LinkFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(LinkFixture, SilentControllerGetsThreeFramesThreeBurstsAndOneMessage)
-{
+TEST_F(LinkFixture, SilentControllerGetsThreeFramesThreeBurstsAndOneMessage) {
     startPlc();
     EXPECT_EQ(port.wire, start + burst + start + burst + start + burst);
     EXPECT_TRUE(link.commFailed);
@@ -43,16 +40,14 @@ TEST_F(LinkFixture, SilentControllerGetsThreeFramesThreeBurstsAndOneMessage)
     EXPECT_EQ(sleeper.sleeps, std::vector<int>(6, 30));
 }
 
-TEST_F(LinkFixture, WrongFirstByteCountsAsSilence)
-{
+TEST_F(LinkFixture, WrongFirstByteCountsAsSilence) {
     port.answer = [](const QByteArray&) { return hex("5A"); };
     startPlc();
     EXPECT_EQ(port.wire, start + burst + start + burst + start + burst);
     EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 1);
 }
 
-TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage)
-{
+TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage) {
     port.script = {QByteArray(), hex("00"), hex("A5")};
     startPlc();
     EXPECT_FALSE(link.commFailed);
@@ -61,8 +56,7 @@ TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage)
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
 }
 
-TEST_F(LinkFixture, OnlyTheFirstOfTwoWaitingBytesIsUsed)
-{
+TEST_F(LinkFixture, OnlyTheFirstOfTwoWaitingBytesIsUsed) {
     port.script = {hex("33 44")};
     EXPECT_EQ(link.readByte(0x2200), 0x33);
     EXPECT_EQ(link.replyByte, 0x33);
@@ -70,8 +64,7 @@ TEST_F(LinkFixture, OnlyTheFirstOfTwoWaitingBytesIsUsed)
     EXPECT_TRUE(link.commFailed);
 }
 
-TEST_F(LinkFixture, ANextExchangeStartsAfreshAfterAFailure)
-{
+TEST_F(LinkFixture, ANextExchangeStartsAfreshAfterAFailure) {
     startPlc();
     port.answer = [](const QByteArray&) { return hex("A5"); };
     startPlc();
@@ -80,16 +73,14 @@ TEST_F(LinkFixture, ANextExchangeStartsAfreshAfterAFailure)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-TEST_F(LinkFixture, ReplyDelayIsReadAfreshAtEveryWait)
-{
+TEST_F(LinkFixture, ReplyDelayIsReadAfreshAtEveryWait) {
     sleeper.onSleep = [this] { delayText = QStringLiteral("45ab"); };
     port.script = {QByteArray(), hex("A5")};
     startPlc();
     EXPECT_EQ(sleeper.sleeps, (std::vector<int>{30, 45, 45}));
 }
 
-TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply)
-{
+TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
     port.answer = [](const QByteArray& f) {
         return static_cast<unsigned char>(f.at(2)) == 0 || f.at(2) == 21 ? hex("A5") : hex("7E");
     };
@@ -103,11 +94,20 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply)
         {"readByte", [&] { return link.readByte(0x3B70); }, "AC 00 01 00 70 3B 00 FF FF", 1, 0x7E},
         {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16); },
          "C3 00 08 10 70 3B 00 FF FF", 9, 0x7E},
-        {"readConfigParam", [&] { return link.readConfigParam(90); },
-         "6E 00 14 00 5A 00 00 FF FF", 1, 0x7E},
-        {"writeConfigParam", [&] { link.writeConfigParam(90, 3); return 0; },
+        {"readConfigParam", [&] { return link.readConfigParam(90); }, "6E 00 14 00 5A 00 00 FF FF",
+         1, 0x7E},
+        {"writeConfigParam",
+         [&] {
+             link.writeConfigParam(90, 3);
+             return 0;
+         },
          "72 00 15 03 5A 00 00 FF FF", 1, 0},
-        {"writeBlock", [&] { const std::uint8_t d[] = {1, 2, 3, 0xFF, 0xFF, 9}; link.writeBlock(0, d); return 0; },
+        {"writeBlock",
+         [&] {
+             const std::uint8_t d[] = {1, 2, 3, 0xFF, 0xFF, 9};
+             link.writeBlock(0, d);
+             return 0;
+         },
          "06 00 00 01 02 03 FF FF 00 00 00 FF FF", 13, 0},
     };
     for (const auto& c : cases) {
@@ -121,8 +121,7 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes)
-{
+TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes) {
     port.answer = [](const QByteArray&) { return hex("00"); };
     link.writeConfigParam(90, 3);
     const QByteArray frame = hex("72 00 15 03 5A 00 00 FF FF");
@@ -130,14 +129,12 @@ TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes)
     EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 1);
 }
 
-TEST_F(LinkFixture, ReadReturnsZeroOnFailure)
-{
+TEST_F(LinkFixture, ReadReturnsZeroOnFailure) {
     EXPECT_EQ(link.readConfigParam(90), 0);
     EXPECT_TRUE(link.commFailed);
 }
 
-TEST_F(LinkFixture, ResyncSendsFiveBytesAndCountsOneRetry)
-{
+TEST_F(LinkFixture, ResyncSendsFiveBytesAndCountsOneRetry) {
     link.retryCount = 0;
     link.resync();
     EXPECT_EQ(port.wire, burst);
@@ -146,8 +143,7 @@ TEST_F(LinkFixture, ResyncSendsFiveBytesAndCountsOneRetry)
     EXPECT_EQ(sleeper.sleeps, std::vector<int>{30});
 }
 
-TEST(LinkPort, PortNumberMapsToASerialDeviceAndDeviceTextIsKept)
-{
+TEST(LinkPort, PortNumberMapsToASerialDeviceAndDeviceTextIsKept) {
     FakePort port;
     FakeSleeper sleeper{&port};
     FakeDialogs dialogs;
@@ -165,8 +161,7 @@ TEST(LinkPort, PortNumberMapsToASerialDeviceAndDeviceTextIsKept)
     EXPECT_FALSE(link.openPort9600(QStringLiteral("0")).ok());
 }
 
-TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing)
-{
+TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing) {
     FakePort port;
     FakeSleeper sleeper{&port};
     FakeDialogs dialogs;
@@ -178,8 +173,7 @@ TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing)
     EXPECT_TRUE(dialogs.messages.front().startsWith(QStringLiteral("No serial port is open")));
 }
 
-TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSameDevice)
-{
+TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSameDevice) {
     port.writesUntilUnplug = 4;
     startPlc();
     EXPECT_TRUE(link.commFailed);
@@ -197,8 +191,7 @@ TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSa
     EXPECT_EQ(port.baud, 115200);
 }
 
-TEST_F(LinkFixture, ADeviceThatVanishesWhileWaitingEndsTheExchangeWithOneMessage)
-{
+TEST_F(LinkFixture, ADeviceThatVanishesWhileWaitingEndsTheExchangeWithOneMessage) {
     port.unplugOnDeliver = true;
     EXPECT_EQ(link.readByte(0x2000), 0);
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No Comunication")});
@@ -206,8 +199,7 @@ TEST_F(LinkFixture, ADeviceThatVanishesWhileWaitingEndsTheExchangeWithOneMessage
     EXPECT_EQ(port.frames.size(), 1u);
 }
 
-TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason)
-{
+TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason) {
     port.close();
     platform::OpenResult busy;
     busy.error = platform::OpenError::Busy;
@@ -217,11 +209,11 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason)
     EXPECT_TRUE(link.commFailed);
     EXPECT_TRUE(port.wire.isEmpty());
     EXPECT_EQ(dialogs.messages,
-              QStringList{QStringLiteral("The serial port /dev/plc could not be opened: the port is busy.")});
+              QStringList{QStringLiteral(
+                  "The serial port /dev/plc could not be opened: the port is busy.")});
 }
 
-TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing)
-{
+TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing) {
     link.closePort();
     port.answer = [](const QByteArray&) { return hex("A5"); };
     startPlc();

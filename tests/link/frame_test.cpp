@@ -7,8 +7,12 @@ using namespace plc;
 
 namespace {
 
-QByteArray bytes(const FrameBuffer& f, int n) { return QByteArray(reinterpret_cast<const char*>(f.data()), n); }
-QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
+QByteArray bytes(const FrameBuffer& f, int n) {
+    return QByteArray(reinterpret_cast<const char*>(f.data()), n);
+}
+QByteArray hex(const char* s) {
+    return QByteArray::fromHex(s);
+}
 
 struct ShortCase {
     const char* name;
@@ -34,8 +38,7 @@ const ShortCase shortCases[] = {
 
 } // namespace
 
-TEST(Frame, ShortFramesMatchTheWorkedBytes)
-{
+TEST(Frame, ShortFramesMatchTheWorkedBytes) {
     for (const auto& c : shortCases) {
         FrameBuffer f{};
         buildFrame(f, c.address, c.command, c.argument);
@@ -43,8 +46,7 @@ TEST(Frame, ShortFramesMatchTheWorkedBytes)
     }
 }
 
-TEST(Frame, LowAndHighByteSplitTheTwosComplementPattern)
-{
+TEST(Frame, LowAndHighByteSplitTheTwosComplementPattern) {
     EXPECT_EQ(lowByte(520), 8);
     EXPECT_EQ(highByte(520), 2);
     EXPECT_EQ(lowByte(-1), 255);
@@ -53,8 +55,7 @@ TEST(Frame, LowAndHighByteSplitTheTwosComplementPattern)
     EXPECT_EQ(highByte(15216), 0x3B);
 }
 
-TEST(Frame, LongFrameChecksumCoversCommandAndFirstThreeDataBytesOnly)
-{
+TEST(Frame, LongFrameChecksumCoversCommandAndFirstThreeDataBytesOnly) {
     FrameBuffer f{};
     const std::uint8_t data[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     buildLongFrame(f, 0x0100, 0, data);
@@ -70,8 +71,7 @@ TEST(Frame, LongFrameChecksumCoversCommandAndFirstThreeDataBytesOnly)
     EXPECT_EQ(f[1], 0x00);
 }
 
-TEST(Frame, ShortBuildLeavesTheLongFramesTailInPlace)
-{
+TEST(Frame, ShortBuildLeavesTheLongFramesTailInPlace) {
     FrameBuffer f{};
     const std::uint8_t data[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     buildLongFrame(f, 0x0100, 0, data);

@@ -16,7 +16,8 @@ TEST(Options, ReadsEveryOption) {
         {"--link",       "/tmp/x",   "--trace",       "t.txt", "--run",          "--error-status",
          "0x12",         "--set",    "0x2050=1",      "--set", "100=0xFF",       "--load",
          "0xA000:a.lcd", "--silent", "--wrong-reply", "0x5A",  "--drop-every",   "3",
-         "--late",       "40",       "--garbage",     "2",     "--hangup-after", "5"});
+         "--late",       "40",       "--garbage",     "2",     "--hangup-after", "5",
+         "--turnaround-us", "150"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
     EXPECT_EQ(o->trace, "t.txt");
@@ -33,6 +34,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o->faults.lateMs, 40);
     EXPECT_EQ(o->faults.garbage, 2);
     EXPECT_EQ(o->faults.hangupAfter, 5);
+    EXPECT_EQ(o->turnaroundUs, 150);
 }
 
 TEST(Options, RejectsBadInput) {
@@ -59,7 +61,7 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
     for (const char* name : {"--link", "--trace", "--run", "--error-status", "--set", "--load",
                              "--silent", "--wrong-reply", "--drop-every", "--late", "--garbage",
-                             "--hangup-after", "SIGUSR1", "bad checksum or an unknown command"})
+                             "--hangup-after", "--turnaround-us", "SIGUSR1", "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -8,14 +8,12 @@
 
 // Records every message and answers questions from a script.
 class FakeDialogs : public platform::Dialogs {
-public:
-    void message(const QString& text) override
-    {
+  public:
+    void message(const QString& text) override {
         messages << text;
         if (onMessage) onMessage(text);
     }
-    std::optional<QString> input(const QString& prompt, const QString& defaultText) override
-    {
+    std::optional<QString> input(const QString& prompt, const QString& defaultText) override {
         prompts << prompt;
         defaults << defaultText;
         if (answers.empty()) return std::nullopt;
@@ -23,8 +21,7 @@ public:
         answers.pop_front();
         return a;
     }
-    std::optional<QString> openFile(const QString& folder, const QString& filter) override
-    {
+    std::optional<QString> openFile(const QString& folder, const QString& filter) override {
         fileDialogs << (folder + QLatin1Char('|') + filter);
         if (files.empty()) return std::nullopt;
         auto f = files.front();

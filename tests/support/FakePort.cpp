@@ -1,7 +1,6 @@
 #include "tests/support/FakePort.h"
 
-platform::OpenResult FakePort::open(const QString& dev, int b)
-{
+platform::OpenResult FakePort::open(const QString& dev, int b) {
     ++openCount;
     device = dev;
     baud = b;
@@ -18,8 +17,7 @@ platform::OpenResult FakePort::open(const QString& dev, int b)
     return r;
 }
 
-bool FakePort::write(const QByteArray& bytes)
-{
+bool FakePort::write(const QByteArray& bytes) {
     if (!opened) return false;
     if (writesUntilUnplug == 0) {
         opened = false;
@@ -52,16 +50,14 @@ bool FakePort::write(const QByteArray& bytes)
     return true;
 }
 
-QByteArray FakePort::readAll()
-{
+QByteArray FakePort::readAll() {
     if (!opened) return {};
     QByteArray out = input;
     input.clear();
     return out;
 }
 
-void FakePort::deliver()
-{
+void FakePort::deliver() {
     if (unplugOnDeliver) {
         opened = false;
         return;
@@ -70,11 +66,12 @@ void FakePort::deliver()
     pending.clear();
 }
 
-void FakeSleeper::sleepMs(int ms)
-{
+void FakeSleeper::sleepMs(int ms) {
     sleeps.push_back(ms);
     if (port) port->deliver();
     if (onSleep) onSleep();
 }
 
-QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced)); }
+QByteArray hex(const char* spaced) {
+    return QByteArray::fromHex(QByteArray(spaced));
+}

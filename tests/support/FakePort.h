@@ -13,7 +13,7 @@
 // takes the next scripted reply; the reply "arrives" at the next sleep, as on a
 // real line, so a clear of the input right after the write does not lose it.
 class FakePort : public platform::SerialPort {
-public:
+  public:
     platform::OpenResult open(const QString& device, int baud) override;
     void close() override { opened = false; }
     bool isOpen() const override { return opened; }
@@ -46,7 +46,7 @@ public:
     // When set, reads after a sleep find the device gone.
     bool unplugOnDeliver = false;
 
-private:
+  private:
     bool opened = false;
     QByteArray pending;
     QByteArray input;
@@ -54,13 +54,13 @@ private:
 };
 
 class FakeSleeper : public platform::Sleeper {
-public:
+  public:
     explicit FakeSleeper(FakePort* port = nullptr) : port(port) {}
     void sleepMs(int ms) override;
     std::vector<int> sleeps;
     std::function<void()> onSleep;
 
-private:
+  private:
     FakePort* port;
 };
 

@@ -55,6 +55,9 @@ SimProcess::SimProcess(std::vector<std::string> extraArgs, std::chrono::millisec
     dir_ = pattern;
     linkPath_ = dir_ + "/tty";
     tracePath_ = dir_ + "/trace.txt";
+    // A caller's own --link (e.g. a second simulator on the same path) wins.
+    for (size_t i = 0; i + 1 < extraArgs.size(); ++i)
+        if (extraArgs[i] == "--link") linkPath_ = extraArgs[i + 1];
 
     std::vector<std::string> args{TAMSEL_SIM_PATH, "--link", linkPath_, "--trace", tracePath_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());

@@ -11,6 +11,7 @@
 // The constructor returns once the simulator has printed its READY line, so the link can
 // be opened at once; it throws std::runtime_error when the simulator does not start or
 // does not get ready in time. The destructor stops the process and removes the folder.
+// Passing "--link PATH" among the extra arguments puts the device link there instead.
 class SimProcess {
   public:
     explicit SimProcess(std::vector<std::string> extraArgs = {},

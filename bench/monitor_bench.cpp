@@ -1,0 +1,135 @@
+// Times "PLC" monitor cycles of 20 word slots (40 reads each) against the
+// simulator and prints elapsed / (exchanges x reply delay): the monitor should
+// cost little beyond the reply delays of its reads.
+#include "app/Program.h"
+#include "monitor/MonitorHandlers.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/support/SimProcess.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct CountingDialogs : platform::Dialogs {
+    void message(const QString&) override { ++messages; }
+    std::optional<QString> input(const QString&, const QString&) override { return answer; }
+    std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
+    QString answer;
+    int messages = 0;
+};
+
+struct NoLauncher : platform::Launcher {
+    QString startDetached(const QString&, const QString&) override { return {}; }
+};
+
+// One listing of 20 word operands, LDW 10 to LDW 29.
+struct PageFiles : platform::Files {
+    std::optional<qint64> fileLength(const QString&) override { return {}; }
+    std::optional<QByteArray> readBytes(const QString&, qint64) override { return {}; }
+    std::unique_ptr<platform::LineReader> openText(const QString&) override {
+        struct Reader : platform::LineReader {
+            int next = 0;
+            bool atEnd() override { return next >= 20; }
+            QString readLine() override { return QStringLiteral("LDW %1").arg(10 + next++); }
+        };
+        return std::make_unique<Reader>();
+    }
+};
+
+// Notes the time at each of the monitor's yields and stops it after `cycles`.
+// A link that gives up stops the monitor sooner; then the cycles completed
+// until then count.
+class Stopwatch : public QObject {
+  public:
+    Stopwatch(QPushButton* button, int cycles) : button(button), cycles(cycles) { post(); }
+    double seconds = 0;
+    int completed = 0;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (completed == 0 && !clock.isValid()) {
+            clock.start();
+        } else {
+            ++completed;
+            seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        }
+        if (completed == cycles) {
+            button->click();
+            return true;
+        }
+        post();
+        return true;
+    }
+
+  private:
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    QElapsedTimer clock;
+    QPushButton* button;
+    int cycles;
+};
+
+void run(int delayMs, bool fast, int cycles) {
+    SimProcess sim(fast ? std::vector<std::string>{"--turnaround-us", "0"}
+                        : std::vector<std::string>{});
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    CountingDialogs dialogs;
+    dialogs.answer = QString::fromStdString(sim.linkPath());
+    PageFiles files;
+    NoLauncher launcher;
+    Program p({port, sleeper, dialogs, files, launcher});
+    p.window.Form_Load();
+    if (fast) p.window.Check3->setChecked(true);
+    p.window.Text3->setText(QString::number(delayMs));
+    monitor::Form_KeyUp(p.console, 112); // F1: the page at line 0
+
+    Stopwatch watch(p.window.Command6, cycles);
+    p.window.Command6->click();
+
+    const int exchanges = watch.completed * 40;
+    const double monitorRatio = watch.seconds / (exchanges * delayMs / 1000.0);
+
+    // The same reads straight through the link, to tell the monitor's own cost
+    // from the link's.
+    QElapsedTimer bare;
+    bare.start();
+    for (int n = 0; n < exchanges; ++n)
+        p.link.readByte(static_cast<std::int16_t>(0x2200 + 2 * (10 + n / 2 % 20) + n % 2));
+    const double bareRatio =
+        static_cast<double>(bare.nsecsElapsed()) / 1e9 / (exchanges * delayMs / 1000.0);
+
+    int retries = 0;
+    for (const auto& line : sim.traceLines())
+        if (line.find("resync burst") != std::string::npos) ++retries;
+    std::printf("reply delay %2d ms at %6s bit/s, %d cycles of 40 reads:\n"
+                "  monitor    elapsed/(reads x delay) = %.3f\n"
+                "  bare reads elapsed/(reads x delay) = %.3f\n"
+                "  retries (both) %d, messages %d%s\n",
+                delayMs, fast ? "115200" : "9600", watch.completed, monitorRatio, bareRatio,
+                retries, dialogs.messages, watch.completed < cycles ? " (the link gave up)" : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    run(1, true, 25 * scale);
+    run(30, false, 3 * scale);
+    return 0;
+}

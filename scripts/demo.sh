@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the controller simulator with a
+# sample program, and then the program itself on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build
+
+folder="$HOME/nordak"
+if [ ! -e "$folder" ]; then
+    cp -r scripts/sample "$folder"
+    echo "Sample program 'demo' copied to $folder"
+fi
+
+link="${XDG_RUNTIME_DIR:-/tmp}/tamsel-sim"
+build/sim/tamsel-sim --link "$link" --run --load "0x2400:$folder/demo.plx" > /dev/null &
+sim=$!
+trap 'kill $sim 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: run this from a desktop session, or under xvfb-run to try it headless." >&2
+    exit 1
+fi
+cat <<MSG
+
+The simulated controller is ready on $link.
+At "SERI PORT NO" type:  $link
+Then try F4/F2 to page the listing of the program 'demo' (F5 sets the name:
+type demo), MONITOR, the LCD1..LCD4 options, O-PANEL and CONFIG.
+
+MSG
+build/app/tamsel

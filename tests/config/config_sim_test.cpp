@@ -1,0 +1,215 @@
+#include "config/config.h"
+#include "console/ProgramState.h"
+#include "link/Link.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/SimProcess.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <csignal>
+#include <gtest/gtest.h>
+
+// The configuration window on the real serial port against the simulator, whose
+// parameters 90..97 start as 2 4 2 1 4 1 1 1. The trace is the wire witness.
+// At 9600 bit/s the reply comes some 10 ms after the frame, so the link has
+// emptied its input before the reply arrives even on a busy machine.
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+struct SimRig {
+    explicit SimRig(std::vector<std::string> args = {}) : sim(std::move(args)) {
+        link.setReplyDelaySource([] { return QStringLiteral("40"); });
+        opened = link.openPort9600(QString::fromStdString(sim.linkPath())).ok();
+    }
+
+    // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".
+    // A frame sent again right after a resync burst is the link retrying a
+    // reply that a busy machine got too late; it counts once unless every
+    // attempt is asked for.
+    QStringList frames(bool everyAttempt = false) const {
+        QStringList out;
+        bool afterBurst = false;
+        for (const auto& line : sim.traceLines()) {
+            const QString l = QString::fromStdString(line);
+            if (l.endsWith(QLatin1String("(resync burst)"))) afterBurst = true;
+            if (!l.startsWith(QLatin1String("frame "))) continue;
+            const QString frame = l.mid(6, l.indexOf(QLatin1String(" (")) - 6);
+            const bool retry = afterBurst && !out.isEmpty() && out.last() == frame;
+            afterBurst = false;
+            if (!retry || everyAttempt) out << frame;
+        }
+        return out;
+    }
+    QStringList framesSince(qsizetype count) const { return frames().mid(count); }
+
+    SimProcess sim;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    plc::Link link{port, sleeper, dialogs};
+    ProgramState state;
+    config window{link, state, dialogs};
+    bool opened = false;
+};
+
+QString kilobaud(const char* whole, const char* tenth) {
+    return QLatin1String(whole) + QLocale::system().decimalPoint() + QLatin1String(tenth);
+}
+
+} // namespace
+
+TEST(ConfigOnSimulator, LoadingReadsParameter90OnlyAndSelectsItsButton) {
+    SimRig r;
+    ASSERT_TRUE(r.opened);
+    r.window.Form_Load();
+    EXPECT_EQ(r.frames(), QStringList{QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 02")});
+    EXPECT_EQ(r.state.config.rs485Mode, 2);
+    EXPECT_TRUE(r.window.Option2->isChecked());
+    EXPECT_EQ(r.window.Text1->text(), QStringLiteral("0"));
+    EXPECT_FALSE(r.window.Frame1->isHidden());
+    for (QGroupBox* f : {r.window.Frame2, r.window.Frame3, r.window.Frame4, r.window.Frame5,
+                         r.window.Frame6, r.window.Frame7, r.window.Frame8})
+        EXPECT_TRUE(f->isHidden()) << f->objectName().toStdString();
+    EXPECT_TRUE(r.dialogs.messages.isEmpty());
+}
+
+TEST(ConfigOnSimulator, ThePageButtonReadsEachPageOnArrivalAndGoesFrom7BackTo0) {
+    SimRig r;
+    ASSERT_TRUE(r.opened);
+    r.window.Form_Load();
+    auto& w = r.window;
+    const struct {
+        QGroupBox* frame;
+        std::function<bool()> shows;
+    } pages[] = {
+        {w.Frame2, [&] { return w.Text2->text() == QLatin1String("4"); }},
+        {w.Frame3, [&] { return w.Text3->text() == QLatin1String("2"); }},
+        {w.Frame4, [&] { return w.Option5->isChecked(); }},
+        {w.Frame5, [&] { return w.Option13->isChecked(); }},
+        {w.Frame6, [&] { return w.Option17->isChecked(); }},
+        {w.Frame7, [&] { return w.Text4->text() == QLatin1String("1"); }},
+        {w.Frame8, [&] { return w.Text5->text() == kilobaud("9", "6"); }},
+        {w.Frame1, [&] { return w.Option2->isChecked(); }},
+    };
+    int page = 0;
+    for (const auto& p : pages) {
+        page = (page + 1) % 8;
+        w.Command2->click();
+        EXPECT_EQ(w.Text1->text(), QString::number(page));
+        EXPECT_FALSE(p.frame->isHidden()) << page;
+        EXPECT_EQ(w.findChildren<QGroupBox*>().size(), 8);
+        for (QGroupBox* f : w.findChildren<QGroupBox*>())
+            if (f != p.frame) {
+                EXPECT_TRUE(f->isHidden()) << page;
+            }
+        EXPECT_TRUE(p.shows()) << page;
+    }
+    EXPECT_EQ(r.frames(), (QStringList{
+                              QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 02"),
+                              QStringLiteral("6F 00 14 00 5B 00 00 FF FF -> 04"),
+                              QStringLiteral("70 00 14 00 5C 00 00 FF FF -> 02"),
+                              QStringLiteral("71 00 14 00 5D 00 00 FF FF -> 01"),
+                              QStringLiteral("72 00 14 00 5E 00 00 FF FF -> 04"),
+                              QStringLiteral("73 00 14 00 5F 00 00 FF FF -> 01"),
+                              QStringLiteral("74 00 14 00 60 00 00 FF FF -> 01"),
+                              QStringLiteral("75 00 14 00 61 00 00 FF FF -> 01"),
+                              QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 02"),
+                          }));
+}
+
+TEST(ConfigOnSimulator, SaveWritesOnlyTheCurrentPageAndAnUnsavedChoiceIsReadOver) {
+    SimRig r;
+    ASSERT_TRUE(r.opened);
+    auto& w = r.window;
+    w.Form_Load();
+    w.Option1->click();
+    w.Command1->click();
+    EXPECT_EQ(r.framesSince(1), QStringList{QStringLiteral("70 00 15 01 5A 00 00 FF FF -> A5")});
+
+    w.Option4->click(); // chosen but never saved on page 0
+    w.Command2->click();
+    w.Command1->click(); // SAVE on page 1 writes 91 only
+    EXPECT_EQ(r.framesSince(2), (QStringList{
+                                    QStringLiteral("6F 00 14 00 5B 00 00 FF FF -> 04"),
+                                    QStringLiteral("74 00 15 04 5B 00 00 FF FF -> A5"),
+                                }));
+    for (int i = 0; i < 7; ++i)
+        w.Command2->click();
+    EXPECT_EQ(r.frames().last(), QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 01"));
+    EXPECT_TRUE(w.Option1->isChecked());
+    EXPECT_EQ(r.state.config.rs485Mode, 1);
+    EXPECT_TRUE(r.dialogs.messages.isEmpty());
+}
+
+TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {
+    SimRig r;
+    ASSERT_TRUE(r.opened);
+    auto& w = r.window;
+    w.Form_Load();
+    w.Command2->click(); // page 1, parameter 91
+    const struct {
+        const char* typed;
+        const char* frame; // "" when nothing may be sent
+    } cases[] = {
+        {"200", "38 01 15 C8 5B 00 00 FF FF -> A5"},
+        {"", "70 00 15 00 5B 00 00 FF FF -> A5"},
+        {" 7ab", "77 00 15 07 5B 00 00 FF FF -> A5"},
+        {"2.5", "72 00 15 02 5B 00 00 FF FF -> A5"},
+        {"3.5", "74 00 15 04 5B 00 00 FF FF -> A5"},
+        {"2 5 5", "6F 01 15 FF 5B 00 00 FF FF -> A5"},
+        {"300", ""},
+        {"-1", ""},
+        {"255.5", ""},
+    };
+    for (const auto& c : cases) {
+        const auto before = r.frames().size();
+        const auto messages = r.dialogs.messages.size();
+        w.Text2->setText(QLatin1String(c.typed));
+        w.Command1->click();
+        if (*c.frame) {
+            EXPECT_EQ(r.framesSince(before), QStringList{QLatin1String(c.frame)}) << c.typed;
+            EXPECT_EQ(r.dialogs.messages.size(), messages) << c.typed;
+        } else {
+            EXPECT_TRUE(r.framesSince(before).isEmpty()) << c.typed;
+            EXPECT_EQ(r.dialogs.messages.size(), messages + 1) << c.typed;
+            EXPECT_EQ(w.Text2->text(), QLatin1String(c.typed));
+        }
+    }
+    EXPECT_EQ(r.state.config.dopReadCount, 4); // typing never changes the held value
+}
+
+TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedUntilAChoice) {
+    SimRig r({"--silent"});
+    ASSERT_TRUE(r.opened);
+    auto& w = r.window;
+    w.Form_Load();
+    EXPECT_EQ(r.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(r.state.config.rs485Mode, 0);
+    for (QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4})
+        EXPECT_FALSE(o->isChecked());
+    EXPECT_EQ(r.frames(true),
+              QStringList(3, QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> no reply")));
+    const auto reads = r.frames().size();
+
+    r.sim.signal(SIGUSR1);
+    ASSERT_NE(r.sim.waitForTrace("note silent off"), "");
+    w.Command1->click();
+    EXPECT_TRUE(r.framesSince(reads).isEmpty());
+    ASSERT_EQ(r.dialogs.messages.size(), 2);
+    EXPECT_TRUE(r.dialogs.messages[1].contains(QLatin1String("90")))
+        << r.dialogs.messages[1].toStdString();
+
+    w.Option3->click();
+    w.Command1->click();
+    EXPECT_EQ(r.framesSince(reads),
+              QStringList{QStringLiteral("72 00 15 03 5A 00 00 FF FF -> A5")});
+}

@@ -1,0 +1,112 @@
+// The main window's run control over the real serial code and the simulator.
+#include "app/Program.h"
+#include "platform/Files.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/console/ProgramFixture.h"
+#include "tests/support/SimProcess.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SimProgram {
+    explicit SimProgram(std::vector<std::string> args = {}) : sim(std::move(args)) {
+        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
+        program.window.Form_Load();
+    }
+    std::vector<std::string> frames(size_t atLeast) {
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::string> out;
+        do {
+            out.clear();
+            for (const auto& line : sim.traceLines())
+                if (line.rfind("frame ", 0) == 0) out.push_back(line.substr(6, 26));
+            if (out.size() >= atLeast) break;
+            QThread::msleep(10);
+        } while (t.elapsed() < 3000);
+        return out;
+    }
+
+    SimProcess sim;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    platform::DiskFiles files;
+    FakeLauncher launcher;
+    Program program{{port, sleeper, dialogs, files, launcher}};
+    Tamsel& w = program.window;
+};
+
+} // namespace
+
+TEST(RunControlOnSimulator, ButtonsPutTheirFramesOnTheLine) {
+    SimProgram s;
+    s.w.Command3->click();
+    s.w.Command4->click();
+    s.w.Command7->click();
+    s.w.Option2->setChecked(true);
+    s.w.Command7->click();
+    s.w.Option3->setChecked(true);
+    s.w.Command7->click();
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_EQ(s.frames(5), (std::vector<std::string>{
+                               "04 00 04 00 00 00 00 FF FF",
+                               "03 00 03 00 00 00 00 FF FF",
+                               "02 00 02 00 00 00 00 FF FF",
+                               "03 00 02 01 00 00 00 FF FF",
+                               "04 00 02 02 00 00 00 FF FF",
+                           }));
+}
+
+TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
+    const struct {
+        const char* status;
+        QStringList texts;
+    } cases[] = {
+        {"0x12", {"Program Defect", "PC-Stop"}},
+        {"0x7E",
+         {"Program Defect", "Memory Limit", "Faulty Instruction", "PC-Stop", "RAM Error",
+          "Watchdog"}},
+        {"0x81", {}},
+    };
+    for (const auto& c : cases) {
+        SimProgram s({"--error-status", c.status});
+        s.w.Command5->click();
+        EXPECT_EQ(s.dialogs.messages, c.texts) << c.status;
+        EXPECT_EQ(s.frames(1), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF"});
+    }
+}
+
+TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
+    SimProgram s({"--silent"});
+    s.w.Command3->click();
+    EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(s.frames(3).size(), 3u);
+}
+
+TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithoutARestart) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
+    auto first = std::make_unique<SimProgram>(
+        std::vector<std::string>{"--hangup-after", "1", "--link", path});
+    first->w.Check3->click(); // 115200, which the reopen must keep
+    first->w.Text3->setText(QStringLiteral("10"));
+    first->w.Command3->click();
+    ASSERT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
+    first->w.Command4->click();
+    EXPECT_EQ(first->dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+
+    SimProcess second({"--link", path});
+    first->w.Command3->click();
+    EXPECT_EQ(first->dialogs.messages.size(), 1);
+    EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
+}

@@ -1,0 +1,171 @@
+// The real serial code against the controller simulator on a pseudo-terminal;
+// the simulator's trace is the witness of what crossed the line.
+#include "link/Link.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/SimProcess.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace plc;
+
+namespace {
+
+std::vector<std::string> traceAfter(const SimProcess& sim, size_t lines) {
+    QElapsedTimer t;
+    t.start();
+    auto all = sim.traceLines();
+    while (all.size() < lines && t.elapsed() < 3000) {
+        QThread::msleep(10);
+        all = sim.traceLines();
+    }
+    return all;
+}
+
+struct SimLink {
+    explicit SimLink(std::vector<std::string> args = {}, const char* delay = "30")
+        : sim(std::move(args)), delayText(QString::fromLatin1(delay)) {
+        link.setReplyDelaySource([this] { return delayText; });
+        const auto opened = link.openPort9600(QString::fromStdString(sim.linkPath()));
+        EXPECT_TRUE(opened.ok()) << opened.reason.toStdString();
+    }
+    ~SimLink() { link.closePort(); }
+
+    void start() {
+        link.acknowledgedExchange([&] { buildFrame(link.frameBuffer, 0, cmdStart, 0); },
+                                  FrameWrite::ByteByByte);
+    }
+
+    SimProcess sim;
+    QString delayText;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    Link link{port, sleeper, dialogs};
+};
+
+const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
+
+} // namespace
+
+TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
+    SimLink s({"--error-status", "0x12"});
+    const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+    s.link.writeBlock(0x0100, block);
+    EXPECT_EQ(s.link.readByte(0x0102), 0x33);
+    s.start();
+    s.link.acknowledgedExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdStop, 0); },
+                                FrameWrite::ByteByByte);
+    s.link.acknowledgedExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdSaveEeprom, 1); },
+                                FrameWrite::ByteByByte);
+    EXPECT_EQ(s.link.dataExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdErrorStatus, 0); },
+                                  FrameWrite::ByteByByte),
+              0x12);
+    EXPECT_EQ(s.link.readByteWithKey(0x0104, 16), 0x55);
+    EXPECT_EQ(s.link.readConfigParam(90), 2);
+    s.link.writeConfigParam(90, 3);
+    EXPECT_EQ(s.link.readConfigParam(90), 3);
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+
+    const auto trace = traceAfter(s.sim, 10);
+    const std::vector<std::string> expected = {
+        "frame 66 00 00 11 22 33 44 55 00 01 00 FF FF -> A5",
+        "frame 04 00 01 00 02 01 00 FF FF -> 33",
+        "frame 04 00 04 00 00 00 00 FF FF -> A5",
+        "frame 03 00 03 00 00 00 00 FF FF -> A5",
+        "frame 03 00 02 01 00 00 00 FF FF -> A5",
+        "frame 05 00 05 00 00 00 00 FF FF -> 12",
+        "frame 1D 00 08 10 04 01 00 FF FF -> 55",
+        "frame 6E 00 14 00 5A 00 00 FF FF -> 02",
+        "frame 72 00 15 03 5A 00 00 FF FF -> A5",
+        "frame 6E 00 14 00 5A 00 00 FF FF -> 03",
+    };
+    ASSERT_EQ(trace.size(), expected.size()) << trace.back();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(trace[i].rfind(expected[i], 0), 0u) << trace[i];
+}
+
+TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
+    // A long controller turnaround keeps the reply clear of the input flush that
+    // follows every write, even on a loaded machine.
+    SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", "8000"}, "40");
+    EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
+    ASSERT_TRUE(s.link.openPort115200(QString::fromStdString(s.sim.linkPath())).ok());
+    s.delayText = QStringLiteral("20");
+    EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
+    EXPECT_FALSE(s.link.commFailed);
+    EXPECT_EQ(s.link.retryCount, 0);
+}
+
+TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAndOneMessage) {
+    const std::vector<std::vector<std::string>> faults = {
+        {"--silent"}, {"--wrong-reply", "0x5A"}, {"--garbage", "2"}, {"--late", "400"}};
+    for (const auto& fault : faults) {
+        SimLink s(fault, "20");
+        s.start();
+        EXPECT_TRUE(s.link.commFailed) << fault[0];
+        EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1) << fault[0];
+        const auto trace = traceAfter(s.sim, 6);
+        ASSERT_EQ(trace.size(), 6u) << fault[0];
+        for (size_t i = 0; i < 6; i += 2) {
+            EXPECT_EQ(trace[i].rfind("frame 04 00 04 00 00 00 00 FF FF -> ", 0), 0u) << trace[i];
+            EXPECT_EQ(trace[i + 1], burst) << fault[0];
+        }
+    }
+}
+
+TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
+    SimLink s({"--drop-every", "2"}, "20");
+    s.start();
+    s.start();
+    EXPECT_FALSE(s.link.commFailed);
+    EXPECT_EQ(s.link.retryCount, 1);
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+}
+
+TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
+    SimLink s({"--late", "10"}, "40");
+    s.start();
+    EXPECT_FALSE(s.link.commFailed);
+    EXPECT_EQ(s.link.retryCount, 0);
+}
+
+TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheSamePathIsReached) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
+
+    auto first = std::make_unique<SimLink>(
+        std::vector<std::string>{"--hangup-after", "2", "--link", path, "--turnaround-us", "8000"},
+        "40");
+    first->start();
+    first->start();
+    EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
+    first->start();
+    EXPECT_TRUE(first->link.commFailed);
+    EXPECT_EQ(first->dialogs.count(QStringLiteral("No Comunication")), 1);
+    EXPECT_EQ(first->dialogs.messages.size(), 1);
+
+    // Still unplugged: the next command says why and sends nothing.
+    first->start();
+    ASSERT_EQ(first->dialogs.messages.size(), 2);
+    EXPECT_EQ(first->dialogs.messages[1].toStdString(),
+              "The serial port " + path + " could not be opened: no such device.");
+
+    SimProcess second({"--link", path});
+    first->start();
+    EXPECT_FALSE(first->link.commFailed);
+    EXPECT_EQ(first->dialogs.messages.size(), 2);
+    EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
+}
+
+TEST(LinkOnSimulator, ABusyPortIsReportedAsBusy) {
+    SimLink s;
+    platform::QtSerialPort other;
+    const auto result = other.open(QString::fromStdString(s.sim.linkPath()), 9600);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, platform::OpenError::Busy) << result.reason.toStdString();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/Program.h"
+#include "tests/monitor/MemoryFiles.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/FakePort.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <array>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable failures: texts as text, not as bytes.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// Runs a step at the monitor's yields: the first call comes at the next yield
+// (events posted while events are handled wait for the following one), and it
+// goes on at each later yield until the step returns true. An event left
+// posted is dropped with the object.
+class AtYields : public QObject {
+  public:
+    explicit AtYields(std::function<bool()> step) : step(std::move(step)) { post(); }
+    int calls = 0;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (done) return true;
+        ++calls;
+        post(); // before the step, which may itself run a monitor loop
+        done = step();
+        return true;
+    }
+
+  private:
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    std::function<bool()> step;
+    bool done = false;
+};
+
+// The whole program on a scripted controller with 64 KiB of memory: reads
+// (commands 1 and 8) answer the byte at the frame's address.
+struct MonitorRig {
+    FakePort port;
+    FakeSleeper sleeper{&port};
+    FakeDialogs dialogs;
+    MemoryFiles files;
+    NoLauncher launcher;
+    std::array<std::uint8_t, 65536> memory{};
+    std::unique_ptr<Program> program;
+    bool silent = false; // the controller stops answering
+
+    MonitorRig() {
+        dialogs.answers.push_back(QStringLiteral("/dev/plc"));
+        program = std::make_unique<Program>(Services{port, sleeper, dialogs, files, launcher});
+        program->window.Form_Load();
+        port.answer = [this](const QByteArray& frame) {
+            if (silent) return QByteArray();
+            const int address = static_cast<std::uint8_t>(frame.at(4)) |
+                                static_cast<std::uint8_t>(frame.at(5)) << 8;
+            return QByteArray(1, static_cast<char>(memory[static_cast<size_t>(address)]));
+        };
+    }
+
+    Tamsel& window() { return program->window; }
+    ProgramState& state() { return program->state; }
+    Console& console() { return program->console; }
+};

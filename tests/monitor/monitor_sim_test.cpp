@@ -1,0 +1,169 @@
+// The monitor over the real serial code against the controller simulator; the
+// simulator's trace is the witness of every read.
+#include "app/Program.h"
+#include "monitor/LcdText.h"
+#include "monitor/MonitorHandlers.h"
+#include "platform/Places.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/monitor/MonitorRig.h"
+#include "tests/support/SimProcess.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SimMonitor {
+    explicit SimMonitor(std::vector<std::string> args) : sim(withTurnaround(std::move(args))) {
+        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
+        program.window.Form_Load();
+        program.window.Check3->setChecked(true); // 115200 bit/s
+        program.window.Text3->setText(QStringLiteral("40"));
+        program.window.show();
+    }
+    // The controller thinks 8 ms before it answers, so that its reply never
+    // meets the input flush after a write, even on a loaded machine.
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+        args.insert(args.end(), {"--turnaround-us", "8000"});
+        return args;
+    }
+
+    void page(const QStringList& lines) {
+        files.texts[platform::programFolder() + QStringLiteral("sim.stl")] = lines;
+        program.state.programName = QStringLiteral("sim");
+        monitor::Form_KeyUp(program.console, 112);
+    }
+    QStringList values() const {
+        QStringList out;
+        for (int i = 0; i < program.window.List9->count(); ++i)
+            out << program.window.List9->item(i)->text();
+        return out;
+    }
+    // The reads the monitor asked for, with their replies, from the trace:
+    // "37 00 01 00 14 22 00 FF FF -> FF".
+    std::vector<std::string> frames(size_t atLeast) const {
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::string> out;
+        do {
+            out.clear();
+            for (const auto& line : sim.traceLines()) {
+                if (line.rfind("frame ", 0) == 0)
+                    out.push_back(line.substr(6, line.find(" (") - 6));
+                // A burst means the link missed the reply and sends that frame again.
+                else if (line.find("resync burst") != std::string::npos && !out.empty())
+                    out.pop_back();
+            }
+            if (out.size() >= atLeast) break;
+            QThread::msleep(10);
+        } while (t.elapsed() < 3000);
+        return out;
+    }
+
+    SimProcess sim;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    MemoryFiles files;
+    NoLauncher launcher;
+    Program program{{port, sleeper, dialogs, files, launcher}};
+    Tamsel& w = program.window;
+};
+
+} // namespace
+
+TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
+    SimMonitor s({"--set", "0x2214=0xFF", "--set", "0x2215=0xFF", "--set", "0x2216=0x34", "--set",
+                  "0x2217=0x12", "--set", "0x221A=0x01", "--set", "0x221C=0x80", "--set",
+                  "0x221D=0x01"});
+    s.page({QStringLiteral("LDW 10"), QStringLiteral("LDW 11"), QStringLiteral("LDW32 12"),
+            QStringLiteral("DA 14 8"), QStringLiteral("DA 14 7"), QStringLiteral("DAN 14 9")});
+
+    std::vector<QStringList> cycles;
+    AtYields probe([&] {
+        if (s.values().isEmpty()) return false;
+        cycles.push_back(s.values());
+        if (cycles.size() == 1) {
+            QTest::mouseRelease(s.w.List9->viewport(), Qt::RightButton); // any button
+            return false;
+        }
+        s.w.Command6->click();
+        return true;
+    });
+    s.w.Command6->click();
+
+    ASSERT_EQ(cycles.size(), 2u);
+    EXPECT_EQ(cycles[0].mid(0, 7), (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
+    EXPECT_EQ(cycles[1].mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "1", "1", "0", "-"}));
+    EXPECT_EQ(cycles[0].size(), 20);
+    EXPECT_TRUE(s.values().isEmpty());
+    EXPECT_EQ(s.w.Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+
+    const std::vector<std::string> oneCycle = {
+        "37 00 01 00 14 22 00 FF FF -> FF", "38 00 01 00 15 22 00 FF FF -> FF",
+        "39 00 01 00 16 22 00 FF FF -> 34", "3A 00 01 00 17 22 00 FF FF -> 12",
+        "3B 00 01 00 18 22 00 FF FF -> 00", "3C 00 01 00 19 22 00 FF FF -> 00",
+        "3D 00 01 00 1A 22 00 FF FF -> 01", "3E 00 01 00 1B 22 00 FF FF -> 00",
+        "40 00 01 00 1D 22 00 FF FF -> 01", "3F 00 01 00 1C 22 00 FF FF -> 80",
+        "40 00 01 00 1D 22 00 FF FF -> 01",
+    };
+    std::vector<std::string> both = oneCycle;
+    both.insert(both.end(), oneCycle.begin(), oneCycle.end());
+    EXPECT_EQ(s.frames(both.size()), both);
+}
+
+TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
+    SimMonitor s({});
+    s.w.Option6->setChecked(true);
+    s.program.state.panelKey = 0x10;
+    QString screen;
+    AtYields probe([&] {
+        screen = monitor::lcdText(s.w.Text5);
+        if (screen.isEmpty()) return false;
+        s.w.Command6->click();
+        return true;
+    });
+    s.w.Command6->click();
+
+    ASSERT_EQ(screen.size(), 34);
+    EXPECT_EQ(screen.mid(16, 2), QStringLiteral("\r\n"));
+    EXPECT_TRUE(monitor::lcdText(s.w.Text5).isEmpty());
+    const auto frames = s.frames(32);
+    ASSERT_EQ(frames.size(), 32u);
+    QByteArray replies;
+    for (int i = 0; i < 32; ++i) {
+        const std::string& f = frames[static_cast<size_t>(i)];
+        // Checksum: 08 + 10 + 70 + 3B = C3, plus the offset into the screen.
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%02X 00 08 10 %02X 3B 00 FF FF", 0xC3 + i,
+                      0x70 + i);
+        EXPECT_EQ(f.substr(0, 26), expected) << i;
+        replies += QByteArray::fromHex(QByteArray::fromStdString(f.substr(30, 2)));
+    }
+    EXPECT_EQ(frames.front().substr(0, 26), "C3 00 08 10 70 3B 00 FF FF");
+    EXPECT_EQ(screen, QString::fromLatin1(replies.left(16)) + QStringLiteral("\r\n") +
+                          QString::fromLatin1(replies.mid(16)))
+        << "each character is the byte read";
+}
+
+TEST(MonitorOnSimulator, WhenTheControllerGoesAwayTheRowsReadSoFarStay) {
+    SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"});
+    s.page({QStringLiteral("A I 0"), QStringLiteral("A I 1"), QStringLiteral("A I 2"),
+            QStringLiteral("A I 3"), QStringLiteral("A I 4")});
+    s.w.Command6->click();
+
+    EXPECT_EQ(s.values(), (QStringList{"0", "1", "0"}));
+    EXPECT_FALSE(s.program.state.monitorRunning);
+    EXPECT_EQ(s.w.Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1);
+}

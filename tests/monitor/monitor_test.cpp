@@ -1,0 +1,308 @@
+#include "monitor/LcdText.h"
+#include "monitor/MonitorHandlers.h"
+#include "platform/Places.h"
+#include "tests/monitor/MonitorRig.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Monitor : ::testing::Test {
+    MonitorRig rig;
+
+    // Shows a listing page of these lines, as F1 does at line 0.
+    void page(const QStringList& lines) {
+        const QString path = platform::programFolder() + QStringLiteral("m.stl");
+        rig.files.texts[path] = lines;
+        rig.state().programName = QStringLiteral("m");
+        monitor::Form_KeyUp(rig.console(), 112);
+    }
+    QStringList values() {
+        QStringList out;
+        for (int i = 0; i < rig.window().List9->count(); ++i)
+            out << rig.window().List9->item(i)->text();
+        return out;
+    }
+    QString lcd() { return monitor::lcdText(rig.window().Text5); }
+    void click() { monitor::Command6_Click(rig.console()); }
+
+    // Starts the monitor and stops it with the button at the yield after the
+    // first cycle, handing what that cycle showed to `seen` first.
+    void oneCycle(const std::function<void()>& seen = {}) {
+        AtYields probe([&] {
+            if (rig.port.frames.empty() && values().isEmpty()) return false; // first yield
+            if (seen) seen();
+            click();
+            return true;
+        });
+        click();
+    }
+    // The address field of each frame, with its command and argument.
+    std::vector<std::array<int, 3>> reads() {
+        std::vector<std::array<int, 3>> out;
+        for (const QByteArray& f : rig.port.frames)
+            out.push_back(
+                {static_cast<std::uint8_t>(f.at(2)), static_cast<std::uint8_t>(f.at(3)),
+                 static_cast<std::uint8_t>(f.at(4)) | static_cast<std::uint8_t>(f.at(5)) << 8});
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Monitor, BeforeAnyListingEveryRowIsADashAndNothingIsSent) {
+    QStringList shown;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        shown = values();
+        click();
+        return true;
+    });
+    click();
+    EXPECT_EQ(shown, QStringList(20, QStringLiteral("-")));
+    EXPECT_TRUE(rig.port.wire.isEmpty());
+}
+
+TEST_F(Monitor, APlcCycleReadsEachSlotByKindAndShowsItsValue) {
+    auto& m = rig.memory;
+    m[0x2200] = 0xFF, m[0x2201] = 0xFF;                   // LDW 0: -1
+    m[0x2202] = 0x34, m[0x2203] = 0x12;                   // LDW 1: 4660
+    m[0x2204] = 0x00, m[0x2205] = 0x00, m[0x2206] = 0x01; // LDW32 2: 65536
+    m[0x2215] = 0x01;                                     // DA 10 8: bit 0 of the high byte
+    m[0x2214] = 0x80;                                     // DA 10 7: bit 7 of the low byte
+    m[0x2005] = 0xFE;                                     // A I 5: bit 0 clear
+    m[0x20C0] = 0x01;                                     // = F 0
+    page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1"), QStringLiteral("LDW32 2"),
+          QStringLiteral("DA 10 8"), QStringLiteral("DA 10 7"), QStringLiteral("A I 5"),
+          QStringLiteral("= F 0"), QStringLiteral("NOP")});
+
+    QStringList shown;
+    oneCycle([&] { shown = values(); });
+    QStringList expected = {"-1", "4660", "65536", "1", "1", "0", "1"};
+    while (expected.size() < 20)
+        expected << QStringLiteral("-");
+    EXPECT_EQ(shown, expected);
+
+    using R = std::array<int, 3>;
+    EXPECT_EQ(reads(), (std::vector<R>{{1, 0, 0x2200},
+                                       {1, 0, 0x2201},
+                                       {1, 0, 0x2202},
+                                       {1, 0, 0x2203},
+                                       {1, 0, 0x2204},
+                                       {1, 0, 0x2205},
+                                       {1, 0, 0x2206},
+                                       {1, 0, 0x2207},
+                                       {1, 0, 0x2215},
+                                       {1, 0, 0x2214},
+                                       {1, 0, 0x2005},
+                                       {1, 0, 0x20C0}}));
+    // Reads are one-write frames: checksum over command, argument and address.
+    EXPECT_EQ(rig.port.writes.front(), hex("23 00 01 00 00 22 00 FF FF"));
+    EXPECT_EQ(rig.port.writes.at(1), hex("24 00 01 00 01 22 00 FF FF"));
+    EXPECT_EQ(values(), QStringList()) << "stopping with the button empties the values";
+    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_FALSE(rig.state().monitorRunning);
+}
+
+TEST_F(Monitor, HexadecimalDisplayChangesOnlyWordAndDoubleWordRows) {
+    auto& m = rig.memory;
+    m[0x2200] = 0xFF, m[0x2201] = 0xFF;
+    m[0x2202] = 0x34, m[0x2203] = 0x12;
+    m[0x2206] = 0x01;
+    m[0x2208] = 0x00; // LDW 4: zero
+    m[0x2005] = 0x01;
+    m[0x220B] = 0x80; // DA 5 15
+    page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1"), QStringLiteral("TDW32 2"),
+          QStringLiteral("LDW 4"), QStringLiteral("A I 5"), QStringLiteral("DA 5 15")});
+    monitor::List9_MouseUp(rig.console());
+
+    QStringList shown;
+    oneCycle([&] { shown = values(); });
+    EXPECT_EQ(shown.mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "H0", "1", "1", "-"}));
+
+    monitor::List9_MouseUp(rig.console());
+    EXPECT_FALSE(rig.state().hexDisplay);
+}
+
+TEST_F(Monitor, ANegativeDoubleWordShowsAllEightHexDigits) {
+    rig.memory[0x2200] = 0xFE;
+    rig.memory[0x2201] = rig.memory[0x2202] = rig.memory[0x2203] = 0xFF;
+    page({QStringLiteral("LDW32 0"), QStringLiteral("LDW32 0")});
+    QStringList shown;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        if (shown.isEmpty()) {
+            shown = values();
+            monitor::List9_MouseUp(rig.console()); // seen by the next cycle
+            return false;
+        }
+        shown << values();
+        click();
+        return true;
+    });
+    click();
+    ASSERT_EQ(shown.size(), 40);
+    EXPECT_EQ(shown.at(0), QStringLiteral("-2"));
+    EXPECT_EQ(shown.at(20), QStringLiteral("HFFFFFFFE"));
+}
+
+TEST_F(Monitor, AnLcdCycleCarriesThePanelKeyInEveryReadUntilItIsReleased) {
+    for (int i = 0; i < 32; ++i)
+        rig.memory[static_cast<size_t>(0x3B90 + i)] = 'A' + i % 26;
+    rig.window().Option7->setChecked(true);
+    rig.state().panelKey = 0x10;
+    page({QStringLiteral("LDW 0")});
+
+    QString first, shownText;
+    AtYields probe([&] {
+        if (lcd().isEmpty()) return false;
+        if (first.isEmpty()) {
+            first = lcd();
+            shownText = rig.window().Text5->toPlainText();
+            EXPECT_TRUE(values().isEmpty()) << "no values in an LCD mode";
+            rig.state().panelKey = 0; // released between two cycles
+            return false;
+        }
+        click();
+        return true;
+    });
+    click();
+
+    EXPECT_EQ(first, QStringLiteral("ABCDEFGHIJKLMNOP\r\nQRSTUVWXYZABCDEF"));
+    EXPECT_EQ(shownText, QStringLiteral("ABCDEFGHIJKLMNOP\nQRSTUVWXYZABCDEF"));
+    const auto r = reads();
+    ASSERT_EQ(r.size(), 64u);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(r[static_cast<size_t>(i)][0], 8);
+        EXPECT_EQ(r[static_cast<size_t>(i)][1], i < 32 ? 0x10 : 0) << i;
+        EXPECT_EQ(r[static_cast<size_t>(i)][2], 0x3B90 + i % 32);
+    }
+    // Screen 2's first character with key "1" held: 08 + 10 + 90 + 3B = E3.
+    EXPECT_EQ(rig.port.frames.front(), hex("E3 00 08 10 90 3B 00 FF FF"));
+    EXPECT_EQ(lcd(), QString()) << "stopping with the button empties the screen";
+}
+
+TEST_F(Monitor, WhenTheLinkGivesUpTheRowsSoFarStayAndTheMonitorStops) {
+    rig.memory[0x2202] = 7;
+    page({QStringLiteral("A I 0"), QStringLiteral("LDW 1"), QStringLiteral("LDW 2"),
+          QStringLiteral("LDW 3")});
+    int answered = 0;
+    rig.port.answer = [&, inner = rig.port.answer](const QByteArray& frame) {
+        return ++answered <= 4 ? inner(frame) : QByteArray(); // silent after 1.5 words
+    };
+    click();
+
+    EXPECT_EQ(values(), (QStringList{"0", "7"}));
+    EXPECT_FALSE(rig.state().monitorRunning);
+    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(rig.dialogs.count(QStringLiteral("No Comunication")), 1);
+}
+
+TEST_F(Monitor, AnLcdScreenKeepsItsFirstRowWhenTheLinkGivesUpInTheSecond) {
+    for (int i = 0; i < 16; ++i)
+        rig.memory[static_cast<size_t>(0x3B70 + i)] = '0' + i % 10;
+    rig.window().Option6->setChecked(true);
+    int answered = 0;
+    rig.port.answer = [&, inner = rig.port.answer](const QByteArray& frame) {
+        return ++answered <= 20 ? inner(frame) : QByteArray();
+    };
+    click();
+    EXPECT_EQ(lcd(), QStringLiteral("0123456789012345\r\n"));
+    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(rig.dialogs.count(QStringLiteral("No Comunication")), 1);
+}
+
+TEST_F(Monitor, TheValueColumnWidensAtTheNextPlcCycleOnly) {
+    const QRect list7 = rig.window().List7->geometry();
+    const QRect list9 = rig.window().List9->geometry();
+    monitor::List7_Click(rig.console());
+    EXPECT_EQ(rig.window().List7->geometry(), list7) << "nothing moves while stopped";
+
+    QRect wide7, wide9;
+    oneCycle([&] {
+        wide7 = rig.window().List7->geometry();
+        wide9 = rig.window().List9->geometry();
+    });
+    EXPECT_EQ(wide7, QRect(twips(7400), list7.y(), list7.width(), list7.height()));
+    EXPECT_EQ(wide9, QRect(list9.x(), list9.y(), twips(1800), list9.height()));
+
+    monitor::List7_Click(rig.console());
+    oneCycle();
+    EXPECT_EQ(rig.window().List7->geometry(), list7);
+    EXPECT_EQ(rig.window().List9->geometry(), list9);
+}
+
+TEST_F(Monitor, ListingKeysAtTheYieldChangeWhatTheNextCyclePolls) {
+    QStringList lines;
+    for (int n = 0; n < 25; ++n)
+        lines << QStringLiteral("A I %1").arg(n);
+    page(lines);
+    rig.memory[0x2001] = 1;
+    QStringList shown;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        if (shown.isEmpty()) {
+            shown = values();
+            monitor::Form_KeyUp(rig.console(), 113); // F2
+            return false;
+        }
+        shown << values();
+        click();
+        return true;
+    });
+    click();
+    ASSERT_EQ(shown.size(), 40);
+    EXPECT_EQ(shown.at(1), QStringLiteral("1"));
+    EXPECT_EQ(shown.at(20), QStringLiteral("1")) << "line 1 is the new page's first row";
+    EXPECT_EQ(reads().at(20)[2], 0x2001);
+}
+
+TEST_F(Monitor, UnloadingDuringTheYieldEndsTheLoopQuietly) {
+    page({QStringLiteral("LDW 0")});
+    size_t framesBefore = 0;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        framesBefore = rig.port.frames.size();
+        rig.window().close();
+        return true;
+    });
+    click();
+    EXPECT_EQ(framesBefore, 2u);
+    EXPECT_EQ(rig.port.frames.size(), framesBefore) << "nothing sent after the port closed";
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    EXPECT_FALSE(rig.state().monitorRunning);
+    EXPECT_FALSE(rig.port.isOpen());
+}
+
+TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
+    page({QStringLiteral("LDW 0")});
+    int stage = 0;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        if (stage++ == 0) {
+            click(); // stop
+            click(); // and start again: this loop runs nested in the first one
+            return false;
+        }
+        click();
+        return true;
+    });
+    click();
+    EXPECT_FALSE(rig.state().monitorRunning);
+    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(rig.port.frames.size(), 4u) << "one cycle of each loop, none after the stop";
+}
+
+TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {
+    rig.window().show();
+    QTest::mouseRelease(rig.window().List9->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(rig.state().hexDisplay);
+    QTest::mouseRelease(rig.window().List9->viewport(), Qt::RightButton);
+    EXPECT_FALSE(rig.state().hexDisplay);
+    EXPECT_EQ(rig.window().List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
+}

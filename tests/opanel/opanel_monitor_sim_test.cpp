@@ -1,0 +1,93 @@
+// A key held on the O-PANEL reaches the controller inside the monitor's LCD
+// reads, and only while it is held; the simulator's trace is the witness.
+#include "app/Program.h"
+#include "opanel/Opanel.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/monitor/MonitorRig.h"
+#include "tests/support/SimProcess.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> readFrames(const SimProcess& sim, size_t atLeast) {
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::string> out;
+    do {
+        out.clear();
+        for (const auto& line : sim.traceLines()) {
+            if (line.rfind("frame ", 0) == 0) out.push_back(line.substr(6, 26));
+            // A burst means the link missed the reply and sends that frame again.
+            else if (line.find("resync burst") != std::string::npos && !out.empty())
+                out.pop_back();
+        }
+        if (out.size() >= atLeast) break;
+        QThread::msleep(10);
+    } while (t.elapsed() < 3000);
+    return out;
+}
+
+std::string lcdRead(int offset, int key) {
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "%02X 00 08 %02X %02X 3B 00 FF FF",
+                  (0x08 + key + 0x70 + 0x3B + offset) & 0xFF, key, 0x70 + offset);
+    return frame;
+}
+
+} // namespace
+
+TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
+    SimProcess sim({"--turnaround-us", "8000"});
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    MemoryFiles files;
+    NoLauncher launcher;
+    dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
+    Program program{{port, sleeper, dialogs, files, launcher}};
+    Tamsel& w = program.window;
+    w.Form_Load();
+    w.Check3->setChecked(true);
+    w.Text3->setText(QStringLiteral("40"));
+    w.Option6->setChecked(true);
+    program.Command8_Click();
+    auto* enter = program.panelWindow()->findChild<QPushButton*>(QStringLiteral("Command16"));
+    ASSERT_TRUE(enter);
+    ASSERT_EQ(enter->text(), QStringLiteral("ENTER"));
+
+    QTest::mousePress(enter, Qt::LeftButton);
+    ASSERT_EQ(program.state.panelKey, 0x23);
+    int yields = 0;
+    AtYields script([&] {
+        ++yields;
+        if (yields == 2) QTest::mouseRelease(enter, Qt::LeftButton); // after the first cycle
+        if (yields < 3) return false;
+        w.Command6->click(); // after the second cycle
+        return true;
+    });
+    w.Command6->click();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const auto frames = readFrames(sim, 64);
+    ASSERT_EQ(frames.size(), 64u) << [&] {
+        std::string all;
+        for (const auto& line : sim.traceLines())
+            all += line + "\n";
+        return all;
+    }();
+    EXPECT_EQ(frames[0], "D6 00 08 23 70 3B 00 FF FF");
+    EXPECT_EQ(frames[32], "B3 00 08 00 70 3B 00 FF FF");
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(frames[static_cast<size_t>(i)], lcdRead(i, 0x23)) << i;
+        EXPECT_EQ(frames[static_cast<size_t>(32 + i)], lcdRead(i, 0)) << i;
+    }
+}
