@@ -1,6 +1,7 @@
 #include "monitor/Listing.h"
 
 #include "console/Console.h"
+#include "console/ProgramName.h"
 #include "console/ProgramState.h"
 #include "console/Tamsel.h"
 #include "monitor/StlLine.h"
@@ -30,12 +31,6 @@ void moveStart(ProgramState& state, int delta) {
     const int moved = state.listingStart + delta;
     const int bounded = delta < 0 ? std::max(moved, 0) : std::min(moved, int{lastPageStart});
     state.listingStart = static_cast<std::int16_t>(bounded);
-}
-
-void askProgramName(Console& c) {
-    const auto answer = c.dialogs.input(QStringLiteral("FILE NAME"), c.state.programName);
-    c.state.programName = answer.value_or(QString());
-    c.window.Text4->setText(c.state.programName);
 }
 
 // F6: the whole number typed in "Line No", negative ones included.

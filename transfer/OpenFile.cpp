@@ -3,7 +3,7 @@
 #include "console/Console.h"
 #include "platform/Dialogs.h"
 #include "platform/Places.h"
-#include "transfer/ProgramName.h"
+#include "console/ProgramName.h"
 
 namespace transfer {
 

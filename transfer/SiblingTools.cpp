@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
-#include "transfer/ProgramName.h"
+#include "console/ProgramName.h"
 
 namespace transfer {
 

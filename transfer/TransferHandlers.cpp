@@ -5,7 +5,7 @@
 #include "console/Tamsel.h"
 #include "platform/Dialogs.h"
 #include "transfer/OpenFile.h"
-#include "transfer/ProgramName.h"
+#include "console/ProgramName.h"
 #include "transfer/ReplyDelay.h"
 #include "transfer/SiblingTools.h"
 #include "transfer/Upload.h"

@@ -1,4 +1,4 @@
-#include "transfer/ProgramName.h"
+#include "console/ProgramName.h"
 
 #include "console/Console.h"
 #include "console/ProgramState.h"
@@ -6,8 +6,6 @@
 #include "platform/Dialogs.h"
 
 #include <QLineEdit>
-
-namespace transfer {
 
 void setProgramName(Console& c, const QString& name) {
     c.state.programName = name;
@@ -18,5 +16,3 @@ void askProgramName(Console& c) {
     const auto answer = c.dialogs.input(QStringLiteral("FILE NAME"), c.state.programName);
     setProgramName(c, answer.value_or(QString()));
 }
-
-} // namespace transfer
