@@ -5,6 +5,7 @@
 #include "platform/Sleeper.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -32,21 +33,9 @@ struct SimRig {
     }
 
     // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".
-    // A frame sent again right after a resync burst is the link retrying a
-    // reply that a busy machine got too late; it counts once unless every
-    // attempt is asked for.
     QStringList frames(bool everyAttempt = false) const {
         QStringList out;
-        bool afterBurst = false;
-        for (const auto& line : sim.traceLines()) {
-            const QString l = QString::fromStdString(line);
-            if (l.endsWith(QLatin1String("(resync burst)"))) afterBurst = true;
-            if (!l.startsWith(QLatin1String("frame "))) continue;
-            const QString frame = l.mid(6, l.indexOf(QLatin1String(" (")) - 6);
-            const bool retry = afterBurst && !out.isEmpty() && out.last() == frame;
-            afterBurst = false;
-            if (!retry || everyAttempt) out << frame;
-        }
+        for (const auto& f : sentFrames(sim, everyAttempt)) out << QString::fromStdString(f);
         return out;
     }
     QStringList framesSince(qsizetype count) const { return frames().mid(count); }

@@ -5,14 +5,13 @@
 #include "platform/Sleeper.h"
 #include "tests/console/ProgramFixture.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,17 +21,11 @@ struct SimProgram {
         dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
         program.window.Form_Load();
     }
-    std::vector<std::string> frames(size_t atLeast) {
-        QElapsedTimer t;
-        t.start();
+    std::vector<std::string> frames(size_t atLeast, bool everyAttempt = false) {
+        if (!everyAttempt) waitForFrames(sim, atLeast);
         std::vector<std::string> out;
-        do {
-            out.clear();
-            for (const auto& line : sim.traceLines())
-                if (line.rfind("frame ", 0) == 0) out.push_back(line.substr(6, 26));
-            if (out.size() >= atLeast) break;
-            QThread::msleep(10);
-        } while (t.elapsed() < 3000);
+        for (const auto& f : sentFrames(sim, everyAttempt))
+            out.push_back(frameBytes(f));
         return out;
     }
 
@@ -90,7 +83,7 @@ TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
     SimProgram s({"--silent"});
     s.w.Command3->click();
     EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
-    EXPECT_EQ(s.frames(3).size(), 3u);
+    EXPECT_EQ(s.frames(3, true), std::vector<std::string>(3, "04 00 04 00 00 00 00 FF FF"));
 }
 
 TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithoutARestart) {

@@ -8,16 +8,15 @@
 #include "platform/Sleeper.h"
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,24 +49,7 @@ struct SimMonitor {
     }
     // The reads the monitor asked for, with their replies, from the trace:
     // "37 00 01 00 14 22 00 FF FF -> FF".
-    std::vector<std::string> frames(size_t atLeast) const {
-        QElapsedTimer t;
-        t.start();
-        std::vector<std::string> out;
-        do {
-            out.clear();
-            for (const auto& line : sim.traceLines()) {
-                if (line.rfind("frame ", 0) == 0)
-                    out.push_back(line.substr(6, line.find(" (") - 6));
-                // A burst means the link missed the reply and sends that frame again.
-                else if (line.find("resync burst") != std::string::npos && !out.empty())
-                    out.pop_back();
-            }
-            if (out.size() >= atLeast) break;
-            QThread::msleep(10);
-        } while (t.elapsed() < 3000);
-        return out;
-    }
+    std::vector<std::string> frames(size_t atLeast) const { return waitForFrames(sim, atLeast); }
 
     SimProcess sim;
     platform::QtSerialPort port;

@@ -6,35 +6,16 @@
 #include "platform/Sleeper.h"
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::string> readFrames(const SimProcess& sim, size_t atLeast) {
-    QElapsedTimer t;
-    t.start();
-    std::vector<std::string> out;
-    do {
-        out.clear();
-        for (const auto& line : sim.traceLines()) {
-            if (line.rfind("frame ", 0) == 0) out.push_back(line.substr(6, 26));
-            // A burst means the link missed the reply and sends that frame again.
-            else if (line.find("resync burst") != std::string::npos && !out.empty())
-                out.pop_back();
-        }
-        if (out.size() >= atLeast) break;
-        QThread::msleep(10);
-    } while (t.elapsed() < 3000);
-    return out;
-}
 
 std::string lcdRead(int offset, int key) {
     char frame[32];
@@ -77,7 +58,9 @@ TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterR
     w.Command6->click();
 
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    const auto frames = readFrames(sim, 64);
+    std::vector<std::string> frames;
+    for (const auto& f : waitForFrames(sim, 64))
+        frames.push_back(frameBytes(f));
     ASSERT_EQ(frames.size(), 64u) << [&] {
         std::string all;
         for (const auto& line : sim.traceLines())

@@ -8,6 +8,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 #include "tests/transfer/TemporaryHome.h"
 
 #include <QLineEdit>
@@ -68,20 +69,5 @@ struct SimulatedProgram {
         w.Text3->setText(QString::fromLatin1(delay));
     }
 
-    // The frames the simulator received, without the bursts and junk around them. A
-    // frame sent again right after a burst is a retry of the link (a busy machine can
-    // delay an answer past the reply delay) and is listed once.
-    std::vector<std::string> frames() const {
-        std::vector<std::string> out;
-        bool afterBurst = false;
-        for (const auto& line : sim.traceLines()) {
-            if (line.rfind("frame ", 0) == 0) {
-                if (!(afterBurst && !out.empty() && out.back() == line)) out.push_back(line);
-                afterBurst = false;
-            } else if (line.find("(resync burst)") != std::string::npos) {
-                afterBurst = true;
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> frames() const { return sentFrames(sim); }
 };

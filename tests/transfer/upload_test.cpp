@@ -45,22 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UploadCase{"empty",
                    0,
-                   {"frame 00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5 (write 0x2400)"},
+                   {"00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5"},
                    {"0"}},
         UploadCase{"five",
                    5,
-                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)"},
+                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5"},
                    {"0"}},
         UploadCase{"six",
                    6,
-                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)",
-                    "frame 06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5 (write 0x2405)"},
+                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                    "06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5"},
                    {"0", "5"}},
         UploadCase{"twelve",
                    12,
-                   {"frame 06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5 (write 0x2400)",
-                    "frame 15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5 (write 0x2405)",
-                    "frame 17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5 (write 0x240A)"},
+                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                    "15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5",
+                    "17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5"},
                    {"0", "5", "10"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -83,9 +83,9 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
     transfer::Command1_Click(p.program.console);
 
     EXPECT_EQ(p.frames(),
-              (Lines{"frame 06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5 (write 0x3A00)",
-                     "frame C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5 (write 0xA000)",
-                     "frame C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5 (write 0xBC00)"}));
+              (Lines{"06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
+                     "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
+                     "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
 }
 

@@ -44,9 +44,9 @@ TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
     EXPECT_EQ(*progress, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
     const auto frames = p.frames();
     ASSERT_EQ(frames.size(), 2u + 8u);
-    EXPECT_EQ(frames[2], "frame 25 00 01 00 00 24 00 FF FF -> 01 (read 0x2400)");
-    EXPECT_EQ(frames[8], "frame 2B 00 01 00 06 24 00 FF FF -> 07 (read 0x2406)");
-    EXPECT_EQ(frames[9], "frame 2C 00 01 00 07 24 00 FF FF -> 00 (read 0x2407)");
+    EXPECT_EQ(frames[2], "25 00 01 00 00 24 00 FF FF -> 01");
+    EXPECT_EQ(frames[8], "2B 00 01 00 06 24 00 FF FF -> 07");
+    EXPECT_EQ(frames[9], "2C 00 01 00 07 24 00 FF FF -> 00");
     EXPECT_EQ(p.w.List1->count(), 0);
 }
 
@@ -66,7 +66,7 @@ TEST(VerifyOnTheSimulator, DifferencesAtThreeAndSevenGiveTwoRowsInOrder) {
     EXPECT_EQ(rows(p.w.List2), (QStringList{"4", "8"}));
     EXPECT_EQ(rows(p.w.List3), (QStringList{"112", "0"}));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
-    EXPECT_EQ(p.frames().front(), "frame 3B 00 01 00 00 3A 00 FF FF -> 01 (read 0x3A00)");
+    EXPECT_EQ(p.frames().front(), "3B 00 01 00 00 3A 00 FF FF -> 01");
     EXPECT_EQ(p.frames().size(), 11u);
 }
 
