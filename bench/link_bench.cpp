@@ -22,16 +22,14 @@ struct CountingDialogs : platform::Dialogs {
     int messages = 0;
 };
 
-double cpuSeconds()
-{
+double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-template <typename F> void measure(const char* what, int n, int delayMs, F&& exchange)
-{
+template <typename F> void measure(const char* what, int n, int delayMs, F&& exchange) {
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
@@ -44,8 +42,7 @@ template <typename F> void measure(const char* what, int n, int delayMs, F&& exc
                 n, elapsed / (n * delayMs / 1000.0), 100.0 * cpu / elapsed, failed);
 }
 
-void run(int delayMs, bool fast, int n)
-{
+void run(int delayMs, bool fast, int n) {
     // A 1 ms delay is only reachable at 115200 bit/s with a quick controller.
     SimProcess sim(fast ? std::vector<std::string>{"--turnaround-us", "0"}
                         : std::vector<std::string>{});
@@ -75,8 +72,7 @@ void run(int delayMs, bool fast, int n)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     run(1, true, n * 5);

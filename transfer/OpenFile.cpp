@@ -1,9 +1,9 @@
 #include "transfer/OpenFile.h"
 
 #include "console/Console.h"
+#include "console/ProgramName.h"
 #include "platform/Dialogs.h"
 #include "platform/Places.h"
-#include "console/ProgramName.h"
 
 namespace transfer {
 

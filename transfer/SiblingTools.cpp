@@ -1,11 +1,11 @@
 #include "transfer/SiblingTools.h"
 
 #include "console/Console.h"
+#include "console/ProgramName.h"
 #include "console/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
-#include "console/ProgramName.h"
 
 namespace transfer {
 

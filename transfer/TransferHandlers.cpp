@@ -1,11 +1,11 @@
 #include "transfer/TransferHandlers.h"
 
 #include "console/Console.h"
+#include "console/ProgramName.h"
 #include "console/ProgramState.h"
 #include "console/Tamsel.h"
 #include "platform/Dialogs.h"
 #include "transfer/OpenFile.h"
-#include "console/ProgramName.h"
 #include "transfer/ReplyDelay.h"
 #include "transfer/SiblingTools.h"
 #include "transfer/Upload.h"

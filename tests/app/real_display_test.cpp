@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed)
-{
+TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
         << "run this test under an X server (xvfb-run)";
     SimProcess sim;

@@ -35,7 +35,8 @@ struct SimRig {
     // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".
     QStringList frames(bool everyAttempt = false) const {
         QStringList out;
-        for (const auto& f : sentFrames(sim, everyAttempt)) out << QString::fromStdString(f);
+        for (const auto& f : sentFrames(sim, everyAttempt))
+            out << QString::fromStdString(f);
         return out;
     }
     QStringList framesSince(qsizetype count) const { return frames().mid(count); }

@@ -19,15 +19,14 @@
 
 namespace {
 
-void settle()
-{
+void settle() {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 300) QApplication::processEvents();
+    while (t.elapsed() < 300)
+        QApplication::processEvents();
 }
 
-bool save(QWidget* w, const QDir& folder, const QString& name)
-{
+bool save(QWidget* w, const QDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     const bool ok = w->grab().save(path);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
@@ -36,8 +35,7 @@ bool save(QWidget* w, const QDir& folder, const QString& name)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: tamsel_screenshots DEVICE OUTPUT_FOLDER\n");
@@ -64,7 +62,8 @@ int main(int argc, char** argv)
     ok = form && save(form, folder, QStringLiteral("config.png")) && ok;
     if (form) {
         // Every group at its place at once, to check that none overlaps.
-        for (QGroupBox* f : form->findChildren<QGroupBox*>()) f->show();
+        for (QGroupBox* f : form->findChildren<QGroupBox*>())
+            f->show();
         form->Text2->setText(QStringLiteral("4"));
         form->Text3->setText(QStringLiteral("2"));
         form->Text4->setText(QStringLiteral("10"));
@@ -72,6 +71,7 @@ int main(int argc, char** argv)
         settle();
         ok = save(form, folder, QStringLiteral("config-all-groups.png")) && ok;
     }
-    for (const QString& m : dialogs.messages) std::printf("message: %s\n", qPrintable(m));
+    for (const QString& m : dialogs.messages)
+        std::printf("message: %s\n", qPrintable(m));
     return ok && dialogs.messages.isEmpty() ? 0 : 1;
 }

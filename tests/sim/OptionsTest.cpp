@@ -12,12 +12,32 @@ std::optional<sim::Options> parse(std::vector<std::string> args, std::string* er
 }
 
 TEST(Options, ReadsEveryOption) {
-    const auto o = parse(
-        {"--link",       "/tmp/x",   "--trace",       "t.txt", "--run",          "--error-status",
-         "0x12",         "--set",    "0x2050=1",      "--set", "100=0xFF",       "--load",
-         "0xA000:a.lcd", "--silent", "--wrong-reply", "0x5A",  "--drop-every",   "3",
-         "--late",       "40",       "--garbage",     "2",     "--hangup-after", "5",
-         "--turnaround-us", "150"});
+    const auto o = parse({"--link",
+                          "/tmp/x",
+                          "--trace",
+                          "t.txt",
+                          "--run",
+                          "--error-status",
+                          "0x12",
+                          "--set",
+                          "0x2050=1",
+                          "--set",
+                          "100=0xFF",
+                          "--load",
+                          "0xA000:a.lcd",
+                          "--silent",
+                          "--wrong-reply",
+                          "0x5A",
+                          "--drop-every",
+                          "3",
+                          "--late",
+                          "40",
+                          "--garbage",
+                          "2",
+                          "--hangup-after",
+                          "5",
+                          "--turnaround-us",
+                          "150"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
     EXPECT_EQ(o->trace, "t.txt");
@@ -59,9 +79,10 @@ TEST(Options, RejectsBadInput) {
 
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
-    for (const char* name : {"--link", "--trace", "--run", "--error-status", "--set", "--load",
-                             "--silent", "--wrong-reply", "--drop-every", "--late", "--garbage",
-                             "--hangup-after", "--turnaround-us", "SIGUSR1", "bad checksum or an unknown command"})
+    for (const char* name :
+         {"--link", "--trace", "--run", "--error-status", "--set", "--load", "--silent",
+          "--wrong-reply", "--drop-every", "--late", "--garbage", "--hangup-after",
+          "--turnaround-us", "SIGUSR1", "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -43,14 +43,8 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, UploadOnTheSimulator,
     ::testing::Values(
-        UploadCase{"empty",
-                   0,
-                   {"00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5"},
-                   {"0"}},
-        UploadCase{"five",
-                   5,
-                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5"},
-                   {"0"}},
+        UploadCase{"empty", 0, {"00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5"}, {"0"}},
+        UploadCase{"five", 5, {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5"}, {"0"}},
         UploadCase{"six",
                    6,
                    {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
@@ -82,10 +76,9 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     transfer::Command1_Click(p.program.console);
 
-    EXPECT_EQ(p.frames(),
-              (Lines{"06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
-                     "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
-                     "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
+    EXPECT_EQ(p.frames(), (Lines{"06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
+                                 "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
+                                 "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
 }
 
@@ -185,8 +178,8 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
             EXPECT_EQ(p.port.frames.size(), 1u + static_cast<size_t>((c.length + 4) / 5));
             // The last block's five bytes end at or below FFFF: nothing wraps to 0.
             const QByteArray& last = p.port.frames.back();
-            const int lastAddress = static_cast<std::uint8_t>(last.at(8)) |
-                                    static_cast<std::uint8_t>(last.at(9)) << 8;
+            const int lastAddress =
+                static_cast<std::uint8_t>(last.at(8)) | static_cast<std::uint8_t>(last.at(9)) << 8;
             EXPECT_LE(lastAddress + 4, 0xFFFF);
         } else {
             EXPECT_TRUE(p.port.wire.isEmpty());
