@@ -29,17 +29,24 @@ double cpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-template <typename F> void measure(const char* what, int n, int delayMs, F&& exchange) {
+// Retries are counted apart: each costs two more delays, and on a busy machine
+// they come from the scheduler, not from the link.
+template <typename F>
+void measure(const char* what, int n, int delayMs, const plc::Link& link, F&& exchange) {
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
     int failed = 0;
-    for (int i = 0; i < n; ++i)
+    int retries = 0;
+    for (int i = 0; i < n; ++i) {
         if (!exchange(i)) ++failed;
+        retries += link.retryCount;
+    }
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
-    std::printf("  %-12s n=%d  elapsed/(n x delay) = %.3f  cpu/wall = %.1f%%  failed = %d\n", what,
-                n, elapsed / (n * delayMs / 1000.0), 100.0 * cpu / elapsed, failed);
+    std::printf("  %-12s n=%d  elapsed/(n x delay) = %.3f  cpu/wall = %.1f%%  retries = %d  "
+                "failed = %d\n",
+                what, n, elapsed / (n * delayMs / 1000.0), 100.0 * cpu / elapsed, retries, failed);
 }
 
 void run(int delayMs, bool fast, int n) {
@@ -59,12 +66,12 @@ void run(int delayMs, bool fast, int n) {
         std::exit(1);
     }
     std::printf("reply delay %d ms at %s bit/s\n", delayMs, fast ? "115200" : "9600");
-    measure("readByte", n, delayMs, [&](int i) {
+    measure("readByte", n, delayMs, link, [&](int i) {
         link.readByte(static_cast<std::int16_t>(0x2400 + i));
         return !link.commFailed;
     });
     const std::uint8_t block[] = {1, 2, 3, 4, 5};
-    measure("writeBlock", n, delayMs, [&](int i) {
+    measure("writeBlock", n, delayMs, link, [&](int i) {
         link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block);
         return !link.commFailed;
     });
