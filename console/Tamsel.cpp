@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -124,6 +125,8 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     Text5->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Both LCD rows must show in a box two rows high.
+    Text5->document()->setDocumentMargin(1);
     place(Text5, 6600, 600, 2535, 495);
 
     Frame1 = new QGroupBox(this);
