@@ -162,6 +162,15 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
 }
 
+TEST(SerialPort, AMissingDeviceIsReportedAsMissing) {
+    platform::QtSerialPort port;
+    const auto result = port.open(QStringLiteral("/dev/no-such-tty"), 9600);
+    EXPECT_EQ(result.error, platform::OpenError::NoSuchDevice);
+    EXPECT_EQ(result.reason, QStringLiteral("no such device"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.write(QByteArray(1, '\x04'))); // a closed port takes nothing
+}
+
 TEST(LinkOnSimulator, ABusyPortIsReportedAsBusy) {
     SimLink s;
     platform::QtSerialPort other;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -201,4 +202,22 @@ TEST(SimLifecycle, HarnessThrowsWhenSimulatorDoesNotGetReady) {
     EXPECT_THROW(SimProcess({"--no-such-option"}), std::runtime_error);
 }
 
+} // namespace
+
+namespace {
+TEST_F(SimWire, RandomBytesNeverStopItAndTheNextFrameIsAnswered) {
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 20; ++round) {
+        Bytes junk(4096);
+        for (auto& b : junk) b = static_cast<std::uint8_t>(random());
+        line.send(junk);
+    }
+    // Whatever the junk left half-parsed ends at the first trailer; a silent
+    // gap then clears the rest. Junk that happened to form a frame was answered:
+    // drop those answers.
+    std::this_thread::sleep_for(200ms);
+    line.receive(50ms);
+    play(line, {{"START after junk", hexBytes("04 00 04 00 00 00 00 FF FF"), "A5"}});
+    EXPECT_FALSE(sim.exited());
+}
 } // namespace
