@@ -16,17 +16,20 @@ class FakeDialogs : public platform::Dialogs {
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override {
         prompts << prompt;
         defaults << defaultText;
-        if (answers.empty()) return std::nullopt;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
+        return takeFront(answers);
     }
     std::optional<QString> openFile(const QString& folder, const QString& filter) override {
         fileDialogs << (folder + QLatin1Char('|') + filter);
-        if (files.empty()) return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
+        return takeFront(files);
+    }
+    static std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
+        if (queue.empty() || !queue.front()) {
+            if (!queue.empty()) queue.pop_front();
+            return std::nullopt;
+        }
+        QString answer = std::move(*queue.front());
+        queue.pop_front();
+        return answer;
     }
     int count(const QString& text) const { return static_cast<int>(messages.count(text)); }
 
