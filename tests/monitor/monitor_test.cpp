@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +31,24 @@ struct Monitor : ::testing::Test {
     }
     QString lcd() { return monitor::lcdText(rig.window().Text5); }
     void click() { monitor::Command6_Click(rig.console()); }
+    // The value rows of two monitor cycles, with `between` handled at the yield
+    // that separates them.
+    QStringList rowsOfTwoCycles(const std::function<void()>& between) {
+        QStringList shown;
+        AtYields probe([&] {
+            if (values().isEmpty()) return false;
+            if (shown.isEmpty()) {
+                shown = values();
+                between();
+                return false;
+            }
+            shown << values();
+            click();
+            return true;
+        });
+        click();
+        return shown;
+    }
 
     // Starts the monitor and stops it with the button at the yield after the
     // first cycle, handing what that cycle showed to `seen` first.
@@ -133,19 +152,8 @@ TEST_F(Monitor, ANegativeDoubleWordShowsAllEightHexDigits) {
     rig.memory[0x2200] = 0xFE;
     rig.memory[0x2201] = rig.memory[0x2202] = rig.memory[0x2203] = 0xFF;
     page({QStringLiteral("LDW32 0"), QStringLiteral("LDW32 0")});
-    QStringList shown;
-    AtYields probe([&] {
-        if (values().isEmpty()) return false;
-        if (shown.isEmpty()) {
-            shown = values();
-            monitor::List9_MouseUp(rig.console()); // seen by the next cycle
-            return false;
-        }
-        shown << values();
-        click();
-        return true;
-    });
-    click();
+    // The toggle is seen by the next cycle.
+    const QStringList shown = rowsOfTwoCycles([&] { monitor::List9_MouseUp(rig.console()); });
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.at(0), QStringLiteral("-2"));
     EXPECT_EQ(shown.at(20), QStringLiteral("HFFFFFFFE"));
@@ -243,19 +251,8 @@ TEST_F(Monitor, ListingKeysAtTheYieldChangeWhatTheNextCyclePolls) {
         lines << QStringLiteral("A I %1").arg(n);
     page(lines);
     rig.memory[0x2001] = 1;
-    QStringList shown;
-    AtYields probe([&] {
-        if (values().isEmpty()) return false;
-        if (shown.isEmpty()) {
-            shown = values();
-            monitor::Form_KeyUp(rig.console(), 113); // F2
-            return false;
-        }
-        shown << values();
-        click();
-        return true;
-    });
-    click();
+    const QStringList shown =
+        rowsOfTwoCycles([&] { monitor::Form_KeyUp(rig.console(), 113); }); // F2
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.at(1), QStringLiteral("1"));
     EXPECT_EQ(shown.at(20), QStringLiteral("1")) << "line 1 is the new page's first row";
