@@ -4,7 +4,7 @@
 #include "platform/Files.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
-#include "tests/console/ProgramFixture.h"
+#include "tests/support/ProgramRigs.h"
 #include "tests/support/SimProcess.h"
 
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     platform::ThreadSleeper sleeper;
     FakeDialogs dialogs;
     platform::DiskFiles files;
-    FakeLauncher launcher;
+    RecordingLauncher launcher;
     dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
     Program program{{port, sleeper, dialogs, files, launcher}};
 

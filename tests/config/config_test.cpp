@@ -1,9 +1,9 @@
 #include "config/config.h"
 #include "console/ProgramState.h"
 #include "link/Link.h"
-#include "tests/console/ProgramFixture.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/ProgramRigs.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tests/console/ProgramFixture.h"
+#include "tests/support/ProgramRigs.h"
 
 #include "opanel/Opanel.h"
 

@@ -1,5 +1,5 @@
 #include "console/RunControl.h"
-#include "tests/console/ProgramFixture.h"
+#include "tests/support/ProgramRigs.h"
 
 #include <QPushButton>
 #include <QRadioButton>

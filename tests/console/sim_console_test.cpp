@@ -1,9 +1,5 @@
 // The main window's run control over the real serial code and the simulator.
-#include "app/Program.h"
-#include "platform/Files.h"
-#include "platform/QtSerialPort.h"
-#include "platform/Sleeper.h"
-#include "tests/console/ProgramFixture.h"
+#include "tests/support/ProgramRigs.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
 
@@ -16,28 +12,15 @@
 
 namespace {
 
-struct SimProgram {
-    explicit SimProgram(std::vector<std::string> args = {}) : sim(std::move(args)) {
-        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-        program.window.Form_Load();
-    }
-    std::vector<std::string> frames(size_t atLeast, bool everyAttempt = false) {
-        if (!everyAttempt) waitForFrames(sim, atLeast);
-        std::vector<std::string> out;
-        for (const auto& f : sentFrames(sim, everyAttempt))
-            out.push_back(frameBytes(f));
-        return out;
-    }
-
-    SimProcess sim;
-    platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    platform::DiskFiles files;
-    FakeLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
-};
+// The frames on the line, without replies; a retry counts once unless every
+// attempt is asked for.
+std::vector<std::string> frames(const SimProcess& sim, size_t atLeast, bool everyAttempt = false) {
+    if (!everyAttempt) waitForFrames(sim, atLeast);
+    std::vector<std::string> out;
+    for (const auto& f : sentFrames(sim, everyAttempt))
+        out.push_back(frameBytes(f));
+    return out;
+}
 
 } // namespace
 
@@ -51,13 +34,13 @@ TEST(RunControlOnSimulator, ButtonsPutTheirFramesOnTheLine) {
     s.w.Option3->setChecked(true);
     s.w.Command7->click();
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
-    EXPECT_EQ(s.frames(5), (std::vector<std::string>{
-                               "04 00 04 00 00 00 00 FF FF",
-                               "03 00 03 00 00 00 00 FF FF",
-                               "02 00 02 00 00 00 00 FF FF",
-                               "03 00 02 01 00 00 00 FF FF",
-                               "04 00 02 02 00 00 00 FF FF",
-                           }));
+    EXPECT_EQ(frames(s.sim, 5), (std::vector<std::string>{
+                                    "04 00 04 00 00 00 00 FF FF",
+                                    "03 00 03 00 00 00 00 FF FF",
+                                    "02 00 02 00 00 00 00 FF FF",
+                                    "03 00 02 01 00 00 00 FF FF",
+                                    "04 00 02 02 00 00 00 FF FF",
+                                }));
 }
 
 TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
@@ -75,7 +58,7 @@ TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
         SimProgram s({"--error-status", c.status});
         s.w.Command5->click();
         EXPECT_EQ(s.dialogs.messages, c.texts) << c.status;
-        EXPECT_EQ(s.frames(1), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF"});
+        EXPECT_EQ(frames(s.sim, 1), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF"});
     }
 }
 
@@ -83,16 +66,16 @@ TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
     SimProgram s({"--silent"});
     s.w.Command3->click();
     EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
-    EXPECT_EQ(s.frames(3, true), std::vector<std::string>(3, "04 00 04 00 00 00 00 FF FF"));
+    EXPECT_EQ(frames(s.sim, 3, true), std::vector<std::string>(3, "04 00 04 00 00 00 00 FF FF"));
 }
 
 TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithoutARestart) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
     auto first = std::make_unique<SimProgram>(
-        std::vector<std::string>{"--hangup-after", "1", "--link", path});
+        std::vector<std::string>{"--hangup-after", "1", "--link", path, "--turnaround-us", "8000"});
     first->w.Check3->click(); // 115200, which the reopen must keep
-    first->w.Text3->setText(QStringLiteral("10"));
+    first->w.Text3->setText(QStringLiteral("40"));
     first->w.Command3->click();
     ASSERT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
     first->w.Command4->click();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Files.h"
-#include "platform/Launcher.h"
 
 #include <QMap>
 #include <QStringList>
@@ -31,9 +30,4 @@ class MemoryFiles : public platform::Files {
         QStringList lines;
         qsizetype next = 0;
     };
-};
-
-class NoLauncher : public platform::Launcher {
-  public:
-    QString startDetached(const QString&, const QString&) override { return {}; }
 };

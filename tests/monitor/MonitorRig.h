@@ -1,15 +1,12 @@
 #pragma once
 
-#include "app/Program.h"
 #include "tests/monitor/MemoryFiles.h"
-#include "tests/support/FakeDialogs.h"
-#include "tests/support/FakePort.h"
+#include "tests/support/ProgramRigs.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <array>
 #include <functional>
-#include <memory>
 #include <ostream>
 
 // Readable failures: texts as text, not as bytes.
@@ -44,20 +41,12 @@ class AtYields : public QObject {
 
 // The whole program on a scripted controller with 64 KiB of memory: reads
 // (commands 1 and 8) answer the byte at the frame's address.
-struct MonitorRig {
-    FakePort port;
-    FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    MemoryFiles files;
-    NoLauncher launcher;
+struct MonitorRig : FakeProgramOn<MemoryFiles> {
     std::array<std::uint8_t, 65536> memory{};
-    std::unique_ptr<Program> program;
     bool silent = false; // the controller stops answering
 
     MonitorRig() {
-        dialogs.answers.push_back(QStringLiteral("/dev/plc"));
-        program = std::make_unique<Program>(Services{port, sleeper, dialogs, files, launcher});
-        program->window.Form_Load();
+        load();
         port.answer = [this](const QByteArray& frame) {
             if (silent) return QByteArray();
             const int address = static_cast<std::uint8_t>(frame.at(4)) |
@@ -66,7 +55,7 @@ struct MonitorRig {
         };
     }
 
-    Tamsel& window() { return program->window; }
-    ProgramState& state() { return program->state; }
-    Console& console() { return program->console; }
+    Tamsel& window() { return program.window; }
+    ProgramState& state() { return program.state; }
+    Console& console() { return program.console; }
 };

@@ -34,7 +34,7 @@ struct Listing : ::testing::Test {
             out << rig.window().List7->item(i)->text();
         return out;
     }
-    int start() const { return rig.program->state.listingStart; }
+    int start() const { return rig.program.state.listingStart; }
     std::int16_t address(int slot) { return rig.state().monitorSlots.slotAddress[slot]; }
     Kind kind(int slot) { return rig.state().monitorSlots.kind(slot); }
 };

@@ -1,13 +1,10 @@
 // The monitor over the real serial code against the controller simulator; the
 // simulator's trace is the witness of every read.
-#include "app/Program.h"
 #include "monitor/LcdText.h"
 #include "monitor/MonitorHandlers.h"
 #include "platform/Places.h"
-#include "platform/QtSerialPort.h"
-#include "platform/Sleeper.h"
 #include "tests/monitor/MonitorRig.h"
-#include "tests/support/SimProcess.h"
+#include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 
 #include <QCheckBox>
@@ -21,10 +18,9 @@
 
 namespace {
 
-struct SimMonitor {
-    explicit SimMonitor(std::vector<std::string> args) : sim(withTurnaround(std::move(args))) {
-        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-        program.window.Form_Load();
+struct SimMonitor : SimProgramOn<MemoryFiles> {
+    explicit SimMonitor(std::vector<std::string> args)
+        : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args))) {
         program.window.Check3->setChecked(true); // 115200 bit/s
         program.window.Text3->setText(QStringLiteral("40"));
         program.window.show();
@@ -50,15 +46,6 @@ struct SimMonitor {
     // The reads the monitor asked for, with their replies, from the trace:
     // "37 00 01 00 14 22 00 FF FF -> FF".
     std::vector<std::string> frames(size_t atLeast) const { return waitForFrames(sim, atLeast); }
-
-    SimProcess sim;
-    platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    MemoryFiles files;
-    NoLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
 };
 
 } // namespace

@@ -1,11 +1,8 @@
 // A key held on the O-PANEL reaches the controller inside the monitor's LCD
 // reads, and only while it is held; the simulator's trace is the witness.
-#include "app/Program.h"
 #include "opanel/Opanel.h"
-#include "platform/QtSerialPort.h"
-#include "platform/Sleeper.h"
 #include "tests/monitor/MonitorRig.h"
-#include "tests/support/SimProcess.h"
+#include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 
 #include <QCheckBox>
@@ -27,16 +24,10 @@ std::string lcdRead(int offset, int key) {
 } // namespace
 
 TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
-    SimProcess sim({"--turnaround-us", "8000"});
-    platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    MemoryFiles files;
-    NoLauncher launcher;
-    dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-    Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
-    w.Form_Load();
+    SimProgramOn<MemoryFiles> p({"--turnaround-us", "8000"});
+    Program& program = p.program;
+    Tamsel& w = p.w;
+    const SimProcess& sim = p.sim;
     w.Check3->setChecked(true);
     w.Text3->setText(QStringLiteral("40"));
     w.Option6->setChecked(true);
@@ -57,7 +48,7 @@ TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterR
     });
     w.Command6->click();
 
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty());
     std::vector<std::string> frames;
     for (const auto& f : waitForFrames(sim, 64))
         frames.push_back(frameBytes(f));

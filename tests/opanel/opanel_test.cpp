@@ -1,7 +1,7 @@
 #include "console/ProgramState.h"
 #include "console/Tamsel.h"
 #include "opanel/Opanel.h"
-#include "tests/console/ProgramFixture.h"
+#include "tests/support/ProgramRigs.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

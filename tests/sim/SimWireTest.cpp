@@ -209,7 +209,8 @@ TEST_F(SimWire, RandomBytesNeverStopItAndTheNextFrameIsAnswered) {
     std::mt19937 random(20261212);
     for (int round = 0; round < 20; ++round) {
         Bytes junk(4096);
-        for (auto& b : junk) b = static_cast<std::uint8_t>(random());
+        for (auto& b : junk)
+            b = static_cast<std::uint8_t>(random());
         line.send(junk);
     }
     // Whatever the junk left half-parsed ends at the first trailer; a silent

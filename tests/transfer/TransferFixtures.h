@@ -1,13 +1,6 @@
 #pragma once
 
-#include "app/Program.h"
-#include "platform/Files.h"
-#include "platform/Launcher.h"
-#include "platform/QtSerialPort.h"
-#include "platform/Sleeper.h"
-#include "tests/support/FakeDialogs.h"
-#include "tests/support/FakePort.h"
-#include "tests/support/SimProcess.h"
+#include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 #include "tests/transfer/TemporaryHome.h"
 
@@ -16,14 +9,6 @@
 #include <string>
 #include <vector>
 
-struct RecordingLauncher : platform::Launcher {
-    QString startDetached(const QString& program, const QString& argument) override {
-        started << (program + QLatin1Char('|') + argument);
-        return {};
-    }
-    QStringList started;
-};
-
 // Every text written into a line edit, in order.
 inline std::shared_ptr<QStringList> recordTexts(QLineEdit* edit) {
     auto texts = std::make_shared<QStringList>();
@@ -31,39 +16,20 @@ inline std::shared_ptr<QStringList> recordTexts(QLineEdit* edit) {
     return texts;
 }
 
-// The whole program on a scripted port, in a temporary home.
-struct ScriptedProgram {
+// A home of its own, made before the program that looks for files in it.
+struct HomeFirst {
     TemporaryHome home;
-    FakePort port;
-    FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    platform::DiskFiles files;
-    RecordingLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
+};
 
-    ScriptedProgram() {
-        dialogs.answers.push_back(QStringLiteral("/dev/plc"));
-        w.Form_Load();
-    }
+// The whole program on a scripted port, in a temporary home.
+struct ScriptedProgram : HomeFirst, FakeProgram {
+    ScriptedProgram() { load(); }
 };
 
 // The whole program on the real serial code, talking to the simulator at 115200 bit/s.
-struct SimulatedProgram {
-    TemporaryHome home;
-    SimProcess sim;
-    platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    platform::DiskFiles files;
-    RecordingLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
-
+struct SimulatedProgram : HomeFirst, SimProgram {
     explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "20")
-        : sim(std::move(simArgs)) {
-        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-        w.Form_Load();
+        : SimProgram(std::move(simArgs)) {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         EXPECT_TRUE(program.link.openPort115200(QString::fromStdString(sim.linkPath())).ok());
         w.Text3->setText(QString::fromLatin1(delay));

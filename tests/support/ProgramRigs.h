@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Program.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/FakePort.h"
+#include "tests/support/SimProcess.h"
+
+#include <string>
+#include <vector>
+
+// Notes the programs it is asked to start, as "program|argument", and starts none.
+struct RecordingLauncher : platform::Launcher {
+    QString startDetached(const QString& program, const QString& argument) override {
+        started << (program + QLatin1Char('|') + argument);
+        return {};
+    }
+    QStringList started;
+};
+
+// The whole program on a scripted controller; start-up is left to the test.
+template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
+    FakePort port;
+    FakeSleeper sleeper{&port};
+    FakeDialogs dialogs;
+    FilesT files;
+    RecordingLauncher launcher;
+    Program program{{port, sleeper, dialogs, files, launcher}};
+    Tamsel& w = program.window;
+
+    // Start-up with the given answer at the port prompt.
+    void load(const QString& portAnswer = QStringLiteral("/dev/plc")) {
+        dialogs.answers.push_back(portAnswer);
+        w.Form_Load();
+    }
+};
+
+// The whole program on the real serial code and the controller simulator, after
+// a start-up that opened the simulator's device at 9600 bit/s.
+template <typename FilesT = platform::DiskFiles> struct SimProgramOn {
+    explicit SimProgramOn(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {
+        dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
+        w.Form_Load();
+    }
+
+    SimProcess sim;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    FilesT files;
+    RecordingLauncher launcher;
+    Program program{{port, sleeper, dialogs, files, launcher}};
+    Tamsel& w = program.window;
+};
+
+using FakeProgram = FakeProgramOn<>;
+using SimProgram = SimProgramOn<>;
