@@ -16,9 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 namespace {
 
@@ -177,6 +177,23 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     Line2->setObjectName(QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
     place(Line2, 120, 6300, 13215, 30);
+
+    // Boxes and lists without a caption of their own still need a name for screen readers.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Text1, "Upload-Verify progress"},
+        {Text2, "Line No"},
+        {Text3, "Reply delay in milliseconds"},
+        {Text4, "Program name"},
+        {Text5, "LCD screen"},
+        {List1, "Adress"},
+        {List2, "Computer"},
+        {List3, "PLC"},
+        {List7, "STL listing"},
+        {List9, "Monitor values"},
+        {Frame1, "Monitor mode"},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromLatin1(name));
 
     link.setReplyDelaySource([this] { return Text3->text(); });
 

@@ -189,4 +189,10 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
     EXPECT_TRUE(f.w.List7->font().bold());
     EXPECT_EQ(f.w.List7->font().pointSize(), 9);
     EXPECT_EQ(f.w.List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
+    // Every box and list without a caption is named for screen readers.
+    for (QWidget* unlabeled : std::initializer_list<QWidget*>{
+             f.w.Text1, f.w.Text2, f.w.Text3, f.w.Text4, f.w.Text5, f.w.List1, f.w.List2, f.w.List3,
+             f.w.List7, f.w.List9, f.w.Frame1})
+        EXPECT_FALSE(unlabeled->accessibleName().isEmpty())
+            << unlabeled->objectName().toStdString();
 }
