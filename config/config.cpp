@@ -182,6 +182,10 @@ config::config(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
             textBox(frames[n.page], QStringLiteral("Text%1").arg(n.textNo), 240, 330, 975, 285);
         *n.stepper = button(frames[n.page], QStringLiteral("Command%1").arg(n.commandNo),
                             QStringLiteral("++"), 1335, 300, 615, 345);
+        // Four "++" buttons look alike; screen readers tell them apart by name.
+        const QString caption = QString::fromLatin1(frameCaptions[n.page]);
+        (*n.text)->setAccessibleName(caption);
+        (*n.stepper)->setAccessibleName(QStringLiteral("++ ") + caption);
     }
 
     Label1 = new QLabel(QStringLiteral("PARAMNO"), this);
@@ -189,7 +193,9 @@ config::config(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     place(Label1, 240, 5400, 975, 255);
     Text1 = textBox(this, QStringLiteral("Text1"), 1320, 5370, 615, 285);
     Text1->setReadOnly(true); // shows the page; never read
+    Text1->setAccessibleName(QStringLiteral("PARAMNO"));
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("++"), 2040, 5340, 615, 345);
+    Command2->setAccessibleName(QStringLiteral("++ PARAMNO"));
     Command1 =
         button(this, QStringLiteral("Command1"), QStringLiteral("SAVE"), 8880, 5280, 1125, 495);
 
