@@ -251,13 +251,7 @@ TEST(ConfigLifecycle, ConfigOpensOnceReadsOnLoadAndKeepsHeldValuesOverAClose) {
     EXPECT_EQ(f.port.frames.back(), hex("6E 00 14 00 5A 00 00 FF FF"));
 }
 
-TEST(ConfigLayout, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
-    FakePort port;
-    FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    plc::Link link{port, sleeper, dialogs};
-    ProgramState state;
-    config w{link, state, dialogs};
+TEST_F(ConfigWindow, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
     EXPECT_EQ(w.size(), QSize(683, 399)); // 10245 x 5985 twips
     const struct {
         const char* frame;
