@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 
 namespace {
@@ -63,16 +64,37 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
     return l;
 }
 
-// The controller's LCD character set font where installed, else a fixed font.
+// A listing page is 20 rows in lists 4380 twips (292 px) high. Less the frame and a
+// horizontal scroll bar for long lines, 13 px rows fit them all, so the listing and
+// its values scroll never and stand level row by row.
+constexpr int listRowHeight = 13;
+
+// The controller's LCD character set font where installed, else a fixed font,
+// sized to its row.
 QFont listingFont() {
     QFont font;
     if (QFontDatabase::families().contains(QStringLiteral("WST_Engl")))
         font = QFont(QStringLiteral("WST_Engl"));
     else
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(9);
+    font.setPixelSize(listRowHeight - 2);
     font.setBold(true);
     return font;
+}
+
+class FixedRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), listRowHeight};
+    }
+};
+
+void fitPageRows(QListWidget* list) {
+    list->setItemDelegate(new FixedRowDelegate(list));
+    list->setUniformItemSizes(true);
+    list->setSpacing(0);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 int windowsKeyCode(int qtKey) {
@@ -150,6 +172,8 @@ Tamsel::Tamsel(plc::Link& link, ProgramState& state, platform::Dialogs& dialogs,
     const QFont font = listingFont();
     List7->setFont(font);
     List9->setFont(font);
+    fitPageRows(List7);
+    fitPageRows(List9);
     Text5->setFont(font);
 
     const struct {

@@ -96,6 +96,7 @@ void showPage(Console& c, int start) {
         rows << listingRow(start + k, line);
     }
     c.window.List7->addItems(rows);
+    c.window.List7->doItemsLayout(); // painted as it is, even at a monitor yield
     c.state.listingFileOpen = false;
 }
 

@@ -146,6 +146,9 @@ void runMonitor(Console& c) {
                 if (!row) return stopAfterFailure(c);
                 c.window.List9->addItem(*row);
             }
+            // A list lays its items out on a later timer; at the yield it would paint
+            // the cleared list and never the rows, so lay them out now.
+            c.window.List9->doItemsLayout();
         }
         const QRadioButton* lcdOptions[] = {c.window.Option6, c.window.Option7, c.window.Option8,
                                             c.window.Option9};

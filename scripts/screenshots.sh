@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Saves PNGs of the three windows (main, O-PANEL, PLC CONFIGURATION) talking to
-# the controller simulator, drawn under a virtual X server.
+# the controller simulator, drawn under a virtual X server; and of the main window
+# after a verify with differences and with the monitor running on the sample
+# program "demo" (a program folder of its own, under a temporary home).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # Without a build folder the project is built in a temporary one.
 set -euo pipefail
@@ -27,8 +29,13 @@ cmake --build "$build" --target tamsel-sim tamsel_screenshots -j 2 >/dev/null
 sim=$(find "$build" -type f -name tamsel-sim -perm -u+x | head -n 1)
 shooter=$(find "$build" -type f -name tamsel_screenshots -perm -u+x | head -n 1)
 
-# Start the simulator and wait for its READY line: "READY <link> <device>".
-"$sim" --link "$work/plc" --run >"$work/sim.out" 2>"$work/sim.err" &
+mkdir -p "$work/home"
+cp -r "$source_dir/scripts/sample" "$work/home/nordak"
+
+# Start the simulator and wait for its READY line: "READY <link> <device>". Two
+# program bytes differ from the file, so the verify lists have rows.
+"$sim" --link "$work/plc" --run --load "0x2400:$work/home/nordak/demo.plx" \
+    --set 0x2403=0x77 --set 0x2410=0x11 >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 for _ in $(seq 50); do
     grep -q '^READY' "$work/sim.out" && break
@@ -39,4 +46,4 @@ grep -q '^READY' "$work/sim.out" || { echo "simulator did not get ready" >&2; ex
 link=$(awk '/^READY/ { print $2; exit }' "$work/sim.out")
 
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$shooter" "$link" "$out"
+HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" "$shooter" "$link" "$out"

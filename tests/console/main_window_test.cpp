@@ -187,7 +187,7 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
     EXPECT_EQ(f.w.Option6->parentWidget(), f.w.Frame1);
     EXPECT_EQ(f.w.Option1->parentWidget(), &f.w);
     EXPECT_TRUE(f.w.List7->font().bold());
-    EXPECT_EQ(f.w.List7->font().pointSize(), 9);
+    EXPECT_EQ(f.w.List7->font().pixelSize(), 11) << "sized so a page of 20 rows fits";
     EXPECT_EQ(f.w.List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
     // Every box and list without a caption is named for screen readers.
     for (QWidget* unlabeled : std::initializer_list<QWidget*>{

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -302,4 +303,72 @@ TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {
     QTest::mouseRelease(rig.window().List9->viewport(), Qt::RightButton);
     EXPECT_FALSE(rig.state().hexDisplay);
     EXPECT_EQ(rig.window().List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
+}
+
+namespace {
+
+// Rows of a list's viewport that hold any pixel other than the background's.
+int paintedRows(QListWidget* list) {
+    const QImage image = list->viewport()->grab().toImage();
+    const QRgb background = list->viewport()->palette().color(QPalette::Base).rgb();
+    int rows = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i)) & image.rect();
+        bool inked = false;
+        for (int y = r.top(); y <= r.bottom() && !inked; ++y)
+            for (int x = r.left(); x <= r.right() && !inked; ++x)
+                inked = image.pixel(x, y) != background;
+        rows += inked ? 1 : 0;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(Monitor, AtEachYieldTheValueColumnIsPaintedWithTheRowsTheCycleRead) {
+    rig.window().show();
+    page({QStringLiteral("LDW 0"), QStringLiteral("A I 1")});
+    int painted = -1;
+    int stage = 0;
+    AtYields probe([&] {
+        if (values().isEmpty()) return false;
+        if (stage++ == 0) return false; // the second cycle's yield: well past start-up
+        painted = paintedRows(rig.window().List9);
+        click();
+        return true;
+    });
+    click();
+    EXPECT_EQ(painted, 20);
+}
+
+TEST_F(Monitor, AllTwentyRowsOfAPageFitTheListsAndStandLevelInBothWidths) {
+    rig.window().show();
+    QStringList lines;
+    for (int n = 0; n < 20; ++n)
+        lines << QStringLiteral("LDW %1").arg(2 * n);
+    lines[3] += QString(300, u'x'); // wider than the listing: a horizontal scroll bar
+    page(lines);
+    for (bool wide : {false, true}) {
+        if (wide) monitor::List7_Click(rig.console());
+        rig.port.frames.clear();
+        oneCycle([&] {
+            QListWidget* lists[] = {rig.window().List7, rig.window().List9};
+            for (QListWidget* list : lists) {
+                ASSERT_EQ(list->count(), 20) << list->objectName().toStdString();
+                EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+                for (int row : {0, 19})
+                    EXPECT_TRUE(
+                        list->viewport()->rect().contains(list->visualItemRect(list->item(row))))
+                        << list->objectName().toStdString() << " row " << row << " wide " << wide;
+            }
+            for (int row = 0; row < 20; ++row) {
+                auto top = [&](QListWidget* list) {
+                    return list->viewport()
+                        ->mapTo(&rig.window(), list->visualItemRect(list->item(row)).topLeft())
+                        .y();
+                };
+                EXPECT_EQ(top(lists[0]), top(lists[1])) << "row " << row << " wide " << wide;
+            }
+        });
+    }
 }

@@ -1,5 +1,7 @@
 // Opens the three windows on a controller at the given device and saves a PNG
-// of each, so their layout can be compared with the layout tables by eye.
+// of each, so their layout can be compared with the layout tables by eye; then
+// the main window after a verify of the program "demo", and with the monitor
+// running in PLC mode and on LCD screen 1.
 // Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER
 
 #include "app/Program.h"
@@ -14,8 +16,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -29,6 +37,35 @@ void settle() {
 bool save(QWidget* w, const QDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// Runs a step at each monitor yield until it returns true.
+class AtYields : public QObject {
+  public:
+    explicit AtYields(std::function<bool()> step) : step(std::move(step)) { post(); }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (done) return true;
+        post();
+        done = step();
+        return true;
+    }
+
+  private:
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    std::function<bool()> step;
+    bool done = false;
+};
+
+// What the screen shows of a window, which is what the operator sees; a widget's
+// grab() paints afresh and can hide a window that never repainted.
+bool saveScreen(QWidget* w, const QDir& folder, const QString& name) {
+    const QString path = folder.filePath(name);
+    const bool ok = w->screen()->grabWindow(w->winId()).save(path);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
     return ok;
 }
@@ -71,6 +108,36 @@ int main(int argc, char** argv) {
         settle();
         ok = save(form, folder, QStringLiteral("config-all-groups.png")) && ok;
     }
+
+    // The program folder holds "demo"; the controller differs from it in a few bytes.
+    Tamsel& w = program.window;
+    // The screen shows what is on top: nothing may cover the main window.
+    program.panelWindow()->hide();
+    if (form) form->hide();
+    w.activateWindow();
+    dialogs.answers.push_back(QStringLiteral("demo"));
+    w.Command2->click();
+    settle();
+    ok = saveScreen(&w, folder, QStringLiteral("tamsel-verify.png")) && ok;
+    const bool verified = dialogs.messages.removeAll(QStringLiteral("Program Dont Verify")) == 1;
+    std::printf("verify with differences: %s\n", verified ? "yes" : "NO");
+    ok = verified && ok;
+
+    QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w.List7, &f1);
+    int yields = 0;
+    AtYields shooter([&] {
+        ++yields;
+        if (yields == 3)
+            ok = saveScreen(&w, folder, QStringLiteral("tamsel-monitor-plc.png")) && ok;
+        if (yields == 3) w.Option6->setChecked(true);
+        if (yields < 6) return false;
+        ok = saveScreen(&w, folder, QStringLiteral("tamsel-monitor-lcd.png")) && ok;
+        w.Command6->click();
+        return true;
+    });
+    w.Command6->click();
+
     for (const QString& m : dialogs.messages)
         std::printf("message: %s\n", qPrintable(m));
     return ok && dialogs.messages.isEmpty() ? 0 : 1;
