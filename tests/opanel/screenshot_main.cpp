@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
     config* form = program.configWindow();
     ok = form && save(form, folder, QStringLiteral("config.png")) && ok;
     if (form) {
+        // Each page as the operator pages through them with "++".
+        for (int page = 1; page < 8; ++page) {
+            form->Command2->click();
+            settle();
+            ok = save(form, folder, QStringLiteral("config-page%1.png").arg(page)) && ok;
+        }
         // Every group at its place at once, to check that none overlaps.
         for (QGroupBox* f : form->findChildren<QGroupBox*>())
             f->show();
