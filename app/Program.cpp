@@ -1,77 +1,58 @@
 #include "app/Program.h"
 
-#include "config/config.h"
-#include "monitor/MonitorHandlers.h"
-#include "opanel/Opanel.h"
-#include "transfer/TransferHandlers.h"
-
 #include <QApplication>
-#include <QListWidget>
-#include <QPushButton>
 
 Program::Program(const Services& s)
-    : link(s.port, s.sleeper, s.dialogs),
-      window(link, state, s.dialogs), console{window, link, state, s.dialogs, s.files, s.launcher},
-      dialogs(s.dialogs) {
-    auto on = [this](QPushButton* b, void (*handler)(Console&)) {
-        QObject::connect(b, &QPushButton::clicked, &window, [this, handler] { handler(console); });
-    };
-    on(window.Command1, transfer::Command1_Click);
-    on(window.Command2, transfer::Command2_Click);
-    on(window.Command9, transfer::Command9_Click);
-    on(window.Command11, transfer::Command11_Click);
-    on(window.Command12, transfer::Command12_Click);
-    on(window.Command13, transfer::Command13_Click);
-    on(window.Command6, monitor::Command6_Click);
-    QObject::connect(window.List7, &QListWidget::itemClicked, &window,
-                     [this] { monitor::List7_Click(console); });
-    window.onList9MouseUp = [this] { monitor::List9_MouseUp(console); };
-    window.onKeyUp = [this](int key) { monitor::Form_KeyUp(console, key); };
-    QObject::connect(window.Command8, &QPushButton::clicked, &window, [this] { Command8_Click(); });
-    QObject::connect(window.Command10, &QPushButton::clicked, &window,
-                     [this] { Command10_Click(); });
-    window.onHidePanel = [this] {
-        if (opanel) opanel->hide();
-    };
-    window.onClosed = [this] {
+    : linkListener(s.dialogs), link(s.port, s.sleeper),
+      window({link, monitor, pager, panelKey, s.dialogs, s.files, s.launcher}), dialogs(s.dialogs) {
+    link.setListener(&linkListener);
+    QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
+                     [this] { showPanel(); });
+    QObject::connect(&window, &windows::MainWindow::configRequested, &window,
+                     [this] { showConfig(); });
+    QObject::connect(&window, &windows::MainWindow::unloading, &window, [this] {
+        if (panel) panel->hide();
+    });
+    QObject::connect(&window, &windows::MainWindow::closed, &window, [this] {
         closeOtherWindows();
         QApplication::quit();
-    };
+    });
 }
 
 Program::~Program() {
-    window.onClosed = nullptr;
-    delete configForm.data();
+    QObject::disconnect(&window, &windows::MainWindow::closed, nullptr, nullptr);
+    delete config.data();
+    link.setListener(nullptr);
 }
 
 void Program::start() {
-    window.Form_Load();
+    window.askForPortAndStart();
     window.show();
 }
 
-void Program::Command8_Click() {
-    if (!opanel) opanel = std::make_unique<Opanel>(state);
-    opanel->show();
-    opanel->raise();
-    opanel->activateWindow();
+void Program::showPanel() {
+    if (!panel) panel = std::make_unique<windows::PanelWindow>(panelKey);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
 }
 
-void Program::Command10_Click() {
-    if (configForm && configForm->isVisible()) {
-        configForm->raise();
-        configForm->activateWindow();
+void Program::showConfig() {
+    if (config && config->isVisible()) {
+        config->raise();
+        config->activateWindow();
         return;
     }
-    if (!configForm) {
-        configForm = new config(link, state, dialogs);
-        configForm->setAttribute(Qt::WA_DeleteOnClose);
+    if (!config) {
+        config = new windows::ConfigWindow(link, configValues, dialogs);
+        config->setAttribute(Qt::WA_DeleteOnClose);
     }
-    configForm->Form_Load();
-    configForm->show();
-    configForm->raise();
+    config->showFirstPage();
+    config->show();
+    config->raise();
 }
 
 void Program::closeOtherWindows() {
-    if (opanel) opanel->close();
-    if (configForm) configForm->close();
+    if (panel) panel->close();
+    if (config) config->close();
 }

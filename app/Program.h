@@ -1,19 +1,25 @@
 #pragma once
 
-#include "config/config.h"
-#include "console/Console.h"
-#include "console/ProgramState.h"
-#include "console/Tamsel.h"
-#include "link/Link.h"
+#include "engine/ConfigParams.h"
+#include "engine/Link.h"
+#include "engine/ListingPager.h"
+#include "engine/MonitorSession.h"
+#include "engine/PanelKey.h"
+#include "windows/ConfigWindow.h"
+#include "windows/DialogLinkListener.h"
+#include "windows/MainWindow.h"
+#include "windows/PanelWindow.h"
 
 #include <QPointer>
 #include <memory>
 
 namespace platform {
+class Dialogs;
+class Files;
+class Launcher;
 class SerialPort;
 class Sleeper;
 } // namespace platform
-class Opanel;
 
 // The platform services the program runs on: the real ones, or fakes in tests.
 struct Services {
@@ -24,30 +30,32 @@ struct Services {
     platform::Launcher& launcher;
 };
 
-// The whole program: shared state, the link, the main window, and the two
-// secondary windows created on first use.
+// The composition root: the engine's link and state, the main window, and the
+// two secondary windows created on first use, wired together.
 class Program {
   public:
     explicit Program(const Services& services);
     ~Program();
 
-    // Form_Load, then show the main window.
+    // Start-up (the port prompt), then show the main window.
     void start();
 
-    void Command8_Click();  // O-PANEL
-    void Command10_Click(); // CONFIG
+    void showPanel();
+    void showConfig();
+    windows::PanelWindow* panelWindow() const { return panel.get(); }
+    windows::ConfigWindow* configWindow() const { return config.data(); }
 
-    Opanel* panelWindow() const { return opanel.get(); }
-    config* configWindow() const { return configForm.data(); }
-
-    ProgramState state;
+    MonitorSession monitor;
+    monitor::ListingPager pager;
+    opanel::PanelKey panelKey;
+    configparams::Values configValues;
+    windows::DialogLinkListener linkListener;
     plc::Link link;
-    Tamsel window;
-    Console console;
+    windows::MainWindow window;
 
   private:
     void closeOtherWindows();
     platform::Dialogs& dialogs;
-    std::unique_ptr<Opanel> opanel;
-    QPointer<config> configForm;
+    std::unique_ptr<windows::PanelWindow> panel;
+    QPointer<windows::ConfigWindow> config;
 };

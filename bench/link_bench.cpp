@@ -1,8 +1,7 @@
 // Times read exchanges and block writes against the simulator over a pty.
 // Prints elapsed / (exchanges x reply delay) and CPU time / wall time: the link
 // should cost little beyond its reply delay and sleep while it waits.
-#include "link/Link.h"
-#include "platform/Dialogs.h"
+#include "engine/Link.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
 #include "tests/support/SimProcess.h"
@@ -14,13 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct CountingDialogs : platform::Dialogs {
-    void message(const QString&) override { ++messages; }
-    std::optional<QString> input(const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
-    int messages = 0;
-};
 
 double cpuSeconds() {
     rusage u{};
@@ -40,7 +32,7 @@ void measure(const char* what, int n, int delayMs, const plc::Link& link, F&& ex
     int retries = 0;
     for (int i = 0; i < n; ++i) {
         if (!exchange(i)) ++failed;
-        retries += link.retryCount;
+        retries += link.retryCount();
     }
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
@@ -55,25 +47,20 @@ void run(int delayMs, bool fast, int n) {
                         : std::vector<std::string>{});
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
-    CountingDialogs dialogs;
-    plc::Link link(port, sleeper, dialogs);
-    const QString delay = QString::number(delayMs);
-    link.setReplyDelaySource([&] { return delay; });
+    plc::Link link(port, sleeper);
+    link.setReplyDelayMs(delayMs);
     const QString path = QString::fromStdString(sim.linkPath());
-    const auto opened = fast ? link.openPort115200(path) : link.openPort9600(path);
+    const auto opened = link.open(path, fast ? 115200 : 9600);
     if (!opened.ok()) {
         std::printf("cannot open %s: %s\n", sim.linkPath().c_str(), qPrintable(opened.reason));
         std::exit(1);
     }
     std::printf("reply delay %d ms at %s bit/s\n", delayMs, fast ? "115200" : "9600");
-    measure("readByte", n, delayMs, link, [&](int i) {
-        link.readByte(static_cast<std::int16_t>(0x2400 + i));
-        return !link.commFailed;
-    });
+    measure("readByte", n, delayMs, link,
+            [&](int i) { return link.readByte(static_cast<std::int16_t>(0x2400 + i)).ok(); });
     const std::uint8_t block[] = {1, 2, 3, 4, 5};
     measure("writeBlock", n, delayMs, link, [&](int i) {
-        link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block);
-        return !link.commFailed;
+        return link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block).ok();
     });
 }
 

@@ -1,19 +1,14 @@
 // Times a listing page far down a long listing against a plain getline loop
 // over the same lines. A page is read from the file's start every time, so the
 // skip dominates; the page itself should cost little beyond reading the lines.
-#include "app/Program.h"
-#include "monitor/Listing.h"
-#include "platform/Dialogs.h"
+#include "engine/ListingPager.h"
+#include "engine/MonitorSlots.h"
 #include "platform/Files.h"
-#include "platform/Launcher.h"
 #include "platform/Places.h"
-#include "platform/QtSerialPort.h"
-#include "platform/Sleeper.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -21,16 +16,6 @@
 #include <string>
 
 namespace {
-
-struct QuietDialogs : platform::Dialogs {
-    void message(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
-    std::optional<QString> input(const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
-};
-
-struct NoLauncher : platform::Launcher {
-    QString startDetached(const QString&, const QString&) override { return {}; }
-};
 
 constexpr int fileLines = 1'000'020;
 constexpr int rounds = 5;
@@ -56,22 +41,27 @@ std::size_t getlinePage(const std::string& path, int start) {
     return kept;
 }
 
-void compare(Program& p, const std::string& path, int start) {
+void compare(platform::Files& files, const std::string& path, int start) {
     std::size_t sink = 0;
-    const double page = best([&] { monitor::showPage(p.console, start); });
+    MonitorSlots pageSlots;
+    qsizetype rows = 0;
+    const double page = best([&] {
+        rows = monitor::readListingPage(files, QStringLiteral("long"), start, pageSlots, false)
+                   .value_or(QStringList())
+                   .size();
+    });
     const double plain = best([&] { sink += getlinePage(path, start); });
-    std::printf("  page at line %7d: %.1f ms, getline loop %.1f ms, ratio %.2f (%d rows)\n", start,
-                page * 1e3, plain * 1e3, page / plain, p.window.List7->count());
+    std::printf("  page at line %7d: %.1f ms, getline loop %.1f ms, ratio %.2f (%lld rows)\n",
+                start, page * 1e3, plain * 1e3, page / plain, static_cast<long long>(rows));
     if (sink == 0) std::printf("  (nothing read)\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QDir().mkpath(platform::programFolder());
     const std::string path = (platform::programFolder() + QStringLiteral("long.stl")).toStdString();
     {
@@ -80,16 +70,10 @@ int main(int argc, char** argv) {
             out << "LDW " << n % 4000 << "\t// line " << n << "\r\n";
     }
 
-    platform::QtSerialPort port;
-    platform::ThreadSleeper sleeper;
-    QuietDialogs dialogs;
     platform::DiskFiles files;
-    NoLauncher launcher;
-    Program p({port, sleeper, dialogs, files, launcher});
-    p.state.programName = QStringLiteral("long");
 
     std::printf("listing of %d lines, best of %d\n", fileLines, rounds);
-    compare(p, path, 32748); // the last page the keys reach
-    compare(p, path, 1'000'000);
+    compare(files, path, 32748); // the last page the keys reach
+    compare(files, path, 1'000'000);
     return 0;
 }

@@ -2,19 +2,20 @@
 // simulator and prints elapsed / (exchanges x reply delay): the monitor should
 // cost little beyond the reply delays of its reads.
 #include "app/Program.h"
-#include "monitor/MonitorHandlers.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/Controls.h"
 #include "tests/support/SimProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,13 +93,15 @@ void run(int delayMs, bool fast, int cycles) {
     PageFiles files;
     NoLauncher launcher;
     Program p({port, sleeper, dialogs, files, launcher});
-    p.window.Form_Load();
-    if (fast) p.window.Check3->setChecked(true);
-    p.window.Text3->setText(QString::number(delayMs));
-    monitor::Form_KeyUp(p.console, 112); // F1: the page at line 0
+    p.window.askForPortAndStart();
+    if (fast) control<QCheckBox>(p.window, "Check3")->setChecked(true);
+    control<QLineEdit>(p.window, "Text3")->setText(QString::number(delayMs));
+    QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier); // the page at line 0
+    QApplication::sendEvent(control<QListWidget>(p.window, "List7"), &f1);
 
-    Stopwatch watch(p.window.Command6, cycles);
-    p.window.Command6->click();
+    auto* monitorButton = control<QPushButton>(p.window, "Command6");
+    Stopwatch watch(monitorButton, cycles);
+    monitorButton->click();
 
     const int exchanges = watch.completed * 40;
     const double monitorRatio = watch.seconds / (exchanges * delayMs / 1000.0);

@@ -5,22 +5,20 @@
 // exchange. The same ratio for a plain sleep of the delay shows what the machine's
 // timer alone adds.
 
-#include "app/Program.h"
+#include "engine/Link.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
 #include "platform/Files.h"
-#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
-#include "tests/support/FakeDialogs.h"
+#include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
-#include "transfer/Upload.h"
-#include "transfer/Verify.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -73,32 +71,44 @@ double sleepRatio(int delayMs) {
     return clock.nsecsElapsed() / 1e6 / (count * delayMs);
 }
 
+// Progress goes nowhere: only the time counts.
+struct Quiet : transfer::UploadListener, transfer::VerifyListener {
+    void blockWritten(std::int32_t) override {}
+    void difference(std::int32_t, std::uint8_t, std::uint8_t) override { ++differences; }
+    void byteCompared(std::int32_t) override {}
+    int differences = 0;
+};
+
 Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std::string> simArgs) {
     SimProcess sim(std::move(simArgs));
     platform::QtSerialPort port;
     TimedSleeper sleeper;
-    FakeDialogs dialogs;
+    RecordingLinkListener listener;
+    plc::Link link(port, sleeper);
+    link.setListener(&listener);
+    link.open(QString::fromStdString(sim.linkPath()), 115200);
+    link.setReplyDelayMs(delayMs);
     platform::DiskFiles files;
-    platform::ProcessLauncher launcher;
-    Program program({port, sleeper, dialogs, files, launcher});
-    program.link.openPort115200(QString::fromStdString(sim.linkPath()));
-    program.window.Text3->setText(QString::number(delayMs));
+    const transfer::MemoryArea area = transfer::programArea(false);
+    const transfer::Image image = transfer::loadImage(files, name, area);
+    Quiet quiet;
 
     QElapsedTimer clock;
     clock.start();
     Run run;
     if (upload) {
-        transfer::uploadProgram(program.console, name);
+        transfer::upload(link, image, area, quiet, {});
     } else {
-        const auto verdict = transfer::verifyProgram(program.console, name);
-        if (verdict && !*verdict) dialogs.messages << QStringLiteral("Program Dont Verify");
+        const auto result = transfer::verify(link, image, area, quiet, {});
+        if (result.end == transfer::VerifyEnd::Differs)
+            listener.messages << QStringLiteral("Program Dont Verify");
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
     countFrames(sim, run);
     run.sleepRatio = sleeper.askedMs ? sleeper.sleptNs / 1e6 / sleeper.askedMs : 0;
     if (run.exchanges)
         run.otherMsEach = (run.seconds * 1e9 - sleeper.sleptNs) / 1e6 / run.exchanges;
-    run.messages = dialogs.messages;
+    run.messages = listener.messages;
     return run;
 }
 
@@ -114,8 +124,7 @@ void report(const char* what, int delayMs, const Run& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     QDir().mkpath(platform::programFolder());

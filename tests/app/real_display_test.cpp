@@ -31,9 +31,11 @@ TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.window));
     EXPECT_TRUE(port.isOpen());
     const QPoint origin = program.window.mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(program.window.Command1->mapToGlobal(QPoint(0, 0)) - origin, QPoint(32, 432));
-    EXPECT_EQ(program.window.List7->mapToGlobal(QPoint(0, 0)) - origin, QPoint(440, 112));
-    EXPECT_TRUE(program.window.Command12->isVisible());
+    EXPECT_EQ(control<QPushButton>(program.window, "Command1")->mapToGlobal(QPoint(0, 0)) - origin,
+              QPoint(32, 432));
+    EXPECT_EQ(control<QListWidget>(program.window, "List7")->mapToGlobal(QPoint(0, 0)) - origin,
+              QPoint(440, 112));
+    EXPECT_TRUE(control<QPushButton>(program.window, "Command12")->isVisible());
 
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(program.window.winId());
     EXPECT_EQ(shot.size(), QSize(897, 482));

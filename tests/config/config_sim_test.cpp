@@ -1,11 +1,13 @@
-#include "config/config.h"
-#include "console/ProgramState.h"
-#include "link/Link.h"
+#include "engine/ConfigParams.h"
+#include "engine/Link.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
+#include "windows/ConfigWindow.h"
+#include "windows/DialogLinkListener.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -28,8 +30,9 @@ namespace {
 
 struct SimRig {
     explicit SimRig(std::vector<std::string> args = {}) : sim(std::move(args)) {
-        link.setReplyDelaySource([] { return QStringLiteral("40"); });
-        opened = link.openPort9600(QString::fromStdString(sim.linkPath())).ok();
+        link.setListener(&listener);
+        link.setReplyDelayMs(40);
+        opened = link.open(QString::fromStdString(sim.linkPath()), 9600).ok();
     }
 
     // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".
@@ -45,9 +48,10 @@ struct SimRig {
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
     FakeDialogs dialogs;
-    plc::Link link{port, sleeper, dialogs};
-    ProgramState state;
-    config window{link, state, dialogs};
+    windows::DialogLinkListener listener{dialogs};
+    plc::Link link{port, sleeper};
+    configparams::Values values;
+    windows::ConfigWindow window{link, values, dialogs};
     bool opened = false;
 };
 
@@ -60,14 +64,17 @@ QString kilobaud(const char* whole, const char* tenth) {
 TEST(ConfigOnSimulator, LoadingReadsParameter90OnlyAndSelectsItsButton) {
     SimRig r;
     ASSERT_TRUE(r.opened);
-    r.window.Form_Load();
+    r.window.showFirstPage();
     EXPECT_EQ(r.frames(), QStringList{QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 02")});
-    EXPECT_EQ(r.state.config.rs485Mode, 2);
-    EXPECT_TRUE(r.window.Option2->isChecked());
-    EXPECT_EQ(r.window.Text1->text(), QStringLiteral("0"));
-    EXPECT_FALSE(r.window.Frame1->isHidden());
-    for (QGroupBox* f : {r.window.Frame2, r.window.Frame3, r.window.Frame4, r.window.Frame5,
-                         r.window.Frame6, r.window.Frame7, r.window.Frame8})
+    EXPECT_EQ(r.values.held[0], 2);
+    EXPECT_TRUE(control<QRadioButton>(r.window, "Option2")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(r.window, "Text1")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(control<QGroupBox>(r.window, "Frame1")->isHidden());
+    for (QGroupBox* f :
+         {control<QGroupBox>(r.window, "Frame2"), control<QGroupBox>(r.window, "Frame3"),
+          control<QGroupBox>(r.window, "Frame4"), control<QGroupBox>(r.window, "Frame5"),
+          control<QGroupBox>(r.window, "Frame6"), control<QGroupBox>(r.window, "Frame7"),
+          control<QGroupBox>(r.window, "Frame8")})
         EXPECT_TRUE(f->isHidden()) << f->objectName().toStdString();
     EXPECT_TRUE(r.dialogs.messages.isEmpty());
 }
@@ -75,26 +82,34 @@ TEST(ConfigOnSimulator, LoadingReadsParameter90OnlyAndSelectsItsButton) {
 TEST(ConfigOnSimulator, ThePageButtonReadsEachPageOnArrivalAndGoesFrom7BackTo0) {
     SimRig r;
     ASSERT_TRUE(r.opened);
-    r.window.Form_Load();
+    r.window.showFirstPage();
     auto& w = r.window;
     const struct {
         QGroupBox* frame;
         std::function<bool()> shows;
     } pages[] = {
-        {w.Frame2, [&] { return w.Text2->text() == QLatin1String("4"); }},
-        {w.Frame3, [&] { return w.Text3->text() == QLatin1String("2"); }},
-        {w.Frame4, [&] { return w.Option5->isChecked(); }},
-        {w.Frame5, [&] { return w.Option13->isChecked(); }},
-        {w.Frame6, [&] { return w.Option17->isChecked(); }},
-        {w.Frame7, [&] { return w.Text4->text() == QLatin1String("1"); }},
-        {w.Frame8, [&] { return w.Text5->text() == kilobaud("9", "6"); }},
-        {w.Frame1, [&] { return w.Option2->isChecked(); }},
+        {control<QGroupBox>(w, "Frame2"),
+         [&] { return control<QLineEdit>(w, "Text2")->text() == QLatin1String("4"); }},
+        {control<QGroupBox>(w, "Frame3"),
+         [&] { return control<QLineEdit>(w, "Text3")->text() == QLatin1String("2"); }},
+        {control<QGroupBox>(w, "Frame4"),
+         [&] { return control<QRadioButton>(w, "Option5")->isChecked(); }},
+        {control<QGroupBox>(w, "Frame5"),
+         [&] { return control<QRadioButton>(w, "Option13")->isChecked(); }},
+        {control<QGroupBox>(w, "Frame6"),
+         [&] { return control<QRadioButton>(w, "Option17")->isChecked(); }},
+        {control<QGroupBox>(w, "Frame7"),
+         [&] { return control<QLineEdit>(w, "Text4")->text() == QLatin1String("1"); }},
+        {control<QGroupBox>(w, "Frame8"),
+         [&] { return control<QLineEdit>(w, "Text5")->text() == kilobaud("9", "6"); }},
+        {control<QGroupBox>(w, "Frame1"),
+         [&] { return control<QRadioButton>(w, "Option2")->isChecked(); }},
     };
     int page = 0;
     for (const auto& p : pages) {
         page = (page + 1) % 8;
-        w.Command2->click();
-        EXPECT_EQ(w.Text1->text(), QString::number(page));
+        control<QPushButton>(w, "Command2")->click();
+        EXPECT_EQ(control<QLineEdit>(w, "Text1")->text(), QString::number(page));
         EXPECT_FALSE(p.frame->isHidden()) << page;
         EXPECT_EQ(w.findChildren<QGroupBox*>().size(), 8);
         for (QGroupBox* f : w.findChildren<QGroupBox*>())
@@ -120,23 +135,23 @@ TEST(ConfigOnSimulator, SaveWritesOnlyTheCurrentPageAndAnUnsavedChoiceIsReadOver
     SimRig r;
     ASSERT_TRUE(r.opened);
     auto& w = r.window;
-    w.Form_Load();
-    w.Option1->click();
-    w.Command1->click();
+    w.showFirstPage();
+    control<QRadioButton>(w, "Option1")->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(r.framesSince(1), QStringList{QStringLiteral("70 00 15 01 5A 00 00 FF FF -> A5")});
 
-    w.Option4->click(); // chosen but never saved on page 0
-    w.Command2->click();
-    w.Command1->click(); // SAVE on page 1 writes 91 only
+    control<QRadioButton>(w, "Option4")->click(); // chosen but never saved on page 0
+    control<QPushButton>(w, "Command2")->click();
+    control<QPushButton>(w, "Command1")->click(); // SAVE on page 1 writes 91 only
     EXPECT_EQ(r.framesSince(2), (QStringList{
                                     QStringLiteral("6F 00 14 00 5B 00 00 FF FF -> 04"),
                                     QStringLiteral("74 00 15 04 5B 00 00 FF FF -> A5"),
                                 }));
     for (int i = 0; i < 7; ++i)
-        w.Command2->click();
+        control<QPushButton>(w, "Command2")->click();
     EXPECT_EQ(r.frames().last(), QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 01"));
-    EXPECT_TRUE(w.Option1->isChecked());
-    EXPECT_EQ(r.state.config.rs485Mode, 1);
+    EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
+    EXPECT_EQ(r.values.held[0], 1);
     EXPECT_TRUE(r.dialogs.messages.isEmpty());
 }
 
@@ -144,8 +159,8 @@ TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {
     SimRig r;
     ASSERT_TRUE(r.opened);
     auto& w = r.window;
-    w.Form_Load();
-    w.Command2->click(); // page 1, parameter 91
+    w.showFirstPage();
+    control<QPushButton>(w, "Command2")->click(); // page 1, parameter 91
     const struct {
         const char* typed;
         const char* frame; // "" when nothing may be sent
@@ -163,28 +178,30 @@ TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {
     for (const auto& c : cases) {
         const auto before = r.frames().size();
         const auto messages = r.dialogs.messages.size();
-        w.Text2->setText(QLatin1String(c.typed));
-        w.Command1->click();
+        control<QLineEdit>(w, "Text2")->setText(QLatin1String(c.typed));
+        control<QPushButton>(w, "Command1")->click();
         if (*c.frame) {
             EXPECT_EQ(r.framesSince(before), QStringList{QLatin1String(c.frame)}) << c.typed;
             EXPECT_EQ(r.dialogs.messages.size(), messages) << c.typed;
         } else {
             EXPECT_TRUE(r.framesSince(before).isEmpty()) << c.typed;
             EXPECT_EQ(r.dialogs.messages.size(), messages + 1) << c.typed;
-            EXPECT_EQ(w.Text2->text(), QLatin1String(c.typed));
+            EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), QLatin1String(c.typed));
         }
     }
-    EXPECT_EQ(r.state.config.dopReadCount, 4); // typing never changes the held value
+    EXPECT_EQ(r.values.held[1], 4); // typing never changes the held value
 }
 
 TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedUntilAChoice) {
     SimRig r({"--silent"});
     ASSERT_TRUE(r.opened);
     auto& w = r.window;
-    w.Form_Load();
+    w.showFirstPage();
     EXPECT_EQ(r.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
-    EXPECT_EQ(r.state.config.rs485Mode, 0);
-    for (QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4})
+    EXPECT_EQ(r.values.held[0], 0);
+    for (QRadioButton* o :
+         {control<QRadioButton>(w, "Option1"), control<QRadioButton>(w, "Option2"),
+          control<QRadioButton>(w, "Option3"), control<QRadioButton>(w, "Option4")})
         EXPECT_FALSE(o->isChecked());
     EXPECT_EQ(r.frames(true),
               QStringList(3, QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> no reply")));
@@ -192,14 +209,14 @@ TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedU
 
     r.sim.signal(SIGUSR1);
     ASSERT_NE(r.sim.waitForTrace("note silent off"), "");
-    w.Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_TRUE(r.framesSince(reads).isEmpty());
     ASSERT_EQ(r.dialogs.messages.size(), 2);
     EXPECT_TRUE(r.dialogs.messages[1].contains(QLatin1String("90")))
         << r.dialogs.messages[1].toStdString();
 
-    w.Option3->click();
-    w.Command1->click();
+    control<QRadioButton>(w, "Option3")->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(r.framesSince(reads),
               QStringList{QStringLiteral("72 00 15 03 5A 00 00 FF FF -> A5")});
 }

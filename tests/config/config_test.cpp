@@ -1,9 +1,11 @@
-#include "config/config.h"
-#include "console/ProgramState.h"
-#include "link/Link.h"
+#include "engine/ConfigParams.h"
+#include "engine/Link.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/ProgramRigs.h"
+#include "windows/ConfigWindow.h"
+#include "windows/DialogLinkListener.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,19 +42,21 @@ struct ConfigWindow : ::testing::Test {
     FakePort port;
     FakeSleeper sleeper{&port};
     FakeDialogs dialogs;
-    plc::Link link{port, sleeper, dialogs};
-    ProgramState state;
-    config w{link, state, dialogs};
+    windows::DialogLinkListener listener{dialogs};
+    plc::Link link{port, sleeper};
+    configparams::Values values;
+    windows::ConfigWindow w{link, values, dialogs};
     ParamController plc;
 
     void SetUp() override {
-        link.setReplyDelaySource([] { return QStringLiteral("30"); });
-        ASSERT_TRUE(link.openPort9600(QStringLiteral("/dev/plc")).ok());
+        link.setListener(&listener);
+        link.setReplyDelayMs(30);
+        ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
         port.answer = [this](const QByteArray& f) { return plc(f); };
     }
     void toPage(int page) {
-        while (state.config.paramNo != page)
-            w.Command2->click();
+        while (values.paramNo != page)
+            control<QPushButton>(w, "Command2")->click();
     }
     // Nine-byte frames sent, upper-case hex, bursts left out.
     QStringList sent() const {
@@ -77,15 +81,24 @@ TEST_F(ConfigWindow, SteppersWrapFromTheirMaximumAndSendNothing) {
         QLineEdit* text;
         QString shown;
     } cases[] = {
-        {w.Command5, &state.config.modbusAddress, 10, 0, w.Text4, QStringLiteral("0")},
-        {w.Command5, &state.config.modbusAddress, 9, 10, w.Text4, QStringLiteral("10")},
-        {w.Command6, &state.config.baudCode, 6, 1, w.Text5, kilobaud("9", "6")},
-        {w.Command6, &state.config.baudCode, 0, 1, w.Text5, kilobaud("9", "6")},
-        {w.Command6, &state.config.baudCode, 4, 5, w.Text5, kilobaud("57", "6")},
-        {w.Command3, &state.config.dopReadCount, 4, 0, w.Text2, QStringLiteral("0")},
-        {w.Command3, &state.config.dopReadCount, 255, 0, w.Text2, QStringLiteral("0")},
-        {w.Command4, &state.config.dopWriteCount, 2, 0, w.Text3, QStringLiteral("0")},
-        {w.Command4, &state.config.dopWriteCount, 1, 2, w.Text3, QStringLiteral("2")},
+        {control<QPushButton>(w, "Command5"), &values.held[6], 10, 0,
+         control<QLineEdit>(w, "Text4"), QStringLiteral("0")},
+        {control<QPushButton>(w, "Command5"), &values.held[6], 9, 10,
+         control<QLineEdit>(w, "Text4"), QStringLiteral("10")},
+        {control<QPushButton>(w, "Command6"), &values.held[7], 6, 1, control<QLineEdit>(w, "Text5"),
+         kilobaud("9", "6")},
+        {control<QPushButton>(w, "Command6"), &values.held[7], 0, 1, control<QLineEdit>(w, "Text5"),
+         kilobaud("9", "6")},
+        {control<QPushButton>(w, "Command6"), &values.held[7], 4, 5, control<QLineEdit>(w, "Text5"),
+         kilobaud("57", "6")},
+        {control<QPushButton>(w, "Command3"), &values.held[1], 4, 0, control<QLineEdit>(w, "Text2"),
+         QStringLiteral("0")},
+        {control<QPushButton>(w, "Command3"), &values.held[1], 255, 0,
+         control<QLineEdit>(w, "Text2"), QStringLiteral("0")},
+        {control<QPushButton>(w, "Command4"), &values.held[2], 2, 0, control<QLineEdit>(w, "Text3"),
+         QStringLiteral("0")},
+        {control<QPushButton>(w, "Command4"), &values.held[2], 1, 2, control<QLineEdit>(w, "Text3"),
+         QStringLiteral("2")},
     };
     for (const auto& c : cases) {
         *c.held = c.from;
@@ -97,38 +110,40 @@ TEST_F(ConfigWindow, SteppersWrapFromTheirMaximumAndSendNothing) {
 }
 
 TEST_F(ConfigWindow, AStepperCountsFromTheHeldValueNotFromTypedText) {
-    w.Form_Load();
+    w.showFirstPage();
     toPage(1); // reads 4
-    w.Text2->setText(QStringLiteral("200"));
-    w.Command3->click();
-    EXPECT_EQ(w.Text2->text(), QStringLiteral("0"));
+    control<QLineEdit>(w, "Text2")->setText(QStringLiteral("200"));
+    control<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
 }
 
 TEST_F(ConfigWindow, AValueWithoutAButtonKeepsTheSelectionShownAndIsSavedBackUnchanged) {
-    w.Form_Load();
-    ASSERT_TRUE(w.Option2->isChecked());
+    w.showFirstPage();
+    ASSERT_TRUE(control<QRadioButton>(w, "Option2")->isChecked());
     plc.params[0] = 9;
     toPage(1);
     toPage(0);
-    EXPECT_EQ(state.config.rs485Mode, 9);
-    EXPECT_TRUE(w.Option2->isChecked());
-    w.Command1->click();
+    EXPECT_EQ(values.held[0], 9);
+    EXPECT_TRUE(control<QRadioButton>(w, "Option2")->isChecked());
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(sent().last(), QStringLiteral("78 00 15 09 5A 00 00 FF FF"));
 }
 
 TEST_F(ConfigWindow, LoadingWithAValueWithoutAButtonSelectsNone) {
     for (std::uint8_t value : {0, 5, 255}) {
-        w.Option3->click();
+        control<QRadioButton>(w, "Option3")->click();
         plc.params[0] = value;
-        w.Form_Load();
-        EXPECT_EQ(state.config.rs485Mode, value);
-        for (QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4})
+        w.showFirstPage();
+        EXPECT_EQ(values.held[0], value);
+        for (QRadioButton* o :
+             {control<QRadioButton>(w, "Option1"), control<QRadioButton>(w, "Option2"),
+              control<QRadioButton>(w, "Option3"), control<QRadioButton>(w, "Option4")})
             EXPECT_FALSE(o->isChecked()) << int(value);
     }
 }
 
 TEST_F(ConfigWindow, TheBaudPageShowsKilobaudAndKeepsItsTextForOtherCodes) {
-    w.Form_Load();
+    w.showFirstPage();
     const struct {
         std::uint8_t code;
         QString shown;
@@ -140,24 +155,24 @@ TEST_F(ConfigWindow, TheBaudPageShowsKilobaudAndKeepsItsTextForOtherCodes) {
     for (const auto& c : cases) {
         plc.params[7] = c.code;
         toPage(7);
-        EXPECT_EQ(w.Text5->text(), c.shown) << int(c.code);
-        EXPECT_EQ(state.config.baudCode, c.code);
+        EXPECT_EQ(control<QLineEdit>(w, "Text5")->text(), c.shown) << int(c.code);
+        EXPECT_EQ(values.held[7], c.code);
         toPage(0);
     }
 }
 
 TEST_F(ConfigWindow, AFailedReadShowsZeroOnANumberPageAndKeepsAnOptionPageSelection) {
-    w.Form_Load();
+    w.showFirstPage();
     toPage(3); // COM3 reads 1
-    ASSERT_TRUE(w.Option5->isChecked());
+    ASSERT_TRUE(control<QRadioButton>(w, "Option5")->isChecked());
     toPage(6);
     plc.silent = true;
     toPage(7);
     toPage(0); // 90 fails
-    EXPECT_EQ(state.config.rs485Mode, 0);
-    EXPECT_TRUE(w.Option2->isChecked());
+    EXPECT_EQ(values.held[0], 0);
+    EXPECT_TRUE(control<QRadioButton>(w, "Option2")->isChecked());
     toPage(1); // 91 fails
-    EXPECT_EQ(w.Text2->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
     EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 3);
 }
 
@@ -170,13 +185,18 @@ TEST_F(ConfigWindow, AfterAFailedReadSaveSendsNothingUntilAValueIsChosen) {
         std::function<void()> choose;
         const char* frame;
     } cases[] = {
-        {"the option already shown", 0, [&] { w.Option2->click(); }, "71 00 15 02 5A 00 00 FF FF"},
-        {"another option", 4, [&] { w.Option16->click(); }, "7A 00 15 07 5E 00 00 FF FF"},
-        {"typed count", 1, [&] { QTest::keyClicks(w.Text2, "3"); }, "73 00 15 03 5B 00 00 FF FF"},
-        {"stepper", 2, [&] { w.Command4->click(); }, "72 00 15 01 5C 00 00 FF FF"},
-        {"baud stepper", 7, [&] { w.Command6->click(); }, "77 00 15 01 61 00 00 FF FF"},
+        {"the option already shown", 0, [&] { control<QRadioButton>(w, "Option2")->click(); },
+         "71 00 15 02 5A 00 00 FF FF"},
+        {"another option", 4, [&] { control<QRadioButton>(w, "Option16")->click(); },
+         "7A 00 15 07 5E 00 00 FF FF"},
+        {"typed count", 1, [&] { QTest::keyClicks(control<QLineEdit>(w, "Text2"), "3"); },
+         "73 00 15 03 5B 00 00 FF FF"},
+        {"stepper", 2, [&] { control<QPushButton>(w, "Command4")->click(); },
+         "72 00 15 01 5C 00 00 FF FF"},
+        {"baud stepper", 7, [&] { control<QPushButton>(w, "Command6")->click(); },
+         "77 00 15 01 61 00 00 FF FF"},
     };
-    w.Form_Load();
+    w.showFirstPage();
     for (const auto& c : cases) {
         toPage(c.page == 0 ? 1 : 0);
         plc.silent = true;
@@ -184,41 +204,41 @@ TEST_F(ConfigWindow, AfterAFailedReadSaveSendsNothingUntilAValueIsChosen) {
         plc.silent = false;
         const auto before = sent().size();
         const auto messages = dialogs.messages.size();
-        w.Command1->click();
+        control<QPushButton>(w, "Command1")->click();
         EXPECT_EQ(sent().size(), before) << c.how;
         ASSERT_EQ(dialogs.messages.size(), messages + 1) << c.how;
         EXPECT_TRUE(dialogs.messages.last().contains(QString::number(90 + c.page))) << c.how;
         c.choose();
-        w.Command1->click();
+        control<QPushButton>(w, "Command1")->click();
         EXPECT_EQ(sent().mid(before), QStringList{QLatin1String(c.frame)}) << c.how;
     }
 }
 
 TEST_F(ConfigWindow, TextTypedIntoTheAddressBoxIsNoChoiceAndASuccessfulReadUnlocksSave) {
-    w.Form_Load();
+    w.showFirstPage();
     plc.silent = true;
     toPage(6);
     plc.silent = false;
-    QTest::keyClicks(w.Text4, "5");
+    QTest::keyClicks(control<QLineEdit>(w, "Text4"), "5");
     const auto before = sent().size();
-    w.Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(sent().size(), before);
 
     plc.params[6] = 3;
     toPage(5);
     toPage(6);
-    w.Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(sent().last(), QStringLiteral("78 00 15 03 60 00 00 FF FF"));
 }
 
 TEST_F(ConfigWindow, AFailedWriteLeavesEverythingAndSaveMayBePressedAgain) {
-    w.Form_Load();
-    w.Option4->click();
+    w.showFirstPage();
+    control<QRadioButton>(w, "Option4")->click();
     plc.silent = true;
-    w.Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 1);
     plc.silent = false;
-    w.Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(plc.params[0], 4);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
@@ -228,25 +248,25 @@ TEST(ConfigLifecycle, ConfigOpensOnceReadsOnLoadAndKeepsHeldValuesOverAClose) {
     ParamController plc;
     f.port.answer = [&](const QByteArray& frame) { return plc(frame); };
     f.load();
-    f.program.Command10_Click();
-    config* first = f.program.configWindow();
+    f.program.showConfig();
+    windows::ConfigWindow* first = f.program.configWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("PLC CONFIGURATION"));
-    first->Command2->click();
-    first->Command3->click();    // dopReadCount 4 -> 0, not saved
-    f.program.Command10_Click(); // brought forward, nothing read
+    control<QPushButton>(*first, "Command2")->click();
+    control<QPushButton>(*first, "Command3")->click(); // dopReadCount 4 -> 0, not saved
+    f.program.showConfig();                            // brought forward, nothing read
     EXPECT_EQ(f.port.frames.size(), 2u);
-    EXPECT_EQ(f.program.state.config.paramNo, 1);
+    EXPECT_EQ(f.program.configValues.paramNo, 1);
 
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.program.configWindow(), nullptr);
-    EXPECT_EQ(f.program.state.config.dopReadCount, 0);
-    f.program.Command10_Click();
+    EXPECT_EQ(f.program.configValues.held[1], 0);
+    f.program.showConfig();
     ASSERT_NE(f.program.configWindow(), nullptr);
-    EXPECT_EQ(f.program.state.config.paramNo, 0);
-    EXPECT_EQ(f.program.configWindow()->Text1->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.program.configValues.paramNo, 0);
+    EXPECT_EQ(control<QLineEdit>(*f.program.configWindow(), "Text1")->text(), QStringLiteral("0"));
     EXPECT_EQ(f.port.frames.size(), 3u);
     EXPECT_EQ(f.port.frames.back(), hex("6E 00 14 00 5A 00 00 FF FF"));
 }
@@ -310,21 +330,25 @@ TEST_F(ConfigWindow, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
             lastLeft = o->x();
         }
     }
-    EXPECT_EQ(w.Frame2->y(), w.Frame3->y());
-    EXPECT_LT(w.Frame2->x(), w.Frame3->x());
-    EXPECT_EQ(w.Frame7->y(), w.Frame8->y());
-    EXPECT_LT(w.Frame7->x(), w.Frame8->x());
-    for (auto [text, stepper] : {std::pair{w.Text2, w.Command3}, std::pair{w.Text3, w.Command4},
-                                 std::pair{w.Text4, w.Command5}, std::pair{w.Text5, w.Command6}}) {
+    EXPECT_EQ(control<QGroupBox>(w, "Frame2")->y(), control<QGroupBox>(w, "Frame3")->y());
+    EXPECT_LT(control<QGroupBox>(w, "Frame2")->x(), control<QGroupBox>(w, "Frame3")->x());
+    EXPECT_EQ(control<QGroupBox>(w, "Frame7")->y(), control<QGroupBox>(w, "Frame8")->y());
+    EXPECT_LT(control<QGroupBox>(w, "Frame7")->x(), control<QGroupBox>(w, "Frame8")->x());
+    for (auto [text, stepper] :
+         {std::pair{control<QLineEdit>(w, "Text2"), control<QPushButton>(w, "Command3")},
+          std::pair{control<QLineEdit>(w, "Text3"), control<QPushButton>(w, "Command4")},
+          std::pair{control<QLineEdit>(w, "Text4"), control<QPushButton>(w, "Command5")},
+          std::pair{control<QLineEdit>(w, "Text5"), control<QPushButton>(w, "Command6")}}) {
         EXPECT_EQ(text->parentWidget(), stepper->parentWidget());
         EXPECT_LT(text->x() + text->width(), stepper->x());
         EXPECT_EQ(stepper->text(), QStringLiteral("++"));
     }
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("PARAMNO"));
-    EXPECT_EQ(w.Command2->text(), QStringLiteral("++"));
-    EXPECT_EQ(w.Command1->text(), QStringLiteral("SAVE"));
-    EXPECT_GT(w.Label1->y(), w.Frame8->y() + w.Frame8->height() - 1);
-    EXPECT_LT(w.Label1->x(), w.Text1->x());
-    EXPECT_LT(w.Text1->x(), w.Command2->x());
-    EXPECT_LT(w.Command2->x(), w.Command1->x());
+    EXPECT_EQ(control<QLabel>(w, "Label1")->text(), QStringLiteral("PARAMNO"));
+    EXPECT_EQ(control<QPushButton>(w, "Command2")->text(), QStringLiteral("++"));
+    EXPECT_EQ(control<QPushButton>(w, "Command1")->text(), QStringLiteral("SAVE"));
+    EXPECT_GT(control<QLabel>(w, "Label1")->y(),
+              control<QGroupBox>(w, "Frame8")->y() + control<QGroupBox>(w, "Frame8")->height() - 1);
+    EXPECT_LT(control<QLabel>(w, "Label1")->x(), control<QLineEdit>(w, "Text1")->x());
+    EXPECT_LT(control<QLineEdit>(w, "Text1")->x(), control<QPushButton>(w, "Command2")->x());
+    EXPECT_LT(control<QPushButton>(w, "Command2")->x(), control<QPushButton>(w, "Command1")->x());
 }

@@ -1,6 +1,5 @@
 #include "tests/support/ProgramRigs.h"
-
-#include "opanel/Opanel.h"
+#include "windows/Placing.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +11,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using windows::twips;
+
 namespace {
 
 const platform::OpenResult noDevice{
@@ -21,25 +22,24 @@ const platform::OpenResult noDevice{
 
 TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
     FakeProgram f;
-    f.program.state.programName = QStringLiteral("old");
-    f.program.state.panelKey = 7;
-    f.program.state.monitorRunning = true;
+    f.program.panelKey.press(7);
+    f.program.monitor.running = true;
     f.load(QStringLiteral("3"));
     EXPECT_EQ(f.dialogs.prompts, QStringList{QStringLiteral("SERI PORT NO")});
     EXPECT_EQ(f.dialogs.defaults, QStringList{QString()});
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyS2"));
     EXPECT_EQ(f.port.baud, 9600);
     EXPECT_TRUE(f.port.isOpen());
-    EXPECT_EQ(f.program.state.portText, QStringLiteral("3"));
-    EXPECT_EQ(f.program.state.programName, QString());
-    EXPECT_EQ(f.program.state.panelKey, 0);
-    EXPECT_FALSE(f.program.state.monitorRunning);
-    EXPECT_TRUE(f.w.Option4->isChecked());
-    EXPECT_TRUE(f.w.Option1->isChecked());
-    EXPECT_FALSE(f.w.Check1->isChecked());
-    EXPECT_FALSE(f.w.Check3->isChecked());
-    EXPECT_EQ(f.w.Text3->text(), QStringLiteral("30"));
-    EXPECT_EQ(f.w.Text2->text(), QStringLiteral("Line No"));
+    EXPECT_EQ(f.w.portText(), QStringLiteral("3"));
+    EXPECT_EQ(f.w.programName(), QString());
+    EXPECT_EQ(f.program.panelKey.code(), 0);
+    EXPECT_FALSE(f.program.monitor.running);
+    EXPECT_TRUE(control<QRadioButton>(f.w, "Option4")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(f.w, "Option1")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f.w, "Check1")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f.w, "Check3")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
+    EXPECT_EQ(control<QLineEdit>(f.w, "Text2")->text(), QStringLiteral("Line No"));
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
 
@@ -51,7 +51,7 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     f.dialogs.onMessage = [&](const QString&) {
         if (f.dialogs.messages.size() == 2) f.port.openFailure.reset();
     };
-    f.w.Form_Load();
+    f.w.askForPortAndStart();
     ASSERT_EQ(f.dialogs.messages.size(), 2);
     EXPECT_EQ(f.dialogs.messages[0],
               QStringLiteral("The serial port /dev/ttyUSB9 could not be opened: no such device."));
@@ -61,15 +61,15 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
         f.dialogs.prompts[1].startsWith(QStringLiteral("SERI PORT NO\n\nSerial ports found: ")));
     EXPECT_TRUE(f.port.isOpen());
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(f.w.Text3->text(), QStringLiteral("30"));
+    EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
 }
 
 TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort) {
     FakeProgram f;
-    f.w.Form_Load(); // no scripted answer: cancelled
+    f.w.askForPortAndStart(); // no scripted answer: cancelled
     EXPECT_FALSE(f.port.isOpen());
-    EXPECT_EQ(f.w.Text3->text(), QStringLiteral("30"));
-    f.w.Command3->click();
+    EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
+    control<QPushButton>(f.w, "Command3")->click();
     EXPECT_TRUE(f.port.wire.isEmpty());
     ASSERT_EQ(f.dialogs.messages.size(), 1);
     EXPECT_TRUE(f.dialogs.messages[0].startsWith(QStringLiteral("No serial port is open")));
@@ -78,10 +78,10 @@ TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort) {
 TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays) {
     FakeProgram f;
     f.load(QStringLiteral("/dev/ttyUSB0"));
-    f.w.Check3->click();
+    control<QCheckBox>(f.w, "Check3")->click();
     EXPECT_EQ(f.port.baud, 115200);
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
-    f.w.Check3->click();
+    control<QCheckBox>(f.w, "Check3")->click();
     EXPECT_EQ(f.port.baud, 9600);
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(f.port.openCount, 3);
@@ -93,34 +93,37 @@ TEST(MainWindow, AFailedBaudSwitchIsReportedAndTheWindowStaysUsable) {
     FakeProgram f;
     f.load(QStringLiteral("/dev/ttyUSB0"));
     f.port.openFailure = noDevice;
-    f.w.Check3->click();
+    control<QCheckBox>(f.w, "Check3")->click();
     EXPECT_EQ(f.dialogs.messages,
               QStringList{QStringLiteral(
                   "The serial port /dev/ttyUSB0 could not be opened: no such device.")});
     f.port.openFailure.reset();
     f.port.answer = [](const QByteArray&) { return hex("A5"); };
-    f.w.Command3->click();
+    control<QPushButton>(f.w, "Command3")->click();
     EXPECT_EQ(f.port.baud, 115200);
     EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
 }
 
-TEST(MainWindow, UnloadClosesThePortBeforeClearingTheMonitorThenHidesThePanel) {
+TEST(MainWindow, UnloadClosesThePortThenStopsTheMonitorThenHidesThePanelThenClosesTheListing) {
     FakeProgram f;
     f.load();
-    f.program.Command8_Click();
+    f.program.showPanel();
     ASSERT_TRUE(f.program.panelWindow()->isVisible());
-    f.program.state.monitorRunning = true;
+    f.program.monitor.running = true;
     QStringList order;
-    f.w.onHidePanel = [&] {
-        order << QStringLiteral("hide");
-        EXPECT_FALSE(f.port.isOpen());
-        EXPECT_FALSE(f.program.state.monitorRunning);
-        f.program.panelWindow()->hide();
+    f.port.onClose = [&] {
+        order << QStringLiteral("port closed");
+        EXPECT_TRUE(f.program.monitor.running) << "the port closes first";
     };
-    f.w.Form_Unload();
-    EXPECT_EQ(order, QStringList{QStringLiteral("hide")});
+    QObject::connect(&f.w, &windows::MainWindow::unloading, [&] {
+        order << QStringLiteral("panel hidden");
+        EXPECT_FALSE(f.port.isOpen());
+        EXPECT_FALSE(f.program.monitor.running) << "the monitor stops before the panel hides";
+    });
+    f.w.unload();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("port closed"), QStringLiteral("panel hidden")}));
     EXPECT_FALSE(f.program.panelWindow()->isVisible());
-    EXPECT_FALSE(f.program.state.listingFileOpen);
+    EXPECT_FALSE(f.program.pager.fileOpen());
 }
 
 TEST(MainWindow, ClosingTheMainWindowClosesTheOtherWindows) {
@@ -128,8 +131,8 @@ TEST(MainWindow, ClosingTheMainWindowClosesTheOtherWindows) {
     f.port.answer = [](const QByteArray&) { return hex("00"); };
     f.load();
     f.w.show();
-    f.program.Command8_Click();
-    f.program.Command10_Click();
+    f.program.showPanel();
+    f.program.showConfig();
     ASSERT_TRUE(f.program.configWindow());
     f.w.close();
     EXPECT_FALSE(f.port.isOpen());
@@ -184,15 +187,22 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
             text = e->text();
         EXPECT_EQ(text, QLatin1String(c.caption)) << c.name;
     }
-    EXPECT_EQ(f.w.Option6->parentWidget(), f.w.Frame1);
-    EXPECT_EQ(f.w.Option1->parentWidget(), &f.w);
-    EXPECT_TRUE(f.w.List7->font().bold());
-    EXPECT_EQ(f.w.List7->font().pixelSize(), 11) << "sized so a page of 20 rows fits";
-    EXPECT_EQ(f.w.List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
+    EXPECT_EQ(control<QRadioButton>(f.w, "Option6")->parentWidget(),
+              control<QGroupBox>(f.w, "Frame1"));
+    EXPECT_EQ(control<QRadioButton>(f.w, "Option1")->parentWidget(), &f.w);
+    EXPECT_TRUE(control<QListWidget>(f.w, "List7")->font().bold());
+    EXPECT_EQ(control<QListWidget>(f.w, "List7")->font().pixelSize(), 11)
+        << "sized so a page of 20 rows fits";
+    EXPECT_EQ(control<QListWidget>(f.w, "List9")->toolTip(),
+              QStringLiteral("Click for HEX or Decimal"));
     // Every box and list without a caption is named for screen readers.
     for (QWidget* unlabeled : std::initializer_list<QWidget*>{
-             f.w.Text1, f.w.Text2, f.w.Text3, f.w.Text4, f.w.Text5, f.w.List1, f.w.List2, f.w.List3,
-             f.w.List7, f.w.List9, f.w.Frame1})
+             control<QLineEdit>(f.w, "Text1"), control<QLineEdit>(f.w, "Text2"),
+             control<QLineEdit>(f.w, "Text3"), control<QLineEdit>(f.w, "Text4"),
+             control<QPlainTextEdit>(f.w, "Text5"), control<QListWidget>(f.w, "List1"),
+             control<QListWidget>(f.w, "List2"), control<QListWidget>(f.w, "List3"),
+             control<QListWidget>(f.w, "List7"), control<QListWidget>(f.w, "List9"),
+             control<QGroupBox>(f.w, "Frame1")})
         EXPECT_FALSE(unlabeled->accessibleName().isEmpty())
             << unlabeled->objectName().toStdString();
 }

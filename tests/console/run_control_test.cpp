@@ -1,4 +1,4 @@
-#include "console/RunControl.h"
+#include "engine/RunControl.h"
 #include "tests/support/ProgramRigs.h"
 
 #include <QPushButton>
@@ -11,23 +11,27 @@ TEST(RunControl, ButtonsSendTheirFramesByteByByte) {
         std::function<void(FakeProgram&)> press;
         const char* wire;
     } cases[] = {
-        {"START", [](FakeProgram& f) { f.w.Command3->click(); }, "04 00 04 00 00 00 00 FF FF"},
-        {"STOP", [](FakeProgram& f) { f.w.Command4->click(); }, "03 00 03 00 00 00 00 FF FF"},
-        {"EEPROM PLC Prgram", [](FakeProgram& f) { f.w.Command7->click(); },
+        {"START", [](FakeProgram& f) { control<QPushButton>(f.w, "Command3")->click(); },
+         "04 00 04 00 00 00 00 FF FF"},
+        {"STOP", [](FakeProgram& f) { control<QPushButton>(f.w, "Command4")->click(); },
+         "03 00 03 00 00 00 00 FF FF"},
+        {"EEPROM PLC Prgram",
+         [](FakeProgram& f) { control<QPushButton>(f.w, "Command7")->click(); },
          "02 00 02 00 00 00 00 FF FF"},
         {"EEPROM Opanel Text",
          [](FakeProgram& f) {
-             f.w.Option2->setChecked(true);
-             f.w.Command7->click();
+             control<QRadioButton>(f.w, "Option2")->setChecked(true);
+             control<QPushButton>(f.w, "Command7")->click();
          },
          "03 00 02 01 00 00 00 FF FF"},
         {"EEPROM Pmetre Text",
          [](FakeProgram& f) {
-             f.w.Option3->setChecked(true);
-             f.w.Command7->click();
+             control<QRadioButton>(f.w, "Option3")->setChecked(true);
+             control<QPushButton>(f.w, "Command7")->click();
          },
          "04 00 02 02 00 00 00 FF FF"},
-        {"ERROR", [](FakeProgram& f) { f.w.Command5->click(); }, "05 00 05 00 00 00 00 FF FF"},
+        {"ERROR", [](FakeProgram& f) { control<QPushButton>(f.w, "Command5")->click(); },
+         "05 00 05 00 00 00 00 FF FF"},
     };
     for (const auto& c : cases) {
         FakeProgram f;
@@ -46,8 +50,8 @@ TEST(RunControl, EepromTakesTheAreaSelectedAtEachAttempt) {
     FakeProgram f;
     f.load();
     f.port.script = {QByteArray(), hex("A5")};
-    f.sleeper.onSleep = [&] { f.w.Option3->setChecked(true); };
-    f.w.Command7->click();
+    f.sleeper.onSleep = [&] { control<QRadioButton>(f.w, "Option3")->setChecked(true); };
+    control<QPushButton>(f.w, "Command7")->click();
     ASSERT_GE(f.port.frames.size(), 3u);
     EXPECT_EQ(f.port.frames[0], hex("02 00 02 00 00 00 00 FF FF"));
     EXPECT_EQ(f.port.frames[2], hex("04 00 02 02 00 00 00 FF FF"));
@@ -69,7 +73,7 @@ TEST(RunControl, ErrorShowsOneMessagePerReportedBitInTableOrder) {
         FakeProgram f;
         f.load();
         f.port.script = {hex(c.status)};
-        f.w.Command5->click();
+        control<QPushButton>(f.w, "Command5")->click();
         EXPECT_EQ(f.dialogs.messages, c.texts) << c.status;
     }
 }
@@ -77,6 +81,6 @@ TEST(RunControl, ErrorShowsOneMessagePerReportedBitInTableOrder) {
 TEST(RunControl, ErrorOnASilentControllerShowsOnlyTheLinkMessage) {
     FakeProgram f;
     f.load();
-    f.w.Command5->click();
+    control<QPushButton>(f.w, "Command5")->click();
     EXPECT_EQ(f.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
 }

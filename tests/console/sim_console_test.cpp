@@ -26,13 +26,13 @@ std::vector<std::string> frames(const SimProcess& sim, size_t atLeast, bool ever
 
 TEST(RunControlOnSimulator, ButtonsPutTheirFramesOnTheLine) {
     SimProgram s;
-    s.w.Command3->click();
-    s.w.Command4->click();
-    s.w.Command7->click();
-    s.w.Option2->setChecked(true);
-    s.w.Command7->click();
-    s.w.Option3->setChecked(true);
-    s.w.Command7->click();
+    control<QPushButton>(s.w, "Command3")->click();
+    control<QPushButton>(s.w, "Command4")->click();
+    control<QPushButton>(s.w, "Command7")->click();
+    control<QRadioButton>(s.w, "Option2")->setChecked(true);
+    control<QPushButton>(s.w, "Command7")->click();
+    control<QRadioButton>(s.w, "Option3")->setChecked(true);
+    control<QPushButton>(s.w, "Command7")->click();
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
     EXPECT_EQ(frames(s.sim, 5), (std::vector<std::string>{
                                     "04 00 04 00 00 00 00 FF FF",
@@ -56,7 +56,7 @@ TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
     };
     for (const auto& c : cases) {
         SimProgram s({"--error-status", c.status});
-        s.w.Command5->click();
+        control<QPushButton>(s.w, "Command5")->click();
         EXPECT_EQ(s.dialogs.messages, c.texts) << c.status;
         EXPECT_EQ(frames(s.sim, 1), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF"});
     }
@@ -64,7 +64,7 @@ TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
 
 TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
     SimProgram s({"--silent"});
-    s.w.Command3->click();
+    control<QPushButton>(s.w, "Command3")->click();
     EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(frames(s.sim, 3, true), std::vector<std::string>(3, "04 00 04 00 00 00 00 FF FF"));
 }
@@ -74,15 +74,15 @@ TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithout
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
     auto first = std::make_unique<SimProgram>(
         std::vector<std::string>{"--hangup-after", "1", "--link", path, "--turnaround-us", "8000"});
-    first->w.Check3->click(); // 115200, which the reopen must keep
-    first->w.Text3->setText(QStringLiteral("40"));
-    first->w.Command3->click();
+    control<QCheckBox>(first->w, "Check3")->click(); // 115200, which the reopen must keep
+    control<QLineEdit>(first->w, "Text3")->setText(QStringLiteral("40"));
+    control<QPushButton>(first->w, "Command3")->click();
     ASSERT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
-    first->w.Command4->click();
+    control<QPushButton>(first->w, "Command4")->click();
     EXPECT_EQ(first->dialogs.messages, QStringList{QStringLiteral("No Comunication")});
 
     SimProcess second({"--link", path});
-    first->w.Command3->click();
+    control<QPushButton>(first->w, "Command3")->click();
     EXPECT_EQ(first->dialogs.messages.size(), 1);
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
 }

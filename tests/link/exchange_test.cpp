@@ -1,6 +1,6 @@
-#include "link/Link.h"
-#include "tests/support/FakeDialogs.h"
+#include "engine/Link.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/RecordingLinkListener.h"
 
 #include <gtest/gtest.h>
 
@@ -14,67 +14,76 @@ const QByteArray start = hex("04 00 04 00 00 00 00 FF FF");
 struct LinkFixture : ::testing::Test {
     FakePort port;
     FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    QString delayText = QStringLiteral("30");
-    Link link{port, sleeper, dialogs};
+    RecordingLinkListener listener;
+    Link link{port, sleeper};
 
     void SetUp() override {
-        link.setReplyDelaySource([this] { return delayText; });
-        ASSERT_TRUE(link.openPort9600(QStringLiteral("/dev/plc")).ok());
+        link.setListener(&listener);
+        link.setReplyDelayMs(30);
+        ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
     }
-    void startPlc() {
-        link.acknowledgedExchange([&] { buildFrame(link.frameBuffer, 0, cmdStart, 0); },
-                                  FrameWrite::ByteByByte);
+    Exchange startPlc() {
+        return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 };
 
 } // namespace
 
 TEST_F(LinkFixture, SilentControllerGetsThreeFramesThreeBurstsAndOneMessage) {
-    startPlc();
+    QByteArray wireWhenTold;
+    listener.onMessage = [&](const QString&) { wireWhenTold = port.wire; };
+    const Exchange result = startPlc();
+    EXPECT_EQ(result.status, ExchangeStatus::NoReply);
+    EXPECT_EQ(result.attempts, 3);
     EXPECT_EQ(port.wire, start + burst + start + burst + start + burst);
-    EXPECT_TRUE(link.commFailed);
-    EXPECT_EQ(link.retryCount, 3);
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(wireWhenTold, port.wire) << "told after the third burst, and only then";
+    EXPECT_TRUE(link.commFailed());
+    EXPECT_EQ(link.retryCount(), 3);
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
     // Each attempt waits once for the reply and once after its burst.
     EXPECT_EQ(sleeper.sleeps, std::vector<int>(6, 30));
 }
 
 TEST_F(LinkFixture, WrongFirstByteCountsAsSilence) {
     port.answer = [](const QByteArray&) { return hex("5A"); };
-    startPlc();
+    EXPECT_EQ(startPlc().status, ExchangeStatus::WrongReply);
+    ASSERT_EQ(listener.failures.size(), 1u);
+    EXPECT_EQ(listener.failures[0].attemptsWithBytes, 3);
+    EXPECT_EQ(listener.failures[0].lastBytes, hex("5A"));
     EXPECT_EQ(port.wire, start + burst + start + burst + start + burst);
-    EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 1);
+    EXPECT_EQ(listener.count(QStringLiteral("No Comunication")), 1);
 }
 
 TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage) {
     port.script = {QByteArray(), hex("00"), hex("A5")};
-    startPlc();
-    EXPECT_FALSE(link.commFailed);
-    EXPECT_EQ(link.retryCount, 2);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const Exchange result = startPlc();
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.attempts, 3);
+    EXPECT_FALSE(link.commFailed());
+    EXPECT_EQ(link.retryCount(), 2);
+    EXPECT_TRUE(listener.messages.isEmpty());
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
 }
 
 TEST_F(LinkFixture, OnlyTheFirstOfTwoWaitingBytesIsUsed) {
     port.script = {hex("33 44")};
-    EXPECT_EQ(link.readByte(0x2200), 0x33);
-    EXPECT_EQ(link.replyByte, 0x33);
-    EXPECT_EQ(link.readByte(0x2200), 0); // the 0x44 was discarded with the first read
-    EXPECT_TRUE(link.commFailed);
+    EXPECT_EQ(link.readByte(0x2200).reply, 0x33);
+    EXPECT_EQ(link.replyByte(), 0x33);
+    EXPECT_EQ(link.readByte(0x2200).reply, 0); // the 0x44 was discarded with the first read
+    EXPECT_TRUE(link.commFailed());
 }
 
 TEST_F(LinkFixture, ANextExchangeStartsAfreshAfterAFailure) {
     startPlc();
     port.answer = [](const QByteArray&) { return hex("A5"); };
     startPlc();
-    EXPECT_FALSE(link.commFailed);
-    EXPECT_EQ(link.retryCount, 0);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_FALSE(link.commFailed());
+    EXPECT_EQ(link.retryCount(), 0);
+    EXPECT_EQ(listener.messages.size(), 1);
 }
 
 TEST_F(LinkFixture, ReplyDelayIsReadAfreshAtEveryWait) {
-    sleeper.onSleep = [this] { delayText = QStringLiteral("45ab"); };
+    sleeper.onSleep = [this] { link.setReplyDelayMs(45); };
     port.script = {QByteArray(), hex("A5")};
     startPlc();
     EXPECT_EQ(sleeper.sleeps, (std::vector<int>{30, 45, 45}));
@@ -91,11 +100,12 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
         size_t writes;
         int result;
     } cases[] = {
-        {"readByte", [&] { return link.readByte(0x3B70); }, "AC 00 01 00 70 3B 00 FF FF", 1, 0x7E},
-        {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16); },
+        {"readByte", [&] { return link.readByte(0x3B70).reply; }, "AC 00 01 00 70 3B 00 FF FF", 1,
+         0x7E},
+        {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16).reply; },
          "C3 00 08 10 70 3B 00 FF FF", 9, 0x7E},
-        {"readConfigParam", [&] { return link.readConfigParam(90); }, "6E 00 14 00 5A 00 00 FF FF",
-         1, 0x7E},
+        {"readConfigParam", [&] { return link.readConfigParam(90).reply; },
+         "6E 00 14 00 5A 00 00 FF FF", 1, 0x7E},
         {"writeConfigParam",
          [&] {
              link.writeConfigParam(90, 3);
@@ -114,11 +124,11 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
         port.wire.clear();
         port.writes.clear();
         EXPECT_EQ(c.call(), c.result) << c.name;
-        EXPECT_FALSE(link.commFailed) << c.name;
+        EXPECT_FALSE(link.commFailed()) << c.name;
         EXPECT_EQ(port.wire, hex(c.wire)) << c.name;
         EXPECT_EQ(port.writes.size(), c.writes) << c.name;
     }
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty());
 }
 
 TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes) {
@@ -126,66 +136,67 @@ TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes) {
     link.writeConfigParam(90, 3);
     const QByteArray frame = hex("72 00 15 03 5A 00 00 FF FF");
     EXPECT_EQ(port.wire, frame + burst + frame + burst + frame + burst);
-    EXPECT_EQ(dialogs.count(QStringLiteral("No Comunication")), 1);
+    EXPECT_EQ(listener.count(QStringLiteral("No Comunication")), 1);
 }
 
 TEST_F(LinkFixture, ReadReturnsZeroOnFailure) {
-    EXPECT_EQ(link.readConfigParam(90), 0);
-    EXPECT_TRUE(link.commFailed);
+    EXPECT_EQ(link.readConfigParam(90).reply, 0);
+    EXPECT_TRUE(link.commFailed());
 }
 
 TEST_F(LinkFixture, ResyncSendsFiveBytesAndCountsOneRetry) {
-    link.retryCount = 0;
     link.resync();
     EXPECT_EQ(port.wire, burst);
-    EXPECT_EQ(link.retryCount, 1);
-    EXPECT_FALSE(link.commFailed);
+    EXPECT_EQ(link.retryCount(), 1);
+    EXPECT_FALSE(link.commFailed());
     EXPECT_EQ(sleeper.sleeps, std::vector<int>{30});
 }
 
 TEST(LinkPort, PortNumberMapsToASerialDeviceAndDeviceTextIsKept) {
     FakePort port;
     FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    Link link{port, sleeper, dialogs};
-    link.openPort9600(QStringLiteral("3"));
+    RecordingLinkListener listener;
+    Link link{port, sleeper};
+    link.setListener(&listener);
+    link.open(QStringLiteral("3"), 9600);
 #ifdef Q_OS_WIN
     EXPECT_EQ(port.device, QStringLiteral("COM3"));
 #else
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
 #endif
     EXPECT_EQ(port.baud, 9600);
-    link.openPort115200(QStringLiteral("/dev/ttyUSB0"));
+    link.open(QStringLiteral("/dev/ttyUSB0"), 115200);
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(port.baud, 115200);
-    EXPECT_FALSE(link.openPort9600(QStringLiteral("0")).ok());
+    EXPECT_FALSE(link.open(QStringLiteral("0"), 9600).ok());
 }
 
 TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing) {
     FakePort port;
     FakeSleeper sleeper{&port};
-    FakeDialogs dialogs;
-    Link link{port, sleeper, dialogs};
-    EXPECT_EQ(link.readByte(0x2000), 0);
-    EXPECT_TRUE(link.commFailed);
+    RecordingLinkListener listener;
+    Link link{port, sleeper};
+    link.setListener(&listener);
+    EXPECT_EQ(link.readByte(0x2000).reply, 0);
+    EXPECT_TRUE(link.commFailed());
     EXPECT_TRUE(port.wire.isEmpty());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.front().startsWith(QStringLiteral("No serial port is open")));
+    ASSERT_EQ(listener.messages.size(), 1);
+    EXPECT_TRUE(listener.messages.front().startsWith(QStringLiteral("No serial port is open")));
 }
 
 TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSameDevice) {
     port.writesUntilUnplug = 4;
-    startPlc();
-    EXPECT_TRUE(link.commFailed);
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(startPlc().status, ExchangeStatus::PortLost);
+    EXPECT_TRUE(link.commFailed());
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(port.wire, start.left(4));
 
-    link.openPort115200(QStringLiteral("/dev/plc"));
+    link.open(QStringLiteral("/dev/plc"), 115200);
     port.close(); // gone again while idle
     port.answer = [](const QByteArray&) { return hex("A5"); };
     const int opens = port.openCount;
     startPlc();
-    EXPECT_FALSE(link.commFailed);
+    EXPECT_FALSE(link.commFailed());
     EXPECT_EQ(port.openCount, opens + 1);
     EXPECT_EQ(port.device, QStringLiteral("/dev/plc"));
     EXPECT_EQ(port.baud, 115200);
@@ -193,8 +204,8 @@ TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSa
 
 TEST_F(LinkFixture, ADeviceThatVanishesWhileWaitingEndsTheExchangeWithOneMessage) {
     port.unplugOnDeliver = true;
-    EXPECT_EQ(link.readByte(0x2000), 0);
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(link.readByte(0x2000).reply, 0);
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(port.wire, hex("21 00 01 00 00 20 00 FF FF"));
     EXPECT_EQ(port.frames.size(), 1u);
 }
@@ -205,10 +216,10 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason) {
     busy.error = platform::OpenError::Busy;
     busy.reason = QStringLiteral("the port is busy");
     port.openFailure = busy;
-    startPlc();
-    EXPECT_TRUE(link.commFailed);
+    EXPECT_EQ(startPlc().status, ExchangeStatus::NoPortOpen);
+    EXPECT_TRUE(link.commFailed());
     EXPECT_TRUE(port.wire.isEmpty());
-    EXPECT_EQ(dialogs.messages,
+    EXPECT_EQ(listener.messages,
               QStringList{QStringLiteral(
                   "The serial port /dev/plc could not be opened: the port is busy.")});
 }
@@ -216,10 +227,10 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason) {
 TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing) {
     link.closePort();
     port.answer = [](const QByteArray&) { return hex("A5"); };
-    startPlc();
-    link.resync();
-    EXPECT_TRUE(link.commFailed);
+    EXPECT_EQ(startPlc().status, ExchangeStatus::Closed);
+    EXPECT_FALSE(link.resync());
+    EXPECT_TRUE(link.commFailed());
     EXPECT_TRUE(port.wire.isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty());
     EXPECT_EQ(port.openCount, 1);
 }

@@ -1,4 +1,4 @@
-#include "link/Frame.h"
+#include "engine/Frame.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // The real serial code against the controller simulator on a pseudo-terminal;
 // the simulator's trace is the witness of what crossed the line.
-#include "link/Link.h"
+#include "engine/Link.h"
+#include "engine/TextNumber.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
-#include "tests/support/FakeDialogs.h"
+#include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -28,24 +29,23 @@ std::vector<std::string> traceAfter(const SimProcess& sim, size_t lines) {
 
 struct SimLink {
     explicit SimLink(std::vector<std::string> args = {}, const char* delay = "30")
-        : sim(std::move(args)), delayText(QString::fromLatin1(delay)) {
-        link.setReplyDelaySource([this] { return delayText; });
-        const auto opened = link.openPort9600(QString::fromStdString(sim.linkPath()));
+        : sim(std::move(args)) {
+        link.setListener(&dialogs);
+        link.setReplyDelayMs(parseReplyDelay(QString::fromLatin1(delay)));
+        const auto opened = link.open(QString::fromStdString(sim.linkPath()), 9600);
         EXPECT_TRUE(opened.ok()) << opened.reason.toStdString();
     }
     ~SimLink() { link.closePort(); }
 
-    void start() {
-        link.acknowledgedExchange([&] { buildFrame(link.frameBuffer, 0, cmdStart, 0); },
-                                  FrameWrite::ByteByByte);
+    Exchange start() {
+        return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 
     SimProcess sim;
-    QString delayText;
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    Link link{port, sleeper, dialogs};
+    RecordingLinkListener dialogs;
+    Link link{port, sleeper};
 };
 
 const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
@@ -56,19 +56,15 @@ TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
     SimLink s({"--error-status", "0x12"});
     const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     s.link.writeBlock(0x0100, block);
-    EXPECT_EQ(s.link.readByte(0x0102), 0x33);
+    EXPECT_EQ(s.link.readByte(0x0102).reply, 0x33);
     s.start();
-    s.link.acknowledgedExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdStop, 0); },
-                                FrameWrite::ByteByByte);
-    s.link.acknowledgedExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdSaveEeprom, 1); },
-                                FrameWrite::ByteByByte);
-    EXPECT_EQ(s.link.dataExchange([&] { buildFrame(s.link.frameBuffer, 0, cmdErrorStatus, 0); },
-                                  FrameWrite::ByteByByte),
-              0x12);
-    EXPECT_EQ(s.link.readByteWithKey(0x0104, 16), 0x55);
-    EXPECT_EQ(s.link.readConfigParam(90), 2);
+    s.link.controlCommand(cmdStop, [] { return std::uint8_t{0}; });
+    s.link.controlCommand(cmdSaveEeprom, [] { return std::uint8_t{1}; });
+    EXPECT_EQ(s.link.readErrorStatus().reply, 0x12);
+    EXPECT_EQ(s.link.readByteWithKey(0x0104, 16).reply, 0x55);
+    EXPECT_EQ(s.link.readConfigParam(90).reply, 2);
     s.link.writeConfigParam(90, 3);
-    EXPECT_EQ(s.link.readConfigParam(90), 3);
+    EXPECT_EQ(s.link.readConfigParam(90).reply, 3);
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
     const auto trace = traceAfter(s.sim, 10);
@@ -93,12 +89,12 @@ TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
     // A long controller turnaround keeps the reply clear of the input flush that
     // follows every write, even on a loaded machine.
     SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", "8000"}, "40");
-    EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
-    ASSERT_TRUE(s.link.openPort115200(QString::fromStdString(s.sim.linkPath())).ok());
-    s.delayText = QStringLiteral("20");
-    EXPECT_EQ(s.link.readByte(0x3B70), 0x41);
-    EXPECT_FALSE(s.link.commFailed);
-    EXPECT_EQ(s.link.retryCount, 0);
+    EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
+    ASSERT_TRUE(s.link.open(QString::fromStdString(s.sim.linkPath()), 115200).ok());
+    s.link.setReplyDelayMs(20);
+    EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
+    EXPECT_FALSE(s.link.commFailed());
+    EXPECT_EQ(s.link.retryCount(), 0);
 }
 
 TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAndOneMessage) {
@@ -107,7 +103,7 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
     for (const auto& fault : faults) {
         SimLink s(fault, "20");
         s.start();
-        EXPECT_TRUE(s.link.commFailed) << fault[0];
+        EXPECT_TRUE(s.link.commFailed()) << fault[0];
         EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1) << fault[0];
         const auto trace = traceAfter(s.sim, 6);
         ASSERT_EQ(trace.size(), 6u) << fault[0];
@@ -122,16 +118,16 @@ TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
     SimLink s({"--drop-every", "2"}, "20");
     s.start();
     s.start();
-    EXPECT_FALSE(s.link.commFailed);
-    EXPECT_EQ(s.link.retryCount, 1);
+    EXPECT_FALSE(s.link.commFailed());
+    EXPECT_EQ(s.link.retryCount(), 1);
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 }
 
 TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
     SimLink s({"--late", "10"}, "40");
     s.start();
-    EXPECT_FALSE(s.link.commFailed);
-    EXPECT_EQ(s.link.retryCount, 0);
+    EXPECT_FALSE(s.link.commFailed());
+    EXPECT_EQ(s.link.retryCount(), 0);
 }
 
 TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheSamePathIsReached) {
@@ -145,7 +141,7 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     first->start();
     EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
     first->start();
-    EXPECT_TRUE(first->link.commFailed);
+    EXPECT_TRUE(first->link.commFailed());
     EXPECT_EQ(first->dialogs.count(QStringLiteral("No Comunication")), 1);
     EXPECT_EQ(first->dialogs.messages.size(), 1);
 
@@ -157,7 +153,7 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
 
     SimProcess second({"--link", path});
     first->start();
-    EXPECT_FALSE(first->link.commFailed);
+    EXPECT_FALSE(first->link.commFailed());
     EXPECT_EQ(first->dialogs.messages.size(), 2);
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
 }

@@ -1,4 +1,4 @@
-#include "link/TextNumber.h"
+#include "engine/TextNumber.h"
 
 #include <gtest/gtest.h>
 

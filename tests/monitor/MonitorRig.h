@@ -3,8 +3,13 @@
 #include "tests/monitor/MemoryFiles.h"
 #include "tests/support/ProgramRigs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -55,7 +60,26 @@ struct MonitorRig : FakeProgramOn<MemoryFiles> {
         };
     }
 
-    Tamsel& window() { return program.window; }
-    ProgramState& state() { return program.state; }
-    Console& console() { return program.console; }
+    windows::MainWindow& window() { return program.window; }
+
+    // A function key released on the main window (Windows key codes: F1 = 112).
+    void key(int code) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1 + (code - 112), Qt::NoModifier);
+        QApplication::sendEvent(control<QListWidget>(w, "List7"), &release);
+    }
+    // A mouse button released over the values.
+    void releaseOverValues(Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* viewport = control<QListWidget>(w, "List9")->viewport();
+        const QPointF at(2, 2);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    }
+    // A click on a row of the listing.
+    void clickListing() {
+        auto* listing = control<QListWidget>(w, "List7");
+        if (listing->count() == 0) listing->addItem(QString());
+        emit listing->itemClicked(listing->item(0));
+    }
+    void monitorButton() { control<QPushButton>(w, "Command6")->click(); }
 };

@@ -1,4 +1,3 @@
-#include "monitor/MonitorHandlers.h"
 #include "platform/Places.h"
 #include "tests/monitor/MonitorRig.h"
 
@@ -25,18 +24,18 @@ struct Listing : ::testing::Test {
         for (int n = 0; n < 47; ++n)
             lines << QStringLiteral("LDW %1").arg(n);
         rig.files.texts[path] = lines;
-        rig.state().programName = QStringLiteral("prog");
+        rig.window().setProgramName(QStringLiteral("prog"));
     }
-    void key(int code) { monitor::Form_KeyUp(rig.console(), code); }
+    void key(int code) { rig.key(code); }
     QStringList rows() {
         QStringList out;
-        for (int i = 0; i < rig.window().List7->count(); ++i)
-            out << rig.window().List7->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(rig.window(), "List7")->count(); ++i)
+            out << control<QListWidget>(rig.window(), "List7")->item(i)->text();
         return out;
     }
-    int start() const { return rig.program.state.listingStart; }
-    std::int16_t address(int slot) { return rig.state().monitorSlots.slotAddress[slot]; }
-    Kind kind(int slot) { return rig.state().monitorSlots.kind(slot); }
+    int start() const { return rig.program.pager.start(); }
+    std::int16_t address(int slot) { return rig.program.monitor.pageSlots.slotAddress[slot]; }
+    Kind kind(int slot) { return rig.program.monitor.pageSlots.kind(slot); }
 };
 
 } // namespace
@@ -85,18 +84,19 @@ TEST_F(Listing, TheLastPageShowsWhatIsLeftAndAPagePastTheEndKeepsTheSlots) {
     EXPECT_EQ(start(), 40);
     EXPECT_EQ(rows().size(), 7);
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
-    EXPECT_FALSE(rig.state().listingFileOpen);
+    EXPECT_FALSE(rig.program.pager.fileOpen());
 }
 
 TEST_F(Listing, F6JumpsToTheTypedLineEvenANegativeOne) {
-    rig.window().Text2->setText(QStringLiteral("-3"));
+    control<QLineEdit>(rig.window(), "Text2")->setText(QStringLiteral("-3"));
     key(F6);
     EXPECT_EQ(start(), -3);
     ASSERT_EQ(rows().size(), 20);
     EXPECT_EQ(rows().front(), QStringLiteral("-3 -LDW 0"));
     EXPECT_EQ(rows().at(3), QStringLiteral(" 0 -LDW 3"));
     EXPECT_EQ(rows().back(), QStringLiteral(" 16 -LDW 19"));
-    EXPECT_EQ(rig.window().Text2->text(), QStringLiteral("-3")) << "Line No is only read";
+    EXPECT_EQ(control<QLineEdit>(rig.window(), "Text2")->text(), QStringLiteral("-3"))
+        << "Line No is only read";
 
     key(F2);
     EXPECT_EQ(start(), -2) << "F2 has no lower bound to apply";
@@ -108,7 +108,7 @@ TEST_F(Listing, F6WithoutAWholeNumberInRangeChangesNothing) {
     key(F4);
     const QStringList before = rows();
     for (const char* typed : {"Line No", "", "2.5", "12abc", "32749", "-32769", "99999999999"}) {
-        rig.window().Text2->setText(QString::fromLatin1(typed));
+        control<QLineEdit>(rig.window(), "Text2")->setText(QString::fromLatin1(typed));
         key(F6);
         EXPECT_EQ(start(), 20) << typed;
         EXPECT_EQ(rows(), before) << typed;
@@ -118,12 +118,12 @@ TEST_F(Listing, F6WithoutAWholeNumberInRangeChangesNothing) {
 }
 
 TEST_F(Listing, ThePageStartNeverPushesTheLastLineNumberPastSixteenBits) {
-    rig.window().Text2->setText(QStringLiteral("32748"));
+    control<QLineEdit>(rig.window(), "Text2")->setText(QStringLiteral("32748"));
     key(F6);
     EXPECT_EQ(start(), 32748);
     key(F2);
     EXPECT_EQ(start(), 32748);
-    rig.window().Text2->setText(QStringLiteral("32740"));
+    control<QLineEdit>(rig.window(), "Text2")->setText(QStringLiteral("32740"));
     key(F6);
     key(F4);
     EXPECT_EQ(start(), 32748);
@@ -132,20 +132,20 @@ TEST_F(Listing, ThePageStartNeverPushesTheLastLineNumberPastSixteenBits) {
 TEST_F(Listing, AMissingListingFileIsReportedAndLeavesThePageAndSlots) {
     key(F2);
     const QStringList before = rows();
-    rig.state().programName = QStringLiteral("gone");
+    rig.window().setProgramName(QStringLiteral("gone"));
     key(F2);
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_TRUE(rig.dialogs.messages.front().contains(platform::programFolder() +
                                                       QStringLiteral("gone.stl")));
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(address(0), 0x2202);
-    EXPECT_FALSE(rig.state().listingFileOpen);
+    EXPECT_FALSE(rig.program.pager.fileOpen());
 }
 
 TEST_F(Listing, RowsShowTheLineAsReadAndSlotsFollowFiveTwelveDwAtTheRefresh) {
     rig.files.texts[path] = {QStringLiteral("  ST 10"), QStringLiteral("\tA I 5"), QString(),
                              QStringLiteral("ldw 3")};
-    rig.window().Check1->setChecked(true);
+    control<QCheckBox>(rig.window(), "Check1")->setChecked(true);
     key(F1);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral(" 0 -  ST 10"), QStringLiteral(" 1 -\tA I 5"),
                                    QStringLiteral(" 2 -"), QStringLiteral(" 3 -ldw 3")}));
@@ -154,7 +154,7 @@ TEST_F(Listing, RowsShowTheLineAsReadAndSlotsFollowFiveTwelveDwAtTheRefresh) {
     for (int slot = 1; slot < 21; ++slot)
         EXPECT_EQ(kind(slot), Kind::None) << slot;
 
-    rig.window().Check1->setChecked(false);
+    control<QCheckBox>(rig.window(), "Check1")->setChecked(false);
     EXPECT_EQ(address(0), 0x2614) << "the box counts only when a page is read";
     key(F1);
     EXPECT_EQ(address(0), 0x2214);
@@ -165,27 +165,27 @@ TEST_F(Listing, F5AsksForTheProgramNameWithoutRefreshing) {
     key(F5);
     EXPECT_EQ(rig.dialogs.prompts.back(), QStringLiteral("FILE NAME"));
     EXPECT_EQ(rig.dialogs.defaults.back(), QStringLiteral("prog"));
-    EXPECT_EQ(rig.state().programName, QStringLiteral("other"));
-    EXPECT_EQ(rig.window().Text4->text(), QStringLiteral("other"));
+    EXPECT_EQ(rig.window().programName(), QStringLiteral("other"));
+    EXPECT_EQ(control<QLineEdit>(rig.window(), "Text4")->text(), QStringLiteral("other"));
 
     key(F5);
     EXPECT_EQ(rig.dialogs.defaults.back(), QStringLiteral("other"));
-    EXPECT_EQ(rig.state().programName, QString()) << "a cancelled prompt gives an empty name";
-    EXPECT_EQ(rig.window().Text4->text(), QString());
+    EXPECT_EQ(rig.window().programName(), QString()) << "a cancelled prompt gives an empty name";
+    EXPECT_EQ(control<QLineEdit>(rig.window(), "Text4")->text(), QString());
     EXPECT_TRUE(rig.files.opened.isEmpty());
     EXPECT_TRUE(rows().isEmpty());
 }
 
 TEST_F(Listing, FunctionKeysActOnReleaseWhicheverControlHasTheFocus) {
     rig.window().show();
-    QTest::keyPress(rig.window().Text2, Qt::Key_F2);
+    QTest::keyPress(control<QLineEdit>(rig.window(), "Text2"), Qt::Key_F2);
     EXPECT_EQ(start(), 0) << "a press does nothing";
-    QTest::keyRelease(rig.window().Text2, Qt::Key_F2);
+    QTest::keyRelease(control<QLineEdit>(rig.window(), "Text2"), Qt::Key_F2);
     EXPECT_EQ(start(), 1);
-    QTest::keyRelease(rig.window().List9, Qt::Key_F4);
+    QTest::keyRelease(control<QListWidget>(rig.window(), "List9"), Qt::Key_F4);
     EXPECT_EQ(start(), 21);
-    QTest::keyRelease(rig.window().List7, Qt::Key_F7);
-    QTest::keyRelease(rig.window().List7, Qt::Key_A);
+    QTest::keyRelease(control<QListWidget>(rig.window(), "List7"), Qt::Key_F7);
+    QTest::keyRelease(control<QListWidget>(rig.window(), "List7"), Qt::Key_A);
     EXPECT_EQ(start(), 21);
     EXPECT_EQ(rows().front(), QStringLiteral(" 21 -LDW 21"));
 }

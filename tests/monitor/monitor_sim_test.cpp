@@ -1,11 +1,10 @@
 // The monitor over the real serial code against the controller simulator; the
 // simulator's trace is the witness of every read.
-#include "monitor/LcdText.h"
-#include "monitor/MonitorHandlers.h"
 #include "platform/Places.h"
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
+#include "windows/LcdBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,8 +20,8 @@ namespace {
 struct SimMonitor : SimProgramOn<MemoryFiles> {
     explicit SimMonitor(std::vector<std::string> args)
         : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args))) {
-        program.window.Check3->setChecked(true); // 115200 bit/s
-        program.window.Text3->setText(QStringLiteral("40"));
+        control<QCheckBox>(program.window, "Check3")->setChecked(true); // 115200 bit/s
+        control<QLineEdit>(program.window, "Text3")->setText(QStringLiteral("40"));
         program.window.show();
     }
     // The controller thinks 8 ms before it answers, so that its reply never
@@ -34,13 +33,14 @@ struct SimMonitor : SimProgramOn<MemoryFiles> {
 
     void page(const QStringList& lines) {
         files.texts[platform::programFolder() + QStringLiteral("sim.stl")] = lines;
-        program.state.programName = QStringLiteral("sim");
-        monitor::Form_KeyUp(program.console, 112);
+        program.window.setProgramName(QStringLiteral("sim"));
+        QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(control<QListWidget>(program.window, "List7"), &f1);
     }
     QStringList values() const {
         QStringList out;
-        for (int i = 0; i < program.window.List9->count(); ++i)
-            out << program.window.List9->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(program.window, "List9")->count(); ++i)
+            out << control<QListWidget>(program.window, "List9")->item(i)->text();
         return out;
     }
     // The reads the monitor asked for, with their replies, from the trace:
@@ -62,20 +62,21 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
         if (s.values().isEmpty()) return false;
         cycles.push_back(s.values());
         if (cycles.size() == 1) {
-            QTest::mouseRelease(s.w.List9->viewport(), Qt::RightButton); // any button
+            QTest::mouseRelease(control<QListWidget>(s.w, "List9")->viewport(),
+                                Qt::RightButton); // any button
             return false;
         }
-        s.w.Command6->click();
+        control<QPushButton>(s.w, "Command6")->click();
         return true;
     });
-    s.w.Command6->click();
+    control<QPushButton>(s.w, "Command6")->click();
 
     ASSERT_EQ(cycles.size(), 2u);
     EXPECT_EQ(cycles[0].mid(0, 7), (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[1].mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[0].size(), 20);
     EXPECT_TRUE(s.values().isEmpty());
-    EXPECT_EQ(s.w.Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(control<QPushButton>(s.w, "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
     const std::vector<std::string> oneCycle = {
@@ -93,20 +94,20 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
 
 TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
     SimMonitor s({});
-    s.w.Option6->setChecked(true);
-    s.program.state.panelKey = 0x10;
+    control<QRadioButton>(s.w, "Option6")->setChecked(true);
+    s.program.panelKey.press(0); // key "1", code 0x10
     QString screen;
     AtYields probe([&] {
-        screen = monitor::lcdText(s.w.Text5);
+        screen = windows::lcdText(control<QPlainTextEdit>(s.w, "Text5"));
         if (screen.isEmpty()) return false;
-        s.w.Command6->click();
+        control<QPushButton>(s.w, "Command6")->click();
         return true;
     });
-    s.w.Command6->click();
+    control<QPushButton>(s.w, "Command6")->click();
 
     ASSERT_EQ(screen.size(), 34);
     EXPECT_EQ(screen.mid(16, 2), QStringLiteral("\r\n"));
-    EXPECT_TRUE(monitor::lcdText(s.w.Text5).isEmpty());
+    EXPECT_TRUE(windows::lcdText(control<QPlainTextEdit>(s.w, "Text5")).isEmpty());
     const auto frames = s.frames(32);
     ASSERT_EQ(frames.size(), 32u);
     QByteArray replies;
@@ -129,10 +130,10 @@ TEST(MonitorOnSimulator, WhenTheControllerGoesAwayTheRowsReadSoFarStay) {
     SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"});
     s.page({QStringLiteral("A I 0"), QStringLiteral("A I 1"), QStringLiteral("A I 2"),
             QStringLiteral("A I 3"), QStringLiteral("A I 4")});
-    s.w.Command6->click();
+    control<QPushButton>(s.w, "Command6")->click();
 
     EXPECT_EQ(s.values(), (QStringList{"0", "1", "0"}));
-    EXPECT_FALSE(s.program.state.monitorRunning);
-    EXPECT_EQ(s.w.Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_FALSE(s.program.monitor.running);
+    EXPECT_EQ(control<QPushButton>(s.w, "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1);
 }

@@ -1,7 +1,7 @@
-#include "monitor/LcdText.h"
-#include "monitor/MonitorHandlers.h"
 #include "platform/Places.h"
 #include "tests/monitor/MonitorRig.h"
+#include "windows/LcdBox.h"
+#include "windows/Placing.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using windows::twips;
+
 namespace {
 
 struct Monitor : ::testing::Test {
@@ -21,17 +23,17 @@ struct Monitor : ::testing::Test {
     void page(const QStringList& lines) {
         const QString path = platform::programFolder() + QStringLiteral("m.stl");
         rig.files.texts[path] = lines;
-        rig.state().programName = QStringLiteral("m");
-        monitor::Form_KeyUp(rig.console(), 112);
+        rig.window().setProgramName(QStringLiteral("m"));
+        rig.key(112);
     }
     QStringList values() {
         QStringList out;
-        for (int i = 0; i < rig.window().List9->count(); ++i)
-            out << rig.window().List9->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(rig.window(), "List9")->count(); ++i)
+            out << control<QListWidget>(rig.window(), "List9")->item(i)->text();
         return out;
     }
-    QString lcd() { return monitor::lcdText(rig.window().Text5); }
-    void click() { monitor::Command6_Click(rig.console()); }
+    QString lcd() { return windows::lcdText(control<QPlainTextEdit>(rig.window(), "Text5")); }
+    void click() { rig.monitorButton(); }
     // The value rows of two monitor cycles, with `between` handled at the yield
     // that separates them.
     QStringList rowsOfTwoCycles(const std::function<void()>& between) {
@@ -125,8 +127,8 @@ TEST_F(Monitor, APlcCycleReadsEachSlotByKindAndShowsItsValue) {
     EXPECT_EQ(rig.port.writes.front(), hex("23 00 01 00 00 22 00 FF FF"));
     EXPECT_EQ(rig.port.writes.at(1), hex("24 00 01 00 01 22 00 FF FF"));
     EXPECT_EQ(values(), QStringList()) << "stopping with the button empties the values";
-    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
-    EXPECT_FALSE(rig.state().monitorRunning);
+    EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
+    EXPECT_FALSE(rig.program.monitor.running);
 }
 
 TEST_F(Monitor, HexadecimalDisplayChangesOnlyWordAndDoubleWordRows) {
@@ -139,14 +141,14 @@ TEST_F(Monitor, HexadecimalDisplayChangesOnlyWordAndDoubleWordRows) {
     m[0x220B] = 0x80; // DA 5 15
     page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1"), QStringLiteral("TDW32 2"),
           QStringLiteral("LDW 4"), QStringLiteral("A I 5"), QStringLiteral("DA 5 15")});
-    monitor::List9_MouseUp(rig.console());
+    rig.releaseOverValues();
 
     QStringList shown;
     oneCycle([&] { shown = values(); });
     EXPECT_EQ(shown.mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "H0", "1", "1", "-"}));
 
-    monitor::List9_MouseUp(rig.console());
-    EXPECT_FALSE(rig.state().hexDisplay);
+    rig.releaseOverValues();
+    EXPECT_FALSE(rig.program.monitor.hexDisplay);
 }
 
 TEST_F(Monitor, ANegativeDoubleWordShowsAllEightHexDigits) {
@@ -154,7 +156,7 @@ TEST_F(Monitor, ANegativeDoubleWordShowsAllEightHexDigits) {
     rig.memory[0x2201] = rig.memory[0x2202] = rig.memory[0x2203] = 0xFF;
     page({QStringLiteral("LDW32 0"), QStringLiteral("LDW32 0")});
     // The toggle is seen by the next cycle.
-    const QStringList shown = rowsOfTwoCycles([&] { monitor::List9_MouseUp(rig.console()); });
+    const QStringList shown = rowsOfTwoCycles([&] { rig.releaseOverValues(); });
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.at(0), QStringLiteral("-2"));
     EXPECT_EQ(shown.at(20), QStringLiteral("HFFFFFFFE"));
@@ -163,8 +165,8 @@ TEST_F(Monitor, ANegativeDoubleWordShowsAllEightHexDigits) {
 TEST_F(Monitor, AnLcdCycleCarriesThePanelKeyInEveryReadUntilItIsReleased) {
     for (int i = 0; i < 32; ++i)
         rig.memory[static_cast<size_t>(0x3B90 + i)] = 'A' + i % 26;
-    rig.window().Option7->setChecked(true);
-    rig.state().panelKey = 0x10;
+    control<QRadioButton>(rig.window(), "Option7")->setChecked(true);
+    rig.program.panelKey.press(0); // key "1", code 0x10
     page({QStringLiteral("LDW 0")});
 
     QString first, shownText;
@@ -172,9 +174,9 @@ TEST_F(Monitor, AnLcdCycleCarriesThePanelKeyInEveryReadUntilItIsReleased) {
         if (lcd().isEmpty()) return false;
         if (first.isEmpty()) {
             first = lcd();
-            shownText = rig.window().Text5->toPlainText();
+            shownText = control<QPlainTextEdit>(rig.window(), "Text5")->toPlainText();
             EXPECT_TRUE(values().isEmpty()) << "no values in an LCD mode";
-            rig.state().panelKey = 0; // released between two cycles
+            rig.program.panelKey.release(); // released between two cycles
             return false;
         }
         click();
@@ -207,43 +209,44 @@ TEST_F(Monitor, WhenTheLinkGivesUpTheRowsSoFarStayAndTheMonitorStops) {
     click();
 
     EXPECT_EQ(values(), (QStringList{"0", "7"}));
-    EXPECT_FALSE(rig.state().monitorRunning);
-    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_FALSE(rig.program.monitor.running);
+    EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_EQ(rig.dialogs.count(QStringLiteral("No Comunication")), 1);
 }
 
 TEST_F(Monitor, AnLcdScreenKeepsItsFirstRowWhenTheLinkGivesUpInTheSecond) {
     for (int i = 0; i < 16; ++i)
         rig.memory[static_cast<size_t>(0x3B70 + i)] = '0' + i % 10;
-    rig.window().Option6->setChecked(true);
+    control<QRadioButton>(rig.window(), "Option6")->setChecked(true);
     int answered = 0;
     rig.port.answer = [&, inner = rig.port.answer](const QByteArray& frame) {
         return ++answered <= 20 ? inner(frame) : QByteArray();
     };
     click();
     EXPECT_EQ(lcd(), QStringLiteral("0123456789012345\r\n"));
-    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_EQ(rig.dialogs.count(QStringLiteral("No Comunication")), 1);
 }
 
 TEST_F(Monitor, TheValueColumnWidensAtTheNextPlcCycleOnly) {
-    const QRect list7 = rig.window().List7->geometry();
-    const QRect list9 = rig.window().List9->geometry();
-    monitor::List7_Click(rig.console());
-    EXPECT_EQ(rig.window().List7->geometry(), list7) << "nothing moves while stopped";
+    const QRect list7 = control<QListWidget>(rig.window(), "List7")->geometry();
+    const QRect list9 = control<QListWidget>(rig.window(), "List9")->geometry();
+    rig.clickListing();
+    EXPECT_EQ(control<QListWidget>(rig.window(), "List7")->geometry(), list7)
+        << "nothing moves while stopped";
 
     QRect wide7, wide9;
     oneCycle([&] {
-        wide7 = rig.window().List7->geometry();
-        wide9 = rig.window().List9->geometry();
+        wide7 = control<QListWidget>(rig.window(), "List7")->geometry();
+        wide9 = control<QListWidget>(rig.window(), "List9")->geometry();
     });
     EXPECT_EQ(wide7, QRect(twips(7400), list7.y(), list7.width(), list7.height()));
     EXPECT_EQ(wide9, QRect(list9.x(), list9.y(), twips(1800), list9.height()));
 
-    monitor::List7_Click(rig.console());
+    rig.clickListing();
     oneCycle();
-    EXPECT_EQ(rig.window().List7->geometry(), list7);
-    EXPECT_EQ(rig.window().List9->geometry(), list9);
+    EXPECT_EQ(control<QListWidget>(rig.window(), "List7")->geometry(), list7);
+    EXPECT_EQ(control<QListWidget>(rig.window(), "List9")->geometry(), list9);
 }
 
 TEST_F(Monitor, ListingKeysAtTheYieldChangeWhatTheNextCyclePolls) {
@@ -252,8 +255,7 @@ TEST_F(Monitor, ListingKeysAtTheYieldChangeWhatTheNextCyclePolls) {
         lines << QStringLiteral("A I %1").arg(n);
     page(lines);
     rig.memory[0x2001] = 1;
-    const QStringList shown =
-        rowsOfTwoCycles([&] { monitor::Form_KeyUp(rig.console(), 113); }); // F2
+    const QStringList shown = rowsOfTwoCycles([&] { rig.key(113); }); // F2
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.at(1), QStringLiteral("1"));
     EXPECT_EQ(shown.at(20), QStringLiteral("1")) << "line 1 is the new page's first row";
@@ -273,7 +275,7 @@ TEST_F(Monitor, UnloadingDuringTheYieldEndsTheLoopQuietly) {
     EXPECT_EQ(framesBefore, 2u);
     EXPECT_EQ(rig.port.frames.size(), framesBefore) << "nothing sent after the port closed";
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
-    EXPECT_FALSE(rig.state().monitorRunning);
+    EXPECT_FALSE(rig.program.monitor.running);
     EXPECT_FALSE(rig.port.isOpen());
 }
 
@@ -291,18 +293,19 @@ TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
         return true;
     });
     click();
-    EXPECT_FALSE(rig.state().monitorRunning);
-    EXPECT_EQ(rig.window().Command6->text(), QStringLiteral("MONITOR"));
+    EXPECT_FALSE(rig.program.monitor.running);
+    EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_EQ(rig.port.frames.size(), 4u) << "one cycle of each loop, none after the stop";
 }
 
 TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {
     rig.window().show();
-    QTest::mouseRelease(rig.window().List9->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(rig.state().hexDisplay);
-    QTest::mouseRelease(rig.window().List9->viewport(), Qt::RightButton);
-    EXPECT_FALSE(rig.state().hexDisplay);
-    EXPECT_EQ(rig.window().List9->toolTip(), QStringLiteral("Click for HEX or Decimal"));
+    QTest::mouseRelease(control<QListWidget>(rig.window(), "List9")->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(rig.program.monitor.hexDisplay);
+    QTest::mouseRelease(control<QListWidget>(rig.window(), "List9")->viewport(), Qt::RightButton);
+    EXPECT_FALSE(rig.program.monitor.hexDisplay);
+    EXPECT_EQ(control<QListWidget>(rig.window(), "List9")->toolTip(),
+              QStringLiteral("Click for HEX or Decimal"));
 }
 
 namespace {
@@ -333,7 +336,7 @@ TEST_F(Monitor, AtEachYieldTheValueColumnIsPaintedWithTheRowsTheCycleRead) {
     AtYields probe([&] {
         if (values().isEmpty()) return false;
         if (stage++ == 0) return false; // the second cycle's yield: well past start-up
-        painted = paintedRows(rig.window().List9);
+        painted = paintedRows(control<QListWidget>(rig.window(), "List9"));
         click();
         return true;
     });
@@ -349,10 +352,11 @@ TEST_F(Monitor, AllTwentyRowsOfAPageFitTheListsAndStandLevelInBothWidths) {
     lines[3] += QString(300, u'x'); // wider than the listing: a horizontal scroll bar
     page(lines);
     for (bool wide : {false, true}) {
-        if (wide) monitor::List7_Click(rig.console());
+        if (wide) rig.clickListing();
         rig.port.frames.clear();
         oneCycle([&] {
-            QListWidget* lists[] = {rig.window().List7, rig.window().List9};
+            QListWidget* lists[] = {control<QListWidget>(rig.window(), "List7"),
+                                    control<QListWidget>(rig.window(), "List9")};
             for (QListWidget* list : lists) {
                 ASSERT_EQ(list->count(), 20) << list->objectName().toStdString();
                 EXPECT_FALSE(list->verticalScrollBar()->isVisible());

@@ -1,5 +1,5 @@
-#include "monitor/MonitorSlots.h"
-#include "monitor/StlLine.h"
+#include "engine/MonitorSlots.h"
+#include "engine/StlLine.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

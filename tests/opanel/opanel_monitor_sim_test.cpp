@@ -1,9 +1,9 @@
 // A key held on the O-PANEL reaches the controller inside the monitor's LCD
 // reads, and only while it is held; the simulator's trace is the witness.
-#include "opanel/Opanel.h"
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
+#include "windows/PanelWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,27 +26,27 @@ std::string lcdRead(int offset, int key) {
 TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
     SimProgramOn<MemoryFiles> p({"--turnaround-us", "8000"});
     Program& program = p.program;
-    Tamsel& w = p.w;
+    windows::MainWindow& w = p.w;
     const SimProcess& sim = p.sim;
-    w.Check3->setChecked(true);
-    w.Text3->setText(QStringLiteral("40"));
-    w.Option6->setChecked(true);
-    program.Command8_Click();
+    control<QCheckBox>(w, "Check3")->setChecked(true);
+    control<QLineEdit>(w, "Text3")->setText(QStringLiteral("40"));
+    control<QRadioButton>(w, "Option6")->setChecked(true);
+    program.showPanel();
     auto* enter = program.panelWindow()->findChild<QPushButton*>(QStringLiteral("Command16"));
     ASSERT_TRUE(enter);
     ASSERT_EQ(enter->text(), QStringLiteral("ENTER"));
 
     QTest::mousePress(enter, Qt::LeftButton);
-    ASSERT_EQ(program.state.panelKey, 0x23);
+    ASSERT_EQ(program.panelKey.code(), 0x23);
     int yields = 0;
     AtYields script([&] {
         ++yields;
         if (yields == 2) QTest::mouseRelease(enter, Qt::LeftButton); // after the first cycle
         if (yields < 3) return false;
-        w.Command6->click(); // after the second cycle
+        control<QPushButton>(w, "Command6")->click(); // after the second cycle
         return true;
     });
-    w.Command6->click();
+    control<QPushButton>(w, "Command6")->click();
 
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
     std::vector<std::string> frames;

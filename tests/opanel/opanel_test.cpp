@@ -1,7 +1,7 @@
-#include "console/ProgramState.h"
-#include "console/Tamsel.h"
-#include "opanel/Opanel.h"
+#include "engine/PanelKey.h"
 #include "tests/support/ProgramRigs.h"
+#include "windows/PanelWindow.h"
+#include "windows/Placing.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,8 +31,8 @@ const Key keyTable[] = {
 };
 
 struct Panel : ::testing::Test {
-    ProgramState state;
-    Opanel panel{state};
+    opanel::PanelKey held;
+    windows::PanelWindow panel{held};
     QPushButton* key(const char* name) { return panel.findChild<QPushButton*>(name); }
 };
 
@@ -49,11 +49,12 @@ TEST_F(Panel, SixteenKeysStandInThreeRowsWithTheirCaptionsAndDistinctCodes) {
         EXPECT_EQ(b->text(), QLatin1String(k.caption)) << k.name;
         const int left = 360 + 1200 * (k.column - 1);
         const int top = 240 + 720 * (k.row - 1);
-        EXPECT_EQ(b->geometry(), QRect(twips(left), twips(top), 65, 33)) << k.name;
+        EXPECT_EQ(b->geometry(), QRect(windows::twips(left), windows::twips(top), 65, 33))
+            << k.name;
         QTest::mousePress(b, Qt::LeftButton);
-        EXPECT_EQ(state.panelKey, k.code) << k.name;
+        EXPECT_EQ(held.code(), k.code) << k.name;
         QTest::mouseRelease(b, Qt::LeftButton);
-        EXPECT_EQ(state.panelKey, 0) << k.name;
+        EXPECT_EQ(held.code(), 0) << k.name;
         EXPECT_NE(k.code, 0);
         codes.insert(k.code);
     }
@@ -64,21 +65,21 @@ TEST_F(Panel, AnyMouseButtonHoldsTheKeyUntilItIsReleasedEvenOffTheButton) {
     for (Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton}) {
         QPushButton* enter = key("Command16");
         QTest::mousePress(enter, mouse);
-        EXPECT_EQ(state.panelKey, 0x23);
+        EXPECT_EQ(held.code(), 0x23);
         QTest::mouseMove(enter, QPoint(-80, -80));
-        EXPECT_EQ(state.panelKey, 0x23);
+        EXPECT_EQ(held.code(), 0x23);
         // Released far off the button: the release still belongs to it.
         QTest::mouseRelease(enter, mouse, {}, QPoint(-80, -80));
-        EXPECT_EQ(state.panelKey, 0);
+        EXPECT_EQ(held.code(), 0);
     }
 }
 
 TEST_F(Panel, ALaterPressOverwritesTheHeldKeyAndAnyReleaseClearsIt) {
     QTest::mousePress(key("Command1"), Qt::LeftButton);
     QTest::mousePress(key("Command15"), Qt::RightButton);
-    EXPECT_EQ(state.panelKey, 0x07);
+    EXPECT_EQ(held.code(), 0x07);
     QTest::mouseRelease(key("Command1"), Qt::LeftButton);
-    EXPECT_EQ(state.panelKey, 0);
+    EXPECT_EQ(held.code(), 0);
 }
 
 TEST_F(Panel, TheSpaceBarOnAFocusedKeySendsNothing) {
@@ -86,14 +87,14 @@ TEST_F(Panel, TheSpaceBarOnAFocusedKeySendsNothing) {
     QPushButton* five = key("Command8");
     five->setFocus();
     QTest::keyClick(five, Qt::Key_Space);
-    EXPECT_EQ(state.panelKey, 0);
+    EXPECT_EQ(held.code(), 0);
 
     // Nor does it disturb a key held with the mouse.
     QTest::mousePress(key("Command4"), Qt::LeftButton);
     QTest::keyPress(five, Qt::Key_Space);
-    EXPECT_EQ(state.panelKey, 0x20);
+    EXPECT_EQ(held.code(), 0x20);
     QTest::keyRelease(five, Qt::Key_Space);
-    EXPECT_EQ(state.panelKey, 0x20);
+    EXPECT_EQ(held.code(), 0x20);
 }
 
 TEST_F(Panel, TheSecondPressOfADoubleClickHoldsTheKeyToo) {
@@ -104,20 +105,20 @@ TEST_F(Panel, TheSecondPressOfADoubleClickHoldsTheKeyToo) {
     QMouseEvent second(QEvent::MouseButtonDblClick, at, nine->mapToGlobal(at), Qt::LeftButton,
                        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(nine, &second);
-    EXPECT_EQ(state.panelKey, 0x0A);
+    EXPECT_EQ(held.code(), 0x0A);
 }
 
 TEST(PanelWindow, OPanelCreatesTheWindowOnceAndShowsItAgainWithTheKeyUntouched) {
     FakeProgram f;
     f.load();
-    f.program.Command8_Click();
-    Opanel* first = f.program.panelWindow();
+    f.program.showPanel();
+    windows::PanelWindow* first = f.program.panelWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    QTest::mousePress(first->Command16, Qt::LeftButton);
+    QTest::mousePress(control<QPushButton>(*first, "Command16"), Qt::LeftButton);
     first->close();
-    EXPECT_EQ(f.program.state.panelKey, 0x23);
-    f.program.Command8_Click();
+    EXPECT_EQ(f.program.panelKey.code(), 0x23);
+    f.program.showPanel();
     EXPECT_EQ(f.program.panelWindow(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(f.port.wire.isEmpty());

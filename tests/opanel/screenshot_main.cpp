@@ -5,11 +5,11 @@
 // Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER
 
 #include "app/Program.h"
-#include "opanel/Opanel.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QApplication>
@@ -89,40 +89,40 @@ int main(int argc, char** argv) {
     platform::ProcessLauncher launcher;
     Program program({port, sleeper, dialogs, files, launcher});
     program.start();
-    program.Command8_Click();
-    program.Command10_Click();
+    program.showPanel();
+    program.showConfig();
     settle();
 
     bool ok = save(&program.window, folder, QStringLiteral("tamsel.png"));
     ok = save(program.panelWindow(), folder, QStringLiteral("opanel.png")) && ok;
-    config* form = program.configWindow();
+    windows::ConfigWindow* form = program.configWindow();
     ok = form && save(form, folder, QStringLiteral("config.png")) && ok;
     if (form) {
         // Each page as the operator pages through them with "++".
         for (int page = 1; page < 8; ++page) {
-            form->Command2->click();
+            control<QPushButton>(*form, "Command2")->click();
             settle();
             ok = save(form, folder, QStringLiteral("config-page%1.png").arg(page)) && ok;
         }
         // Every group at its place at once, to check that none overlaps.
         for (QGroupBox* f : form->findChildren<QGroupBox*>())
             f->show();
-        form->Text2->setText(QStringLiteral("4"));
-        form->Text3->setText(QStringLiteral("2"));
-        form->Text4->setText(QStringLiteral("10"));
-        form->Text5->setText(QLocale::system().toString(115.2, 'f', 1));
+        control<QLineEdit>(*form, "Text2")->setText(QStringLiteral("4"));
+        control<QLineEdit>(*form, "Text3")->setText(QStringLiteral("2"));
+        control<QLineEdit>(*form, "Text4")->setText(QStringLiteral("10"));
+        control<QLineEdit>(*form, "Text5")->setText(QLocale::system().toString(115.2, 'f', 1));
         settle();
         ok = save(form, folder, QStringLiteral("config-all-groups.png")) && ok;
     }
 
     // The program folder holds "demo"; the controller differs from it in a few bytes.
-    Tamsel& w = program.window;
+    windows::MainWindow& w = program.window;
     // The screen shows what is on top: nothing may cover the main window.
     program.panelWindow()->hide();
     if (form) form->hide();
     w.activateWindow();
     dialogs.answers.push_back(QStringLiteral("demo"));
-    w.Command2->click();
+    control<QPushButton>(w, "Command2")->click();
     settle();
     ok = saveScreen(&w, folder, QStringLiteral("tamsel-verify.png")) && ok;
     const bool verified = dialogs.messages.removeAll(QStringLiteral("Program Dont Verify")) == 1;
@@ -130,19 +130,19 @@ int main(int argc, char** argv) {
     ok = verified && ok;
 
     QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(w.List7, &f1);
+    QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);
     int yields = 0;
     AtYields shooter([&] {
         ++yields;
         if (yields == 3)
             ok = saveScreen(&w, folder, QStringLiteral("tamsel-monitor-plc.png")) && ok;
-        if (yields == 3) w.Option6->setChecked(true);
+        if (yields == 3) control<QRadioButton>(w, "Option6")->setChecked(true);
         if (yields < 6) return false;
         ok = saveScreen(&w, folder, QStringLiteral("tamsel-monitor-lcd.png")) && ok;
-        w.Command6->click();
+        control<QPushButton>(w, "Command6")->click();
         return true;
     });
-    w.Command6->click();
+    control<QPushButton>(w, "Command6")->click();
 
     for (const QString& m : dialogs.messages)
         std::printf("message: %s\n", qPrintable(m));

@@ -15,7 +15,10 @@
 class FakePort : public platform::SerialPort {
   public:
     platform::OpenResult open(const QString& device, int baud) override;
-    void close() override { opened = false; }
+    void close() override {
+        if (opened && onClose) onClose();
+        opened = false;
+    }
     bool isOpen() const override { return opened; }
     bool write(const QByteArray& bytes) override;
     int bytesWaiting() override { return opened ? static_cast<int>(input.size()) : 0; }
@@ -40,6 +43,7 @@ class FakePort : public platform::SerialPort {
     QString device;
     int baud = 0;
     int openCount = 0;
+    std::function<void()> onClose; // when an open port is closed
 
     // Pull the plug after this many more write calls (the write fails).
     int writesUntilUnplug = -1;

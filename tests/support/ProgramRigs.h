@@ -5,6 +5,7 @@
 #include "platform/Launcher.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/SimProcess.h"
@@ -29,12 +30,12 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
+    windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.
     void load(const QString& portAnswer = QStringLiteral("/dev/plc")) {
         dialogs.answers.push_back(portAnswer);
-        w.Form_Load();
+        w.askForPortAndStart();
     }
 };
 
@@ -43,7 +44,7 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
 template <typename FilesT = platform::DiskFiles> struct SimProgramOn {
     explicit SimProgramOn(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {
         dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-        w.Form_Load();
+        w.askForPortAndStart();
     }
 
     SimProcess sim;
@@ -53,7 +54,7 @@ template <typename FilesT = platform::DiskFiles> struct SimProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     Program program{{port, sleeper, dialogs, files, launcher}};
-    Tamsel& w = program.window;
+    windows::MainWindow& w = program.window;
 };
 
 using FakeProgram = FakeProgramOn<>;

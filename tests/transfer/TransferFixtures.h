@@ -31,8 +31,8 @@ struct SimulatedProgram : HomeFirst, SimProgram {
     explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "20")
         : SimProgram(std::move(simArgs)) {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
-        EXPECT_TRUE(program.link.openPort115200(QString::fromStdString(sim.linkPath())).ok());
-        w.Text3->setText(QString::fromLatin1(delay));
+        EXPECT_TRUE(program.link.open(QString::fromStdString(sim.linkPath()), 115200).ok());
+        control<QLineEdit>(w, "Text3")->setText(QString::fromLatin1(delay));
     }
 
     std::vector<std::string> frames() const { return sentFrames(sim); }

@@ -1,6 +1,6 @@
+#include "engine/ProgramFiles.h"
 #include "platform/Files.h"
 #include "tests/transfer/TemporaryHome.h"
-#include "transfer/ProgramFiles.h"
 
 #include <gtest/gtest.h>
 

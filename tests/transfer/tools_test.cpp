@@ -1,6 +1,6 @@
+#include "engine/ReplyDelay.h"
 #include "tests/transfer/TransferFixtures.h"
-#include "transfer/ReplyDelay.h"
-#include "transfer/TransferHandlers.h"
+#include <QPushButton>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -34,6 +34,7 @@ struct ToolsProgram {
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
     Program program{{port, sleeper, dialogs, files, launcher}};
+    windows::MainWindow& w = program.window;
 };
 
 } // namespace
@@ -41,14 +42,14 @@ struct ToolsProgram {
 TEST(SiblingTools, EditorStartsOnTheProgramPathWithoutExtension) {
     ToolsProgram p;
     writeRecordingTool(p.home, QStringLiteral("editor"));
-    p.program.state.programName = QStringLiteral("pump");
+    p.w.setProgramName(QStringLiteral("pump"));
     p.dialogs.answers = {QStringLiteral("mixer")};
 
-    transfer::Command11_Click(p.program.console);
+    control<QPushButton>(p.w, "Command11")->click();
 
     EXPECT_EQ(p.dialogs.prompts, QStringList{QStringLiteral("FILE NAME")});
     EXPECT_EQ(p.dialogs.defaults, QStringList{QStringLiteral("pump")});
-    EXPECT_EQ(p.program.window.Text4->text(), QStringLiteral("mixer"));
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QStringLiteral("mixer"));
     const QString folder = p.home.folder();
     EXPECT_EQ(argvOf(folder + "editor"), (QStringList{folder + "editor", folder + "mixer"}));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
@@ -57,11 +58,11 @@ TEST(SiblingTools, EditorStartsOnTheProgramPathWithoutExtension) {
 TEST(SiblingTools, CompilerWithACancelledPromptGetsTheFolderAlone) {
     ToolsProgram p;
     writeRecordingTool(p.home, QStringLiteral("compiler"));
-    p.program.state.programName = QStringLiteral("pump");
+    p.w.setProgramName(QStringLiteral("pump"));
 
-    transfer::Command12_Click(p.program.console);
+    control<QPushButton>(p.w, "Command12")->click();
 
-    EXPECT_EQ(p.program.state.programName, QString());
+    EXPECT_EQ(p.w.programName(), QString());
     const QString folder = p.home.folder();
     EXPECT_EQ(argvOf(folder + "compiler"), (QStringList{folder + "compiler", folder}));
 }
@@ -71,8 +72,8 @@ TEST(SiblingTools, AToolThatCannotStartIsReportedByName) {
     p.home.write(QStringLiteral("editor"), "not a program"); // no execute permission
     p.dialogs.answers = {QStringLiteral("mixer"), QStringLiteral("mixer")};
 
-    transfer::Command11_Click(p.program.console);
-    transfer::Command12_Click(p.program.console);
+    control<QPushButton>(p.w, "Command11")->click();
+    control<QPushButton>(p.w, "Command12")->click();
 
     const QString folder = p.home.folder();
     EXPECT_EQ(p.dialogs.messages,
@@ -98,9 +99,9 @@ TEST(OpenFile, TakesTheBaseNameOfTheChosenListingWhereverItLies) {
     };
     for (const auto& c : cases) {
         p.dialogs.files.push_back(QString::fromLatin1(c.chosen));
-        transfer::Command13_Click(p.program.console);
-        EXPECT_EQ(p.program.state.programName, QLatin1String(c.name)) << c.chosen;
-        EXPECT_EQ(p.w.Text4->text(), QLatin1String(c.name)) << c.chosen;
+        control<QPushButton>(p.w, "Command13")->click();
+        EXPECT_EQ(p.w.programName(), QLatin1String(c.name)) << c.chosen;
+        EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QLatin1String(c.name)) << c.chosen;
     }
     QString folder = p.home.folder();
     folder.chop(1);
@@ -110,27 +111,27 @@ TEST(OpenFile, TakesTheBaseNameOfTheChosenListingWhereverItLies) {
 
 TEST(OpenFile, CancelOrANameWithoutExtensionChangesNothing) {
     ScriptedProgram p;
-    p.program.state.programName = QStringLiteral("pump");
-    p.w.Text4->setText(QStringLiteral("pump"));
+    p.w.setProgramName(QStringLiteral("pump"));
+    control<QLineEdit>(p.w, "Text4")->setText(QStringLiteral("pump"));
 
-    transfer::Command13_Click(p.program.console); // cancelled
+    control<QPushButton>(p.w, "Command13")->click(); // cancelled
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
 
     p.dialogs.files.push_back(QStringLiteral("/some.dir/mixer"));
-    transfer::Command13_Click(p.program.console);
+    control<QPushButton>(p.w, "Command13")->click();
     EXPECT_EQ(p.dialogs.messages,
               QStringList{QStringLiteral("The file name mixer has no extension.")});
 
-    EXPECT_EQ(p.program.state.programName, QStringLiteral("pump"));
-    EXPECT_EQ(p.w.Text4->text(), QStringLiteral("pump"));
+    EXPECT_EQ(p.w.programName(), QStringLiteral("pump"));
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QStringLiteral("pump"));
 }
 
 TEST(PcPlusPlus, RaisesTheDelayByTenAndWrapsPastOneHundredToThirty) {
     ScriptedProgram p;
     QStringList seen;
     for (int i = 0; i < 8; ++i) {
-        transfer::Command9_Click(p.program.console);
-        seen << p.w.Text3->text();
+        control<QPushButton>(p.w, "Command9")->click();
+        seen << control<QLineEdit>(p.w, "Text3")->text();
     }
     EXPECT_EQ(seen, (QStringList{"40", "50", "60", "70", "80", "90", "100", "30"}));
 }

@@ -1,5 +1,5 @@
 #include "tests/transfer/TransferFixtures.h"
-#include "transfer/TransferHandlers.h"
+#include <QPushButton>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -26,14 +26,13 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
     SimulatedProgram p;
     p.home.write(QStringLiteral("mixer.plx"), counting(c.length));
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    const auto progress = recordTexts(p.w.Text1);
+    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
 
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
     EXPECT_EQ(p.frames(), c.frames);
     EXPECT_EQ(*progress, c.progress);
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
-    EXPECT_EQ(p.program.state.programLength, c.length);
     // One burst before the first block, none after.
     const auto trace = p.sim.traceLines();
     ASSERT_FALSE(trace.empty());
@@ -63,18 +62,18 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
     p.home.write(QStringLiteral("mixer.plx"), QByteArray::fromHex("0102030405"));
     p.home.write(QStringLiteral("mixer.lcd"), QByteArray::fromHex("4142434445"));
 
-    p.w.Check1->setChecked(true);
+    control<QCheckBox>(p.w, "Check1")->setChecked(true);
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    transfer::Command1_Click(p.program.console);
-    p.w.Check1->setChecked(false);
+    control<QPushButton>(p.w, "Command1")->click();
+    control<QCheckBox>(p.w, "Check1")->setChecked(false);
 
-    p.w.Option2->setChecked(true);
+    control<QRadioButton>(p.w, "Option2")->setChecked(true);
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
-    p.w.Option3->setChecked(true);
+    control<QRadioButton>(p.w, "Option3")->setChecked(true);
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
     EXPECT_EQ(p.frames(), (Lines{"06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
                                  "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
@@ -86,15 +85,15 @@ TEST(UploadPrompt, OffersTheCurrentNameAndShowsTheAnswerInText4) {
     ScriptedProgram p;
     p.port.answer = [](const QByteArray&) { return hex("A5"); };
     p.home.write(QStringLiteral("pump.plx"), counting(3));
-    p.program.state.programName = QStringLiteral("mixer");
+    p.w.setProgramName(QStringLiteral("mixer"));
     p.dialogs.answers.push_back(QStringLiteral("pump"));
 
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
     EXPECT_EQ(p.dialogs.prompts.last(), QStringLiteral("FILE NAME"));
     EXPECT_EQ(p.dialogs.defaults.last(), QStringLiteral("mixer"));
-    EXPECT_EQ(p.program.state.programName, QStringLiteral("pump"));
-    EXPECT_EQ(p.w.Text4->text(), QStringLiteral("pump"));
+    EXPECT_EQ(p.w.programName(), QStringLiteral("pump"));
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QStringLiteral("pump"));
 }
 
 TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
@@ -107,9 +106,9 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
         return address < 0x240A ? hex("A5") : QByteArray();
     };
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    const auto progress = recordTexts(p.w.Text1);
+    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
 
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
     const QByteArray burst = hex("08 02 0A FF FF");
     const QByteArray third = hex("24 00 00 0B 0C 0D 0E 0F 0A 24 00 FF FF");
@@ -126,9 +125,9 @@ TEST(UploadRefusal, MissingFileOrCancelledPromptSendsNothingAndNamesThePath) {
     const QString folder = p.home.folder();
 
     p.dialogs.answers.push_back(QStringLiteral("absent"));
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
     p.dialogs.answers.push_back(std::nullopt);
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
 
     EXPECT_TRUE(p.port.wire.isEmpty());
     ASSERT_EQ(p.dialogs.messages.size(), 2);
@@ -137,7 +136,7 @@ TEST(UploadRefusal, MissingFileOrCancelledPromptSendsNothingAndNamesThePath) {
                                          .arg(folder));
     EXPECT_TRUE(p.dialogs.messages[1].contains(folder + QStringLiteral(".plx")));
     EXPECT_TRUE(p.dialogs.messages[1].startsWith(QStringLiteral("No program name was given")));
-    EXPECT_EQ(p.w.Text4->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QString());
 }
 
 namespace {
@@ -165,11 +164,14 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
         p.port.answer = [](const QByteArray&) { return hex("A5"); };
         const QString file = c.option == 0 ? "big.plx" : "big.lcd";
         p.home.write(file, QByteArray(c.length, '\x11'));
-        (c.option == 0 ? p.w.Option1 : c.option == 1 ? p.w.Option2 : p.w.Option3)->setChecked(true);
-        p.w.Check1->setChecked(c.wide);
+        (c.option == 0   ? control<QRadioButton>(p.w, "Option1")
+         : c.option == 1 ? control<QRadioButton>(p.w, "Option2")
+                         : control<QRadioButton>(p.w, "Option3"))
+            ->setChecked(true);
+        control<QCheckBox>(p.w, "Check1")->setChecked(c.wide);
         p.dialogs.answers.push_back(QStringLiteral("big"));
 
-        transfer::Command1_Click(p.program.console);
+        control<QPushButton>(p.w, "Command1")->click();
 
         if (c.accepted) {
             EXPECT_TRUE(p.dialogs.messages.isEmpty());
@@ -204,7 +206,7 @@ TEST(UploadYield, WindowEventsRunOnceBeforeEachBlock) {
     };
     QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
 
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
     uploading = false;
     QCoreApplication::processEvents();
 

@@ -1,5 +1,5 @@
 #include "tests/transfer/TransferFixtures.h"
-#include "transfer/TransferHandlers.h"
+#include <QPushButton>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -34,11 +34,11 @@ TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
     p.home.write(QStringLiteral("mixer.plx"), counting(7));
     p.dialogs.answers = {QStringLiteral("mixer"), QStringLiteral("mixer")};
 
-    transfer::Command1_Click(p.program.console);
+    control<QPushButton>(p.w, "Command1")->click();
     // The option group steers upload only; verify always checks the program area.
-    p.w.Option2->setChecked(true);
-    const auto progress = recordTexts(p.w.Text1);
-    transfer::Command2_Click(p.program.console);
+    control<QRadioButton>(p.w, "Option2")->setChecked(true);
+    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
+    control<QPushButton>(p.w, "Command2")->click();
 
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
     EXPECT_EQ(*progress, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
@@ -47,7 +47,7 @@ TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
     EXPECT_EQ(frames[2], "25 00 01 00 00 24 00 FF FF -> 01");
     EXPECT_EQ(frames[8], "2B 00 01 00 06 24 00 FF FF -> 07");
     EXPECT_EQ(frames[9], "2C 00 01 00 07 24 00 FF FF -> 00");
-    EXPECT_EQ(p.w.List1->count(), 0);
+    EXPECT_EQ(control<QListWidget>(p.w, "List1")->count(), 0);
 }
 
 TEST(VerifyOnTheSimulator, DifferencesAtThreeAndSevenGiveTwoRowsInOrder) {
@@ -56,15 +56,15 @@ TEST(VerifyOnTheSimulator, DifferencesAtThreeAndSevenGiveTwoRowsInOrder) {
     held[7] = '\x00';
     SimulatedProgram p(preset(0x3A00, held));
     p.home.write(QStringLiteral("mixer.plx"), counting(10));
-    p.w.Check1->setChecked(true);
-    p.w.List1->addItem(QStringLiteral("left from before"));
+    control<QCheckBox>(p.w, "Check1")->setChecked(true);
+    control<QListWidget>(p.w, "List1")->addItem(QStringLiteral("left from before"));
     p.dialogs.answers = {QStringLiteral("mixer")};
 
-    transfer::Command2_Click(p.program.console);
+    control<QPushButton>(p.w, "Command2")->click();
 
-    EXPECT_EQ(rows(p.w.List1), (QStringList{"3", "7"}));
-    EXPECT_EQ(rows(p.w.List2), (QStringList{"4", "8"}));
-    EXPECT_EQ(rows(p.w.List3), (QStringList{"112", "0"}));
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List1")), (QStringList{"3", "7"}));
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List2")), (QStringList{"4", "8"}));
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List3")), (QStringList{"112", "0"}));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
     EXPECT_EQ(p.frames().front(), "3B 00 01 00 00 3A 00 FF FF -> 01");
     EXPECT_EQ(p.frames().size(), 11u);
@@ -75,11 +75,11 @@ TEST(VerifyOnTheSimulator, NonZeroByteAfterTheFileIsADifference) {
     p.home.write(QStringLiteral("mixer.plx"), counting(10));
     p.dialogs.answers = {QStringLiteral("mixer")};
 
-    transfer::Command2_Click(p.program.console);
+    control<QPushButton>(p.w, "Command2")->click();
 
-    EXPECT_EQ(rows(p.w.List1), QStringList{"10"});
-    EXPECT_EQ(rows(p.w.List2), QStringList{"0"});
-    EXPECT_EQ(rows(p.w.List3), QStringList{"42"});
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List1")), QStringList{"10"});
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List2")), QStringList{"0"});
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List3")), QStringList{"42"});
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
 }
 
@@ -96,12 +96,12 @@ TEST(VerifyFailure, ControllerSilentAtOffsetTwentyStopsWithoutARowForIt) {
     };
     p.dialogs.answers = {QStringLiteral("mixer")};
 
-    transfer::Command2_Click(p.program.console);
+    control<QPushButton>(p.w, "Command2")->click();
 
-    EXPECT_EQ(rows(p.w.List1), QStringList{"5"});
+    EXPECT_EQ(rows(control<QListWidget>(p.w, "List1")), QStringList{"5"});
     EXPECT_EQ(p.dialogs.messages, (QStringList{QStringLiteral("No Comunication"),
                                                QStringLiteral("Program Dont Verify")}));
-    EXPECT_EQ(p.w.Text1->text(), QStringLiteral("19"));
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text1")->text(), QStringLiteral("19"));
     // Offset 20 was asked three times; nothing after it.
     EXPECT_EQ(p.port.frames.back(), hex("08 02 0A FF FF"));
     EXPECT_EQ(p.port.frames[p.port.frames.size() - 2], hex("39 00 01 00 14 24 00 FF FF"));
@@ -110,17 +110,17 @@ TEST(VerifyFailure, ControllerSilentAtOffsetTwentyStopsWithoutARowForIt) {
 TEST(VerifyRefusal, MissingFileComparesNothingAndGivesNoVerdict) {
     ScriptedProgram p;
     p.port.answer = [](const QByteArray&) { return hex("00"); };
-    p.w.List1->addItem(QStringLiteral("3"));
+    control<QListWidget>(p.w, "List1")->addItem(QStringLiteral("3"));
     p.dialogs.answers = {QStringLiteral("absent")};
 
-    transfer::Command2_Click(p.program.console);
+    control<QPushButton>(p.w, "Command2")->click();
 
     EXPECT_TRUE(p.port.wire.isEmpty());
     EXPECT_EQ(p.dialogs.messages,
               QStringList{QStringLiteral("The program file %1absent.plx does not exist. Nothing "
                                          "was compared.")
                               .arg(p.home.folder())});
-    EXPECT_EQ(p.w.List1->count(), 0);
+    EXPECT_EQ(control<QListWidget>(p.w, "List1")->count(), 0);
 }
 
 TEST(VerifyYield, WindowEventsRunOnceBeforeEachByte) {
@@ -136,7 +136,7 @@ TEST(VerifyYield, WindowEventsRunOnceBeforeEachByte) {
     };
     QMetaObject::invokeMethod(&p.w, note, Qt::QueuedConnection);
 
-    transfer::Command2_Click(p.program.console);
+    control<QPushButton>(p.w, "Command2")->click();
     verifying = false;
     QCoreApplication::processEvents();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/MonitorSlots.h"
-#include "monitor/StlLine.h"
+#include "engine/MonitorSlots.h"
+#include "engine/StlLine.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,0 +1,62 @@
+#include "engine/ConfigParams.h"
+
+#include "engine/Link.h"
+#include "engine/TextNumber.h"
+
+namespace configparams {
+
+const std::array<Page, pageCount> pages = {{
+    {Kind::Options, "RS 485", 0, 0, false, 4, {"RTU Master", "RTU Slave", "DOP HMI", "DIVAV MB"}},
+    {Kind::Number, "DOP Read Word Count", 0, 4, true, 0, {}},
+    {Kind::Number, "DOP Write Word Count", 0, 2, true, 0, {}},
+    {Kind::Options,
+     "COM3",
+     0,
+     0,
+     false,
+     7,
+     {"I/O Expansion", "ESP8266", "RS485", "GRBL", "MB I/O", "Nodemcu", "HuskyLens"}},
+    {Kind::Options,
+     "Extension Port",
+     0,
+     0,
+     false,
+     7,
+     {"STEP2", "Color Sensor", "HX711", "LCD", "SCD30", "DHT22", "T/C"}},
+    {Kind::Options,
+     "Follow Mode",
+     0,
+     0,
+     false,
+     3,
+     {"Independent Axis", "Y follow X", "X follow Encoder"}},
+    {Kind::Number, "MODBUS Address", 0, 10, false, 0, {}},
+    {Kind::Baud, "Baud Rate", 1, 6, false, 0, {}},
+}};
+
+plc::Exchange readPage(plc::Link& link, Values& values, int page) {
+    const plc::Exchange read =
+        link.readConfigParam(static_cast<std::int16_t>(firstParameter + page));
+    values.held[static_cast<size_t>(page)] = read.reply;
+    values.readFailed[static_cast<size_t>(page)] = !read.ok();
+    return read;
+}
+
+plc::Exchange writeParameter(plc::Link& link, int page, std::uint8_t value) {
+    return link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value);
+}
+
+std::uint8_t stepped(int page, std::uint8_t value) {
+    const Page& p = pages[static_cast<size_t>(page)];
+    int next = value + 1;
+    if (next > p.stepMax) next = p.stepMin;
+    return static_cast<std::uint8_t>(next);
+}
+
+std::optional<std::uint8_t> typedCount(const QString& text) {
+    const double number = plc::roundHalfEven(plc::leadingNumber(text));
+    if (!(number >= 0 && number <= 255)) return std::nullopt;
+    return static_cast<std::uint8_t>(number);
+}
+
+} // namespace configparams

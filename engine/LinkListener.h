@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace plc {
+
+inline const QString noCommunicationText = QStringLiteral("No Comunication");
+
+// How one exchange ended.
+enum class ExchangeStatus {
+    Ok,
+    NoReply,    // nothing came back on the last attempt
+    WrongReply, // bytes came back, but not the acknowledge
+    PortLost,   // the device went away mid-exchange
+    NoPortOpen, // no port was chosen, or it could not be opened again: nothing was sent
+    Closed,     // the owner closed the link: nothing was sent, nobody is told
+};
+
+struct Exchange {
+    ExchangeStatus status = ExchangeStatus::Ok;
+    int attempts = 0;       // frames sent
+    std::uint8_t reply = 0; // the first reply byte; 0 when the exchange failed
+    bool ok() const { return status == ExchangeStatus::Ok; }
+};
+
+// What the link saw of a failed exchange, for the one message about it.
+struct LinkFailure {
+    ExchangeStatus status = ExchangeStatus::NoReply;
+    QString device;
+    int attempts = 0;
+    int attemptsWithBytes = 0; // attempts that got bytes other than the answer looked for
+    QByteArray lastBytes;      // what the last such attempt got
+};
+
+// The link tells its owner of failures; it shows nothing itself.
+class LinkListener {
+  public:
+    virtual ~LinkListener() = default;
+    // Once per failed exchange, after its last burst, before the caller goes on.
+    virtual void exchangeFailed(const LinkFailure& failure) = 0;
+    // A port needed for an exchange is not open and could not be opened.
+    virtual void portUnavailable(const platform::OpenResult& result) = 0;
+};
+
+// Human text for a port that could not be opened, naming the device.
+QString openFailureText(const platform::OpenResult& result);
+
+} // namespace plc

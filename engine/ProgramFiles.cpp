@@ -1,0 +1,99 @@
+#include "engine/ProgramFiles.h"
+
+#include "platform/Files.h"
+#include "platform/Places.h"
+
+#include <limits>
+
+namespace transfer {
+
+QString programPath(const QString& name, const QString& extension) {
+    return platform::programFolder() + name + extension;
+}
+
+QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
+                           ReadFailure* failure) {
+    auto fail = [&](ReadFailure why) {
+        if (failure) *failure = why;
+        return QByteArray();
+    };
+    const auto length = files.fileLength(path);
+    if (!length) return fail(ReadFailure::Missing);
+    programLength = static_cast<std::int32_t>(
+        std::min<qint64>(*length, std::numeric_limits<std::int32_t>::max()));
+    if (*length > largestImage) return fail(ReadFailure::TooLarge);
+    const auto bytes = files.readBytes(path, *length);
+    if (!bytes) return fail(ReadFailure::Unreadable);
+    // A short read leaves the rest zero, like the trailing 0 after the last byte.
+    QByteArray image(static_cast<qsizetype>(*length) + 1, '\0');
+    std::copy_n(bytes->constData(), std::min<qsizetype>(bytes->size(), *length), image.data());
+    if (failure) *failure = ReadFailure::None;
+    return image;
+}
+
+MemoryArea programArea(bool wide) {
+    if (wide) return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x3A00, 17920};
+    return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x2400, 23552};
+}
+
+// The text areas run to the top of the address space. Upload writes whole
+// five-byte blocks, so the zero fill of the last block must end there too, or it
+// would wrap round to address 0: hence 24575 and 17405, not 24576 and 17408.
+MemoryArea uploadArea(int option, bool wide) {
+    switch (option) {
+    case 1:
+        return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24575};
+    case 2:
+        return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17405};
+    default:
+        return programArea(wide);
+    }
+}
+
+Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area) {
+    Image image;
+    const QString path = programPath(name, area.extension);
+    if (name.isEmpty()) {
+        image.problem =
+            QStringLiteral("No program name was given (the file would be %1).").arg(path);
+        return image;
+    }
+    ReadFailure failure = ReadFailure::None;
+    QByteArray bytes = readProgramFile(files, path, image.length, &failure);
+    if (failure == ReadFailure::Missing)
+        image.problem = QStringLiteral("The program file %1 does not exist.").arg(path);
+    else if (failure == ReadFailure::Unreadable)
+        image.problem = QStringLiteral("The program file %1 could not be read.").arg(path);
+    else if (failure == ReadFailure::TooLarge || image.length > area.limit)
+        image.problem = QStringLiteral("The program file %1 is %2 bytes long; the %3 at %4 holds "
+                                       "at most %5 bytes.")
+                            .arg(path)
+                            .arg(image.length)
+                            .arg(area.name)
+                            .arg(QStringLiteral("H") + QString::number(area.base, 16).toUpper())
+                            .arg(area.limit);
+    else
+        image.bytes = std::move(bytes);
+    return image;
+}
+
+QString toolPath(Tool tool) {
+#ifdef Q_OS_WIN
+    const QString suffix = QStringLiteral(".exe");
+#else
+    const QString suffix;
+#endif
+    const QString base =
+        tool == Tool::Editor ? QStringLiteral("editor") : QStringLiteral("compiler");
+    return platform::programFolder() + base + suffix;
+}
+
+std::optional<QString> programNameOfPath(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString fileName = path.mid(cut + 1);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0) return std::nullopt;
+    return fileName.left(dot);
+}
+
+} // namespace transfer

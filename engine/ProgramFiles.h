@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+class Files;
+}
+
+namespace transfer {
+
+// Path of a program file: the fixed program folder, the name as given, the extension.
+QString programPath(const QString& name, const QString& extension);
+
+enum class ReadFailure { None, Missing, Unreadable, TooLarge };
+
+// No memory area of the controller takes more than this; longer files are not loaded.
+constexpr std::int32_t largestImage = 0x10000;
+
+// The whole file followed by one 0 (L + 1 bytes), with programLength set to L.
+// Empty when the file can't be read: a missing file leaves programLength as it was.
+QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
+                           ReadFailure* failure = nullptr);
+
+// A controller memory area that a program file is loaded into.
+struct MemoryArea {
+    QString name;      // for the operator, e.g. "program area"
+    QString extension; // ".plx" or ".lcd"
+    std::uint16_t base;
+    std::int32_t limit; // longest image that stays inside the area's addresses
+};
+
+// The program area: at 0x3A00 with "512 DW", else at 0x2400.
+MemoryArea programArea(bool wide);
+// Upload's choice: 0 "PLC Prgram", 1 "Opanel Text", 2 "Pmetre Text".
+MemoryArea uploadArea(int option, bool wide);
+
+// A program file as it goes to an area: the file and its trailing 0 (length + 1 bytes).
+struct Image {
+    QByteArray bytes;
+    std::int32_t length = 0;
+    QString problem; // why there is no image, for the operator
+    bool ok() const { return !bytes.isEmpty(); }
+};
+
+// The image of the named program for the area, read with readProgramFile. Empty, with
+// the reason in problem, when there is no name, no readable file, or the image is longer
+// than the area: upload and verify check this before anything is sent, because an empty
+// image would send bytes that are in no file and a long one would wrap the address.
+Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area);
+
+enum class Tool { Editor, Compiler };
+
+// The sibling tool's program file in the program folder.
+QString toolPath(Tool tool);
+
+// The program name in a chosen listing path: the last part of the path (after the
+// last "/" or "\"), cut before its last "."; nullopt when that part has no ".".
+std::optional<QString> programNameOfPath(const QString& path);
+
+} // namespace transfer

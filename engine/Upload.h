@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/ProgramFiles.h"
+#include "engine/Steps.h"
+
+#include <cstdint>
+
+namespace plc {
+class Link;
+}
+
+namespace transfer {
+
+// Told of each block written, by its offset in the image.
+class UploadListener {
+  public:
+    virtual ~UploadListener() = default;
+    virtual void blockWritten(std::int32_t offset) = 0;
+};
+
+enum class TransferEnd { Done, Failed, Stopped };
+
+struct UploadResult {
+    TransferEnd end = TransferEnd::Done;
+    std::int32_t written = 0; // bytes of the image acknowledged by the controller
+};
+
+// Sends the image to its area in acknowledged five-byte blocks, after one burst;
+// positions past the end of the file go out as 0. Yields before each block.
+UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
+                    UploadListener& listener, const Steps& steps);
+
+} // namespace transfer

@@ -1,0 +1,43 @@
+#include "engine/Verify.h"
+
+#include "engine/Link.h"
+
+namespace transfer {
+
+VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
+                    VerifyListener& listener, const Steps& steps) {
+    VerifyResult result;
+    link.resync();
+    bool same = true;
+    std::int32_t offset = 0;
+    for (;;) {
+        if (!steps.between()) {
+            result.end = VerifyEnd::Stopped;
+            return result;
+        }
+        if (link.commFailed()) {
+            result.end = VerifyEnd::Failed;
+            return result;
+        }
+        const auto expected = static_cast<std::uint8_t>(image.bytes.at(offset));
+        const auto address =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
+        const plc::Exchange got = link.readByte(address);
+        if (!got.ok()) {
+            result.end = VerifyEnd::Failed;
+            return result;
+        }
+        if (got.reply != expected) {
+            same = false;
+            listener.difference(offset, expected, got.reply);
+        }
+        listener.byteCompared(offset);
+        result.compared = ++offset;
+        if (offset == image.length + 1) {
+            result.end = same ? VerifyEnd::Verified : VerifyEnd::Differs;
+            return result;
+        }
+    }
+}
+
+} // namespace transfer

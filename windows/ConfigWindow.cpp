@@ -1,0 +1,239 @@
+#include "windows/ConfigWindow.h"
+
+#include "engine/ConfigParams.h"
+#include "engine/Link.h"
+#include "platform/Dialogs.h"
+#include "windows/Placing.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace windows {
+
+using configparams::Kind;
+using configparams::pageCount;
+using configparams::pages;
+
+namespace {
+
+// Rows of groups from the top; frames are 735 twips high.
+constexpr int rowTop(int row) {
+    return 120 + 855 * row;
+}
+constexpr int frameHeight = 735;
+constexpr int fullWidth = 9765;
+constexpr int halfWidth = 4800;
+constexpr int leftColumn = 240;
+constexpr int rightColumn = 5205;
+
+// The layout table: per page, its frame's name and place, and the names of its
+// option buttons (code 1 first) or of its number box and "++" button.
+const struct {
+    const char* frame;
+    int left, row, width;
+    std::array<int, 7> options; // OptionN
+    int text, stepper;          // TextN, CommandN
+} pageLayout[pageCount] = {
+    {"Frame1", leftColumn, 0, fullWidth, {1, 2, 3, 4}, 0, 0},
+    {"Frame2", leftColumn, 1, halfWidth, {}, 2, 3},
+    {"Frame3", rightColumn, 1, halfWidth, {}, 3, 4},
+    {"Frame4", leftColumn, 2, fullWidth, {5, 6, 7, 8, 9, 20, 21}, 0, 0},
+    {"Frame5", leftColumn, 3, fullWidth, {10, 11, 12, 13, 14, 15, 16}, 0, 0},
+    {"Frame6", leftColumn, 4, fullWidth, {17, 18, 19}, 0, 0},
+    {"Frame7", leftColumn, 5, halfWidth, {}, 4, 5},
+    {"Frame8", rightColumn, 5, halfWidth, {}, 5, 6},
+};
+
+// Left to right in one row, each button as wide as its caption needs plus an
+// equal share of the room left over, so the long captions of the seven-button
+// groups are not cut.
+void placeInRow(QRadioButton* const* row, int count, int frameWidth) {
+    const int margin = twips(120);
+    int natural = 0;
+    for (int i = 0; i < count; ++i)
+        natural += row[i]->sizeHint().width();
+    const int share = std::max(0, (frameWidth - 2 * margin - natural) / count);
+    int x = margin;
+    for (int i = 0; i < count; ++i) {
+        const int width = row[i]->sizeHint().width() + share;
+        row[i]->setGeometry(x, twips(330), width - twips(60), twips(255));
+        x += width;
+    }
+}
+
+} // namespace
+
+ConfigWindow::ConfigWindow(plc::Link& link, configparams::Values& values,
+                           platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), link(link), values(values), dialogs(dialogs),
+      paramNoCaption(new QLabel(this)), paramNoBox(new QLineEdit(this)),
+      nextPageButton(new QPushButton(this)), saveButton(new QPushButton(this)) {
+    setObjectName(QStringLiteral("config"));
+    setWindowTitle(QStringLiteral("PLC CONFIGURATION"));
+    setFixedSize(twips(10245), twips(5985));
+
+    for (int p = 0; p < pageCount; ++p) {
+        const auto& layout = pageLayout[p];
+        const auto& page = pages[static_cast<size_t>(p)];
+        auto* frame = new QGroupBox(this);
+        applyLayout({{frame, layout.frame, page.caption, layout.left, rowTop(layout.row),
+                      layout.width, frameHeight}});
+        pageFrames[static_cast<size_t>(p)] = frame;
+        auto& row = optionButtons[static_cast<size_t>(p)];
+        for (int i = 0; i < page.optionCount; ++i) {
+            const int code = i + 1;
+            auto* o =
+                new QRadioButton(QString::fromLatin1(page.options[static_cast<size_t>(i)]), frame);
+            o->setObjectName(
+                QStringLiteral("Option%1").arg(layout.options[static_cast<size_t>(i)]));
+            row[static_cast<size_t>(i)] = o;
+            // clicked also catches a click on the button already shown selected,
+            // which is a choice too; toggled catches arrow-key selection.
+            connect(o, &QRadioButton::clicked, this, [this, p, code] { optionChosen(p, code); });
+            connect(o, &QRadioButton::toggled, this, [this, p, code](bool on) {
+                if (on && !showing) optionChosen(p, code);
+            });
+        }
+        if (page.optionCount) placeInRow(row.data(), page.optionCount, frame->width());
+        if (page.kind == Kind::Options) continue;
+        auto* box = new QLineEdit(frame);
+        auto* stepper = new QPushButton(frame);
+        const QByteArray boxName = "Text" + QByteArray::number(layout.text);
+        const QByteArray stepperName = "Command" + QByteArray::number(layout.stepper);
+        applyLayout({{box, boxName.constData(), nullptr, 240, 330, 975, 285},
+                     {stepper, stepperName.constData(), "++", 1335, 300, 615, 345}});
+        stepper->setAutoDefault(false);
+        // Four "++" buttons look alike; screen readers tell them apart by name.
+        const QString caption = QString::fromLatin1(page.caption);
+        box->setAccessibleName(caption);
+        stepper->setAccessibleName(QStringLiteral("++ ") + caption);
+        numberBoxes[static_cast<size_t>(p)] = box;
+        steppers[static_cast<size_t>(p)] = stepper;
+        connect(stepper, &QPushButton::clicked, this, [this, p] { step(p); });
+        // A number typed on a count page is what SAVE writes there: a choice.
+        if (page.typed) connect(box, &QLineEdit::textEdited, this, [this, p] { chosen(p); });
+    }
+
+    applyLayout({
+        {paramNoCaption, "Label1", "PARAMNO", 240, 5400, 975, 255},
+        {paramNoBox, "Text1", nullptr, 1320, 5370, 615, 285},
+        {nextPageButton, "Command2", "++", 2040, 5340, 615, 345},
+        {saveButton, "Command1", "SAVE", 8880, 5280, 1125, 495},
+    });
+    paramNoBox->setReadOnly(true); // shows the page; never read
+    paramNoBox->setAccessibleName(QStringLiteral("PARAMNO"));
+    nextPageButton->setAccessibleName(QStringLiteral("++ PARAMNO"));
+    nextPageButton->setAutoDefault(false);
+    saveButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(nextPageButton, &QPushButton::clicked, this, [this] { nextPage(); });
+}
+
+void ConfigWindow::showFirstPage() {
+    values.paramNo = 0;
+    paramNoBox->setText(QStringLiteral("0"));
+    showPage(0);
+    readPage(0);
+    showValue(0, true);
+}
+
+void ConfigWindow::nextPage() {
+    int page = values.paramNo + 1;
+    if (page > pageCount - 1) page = 0;
+    values.paramNo = page;
+    paramNoBox->setText(QString::number(page));
+    showPage(page);
+    readPage(page);
+    showValue(page, false);
+}
+
+void ConfigWindow::showPage(int page) {
+    for (int p = 0; p < pageCount; ++p)
+        pageFrames[static_cast<size_t>(p)]->setVisible(p == page);
+}
+
+void ConfigWindow::readPage(int page) {
+    configparams::readPage(link, values, page);
+}
+
+void ConfigWindow::showValue(int page, bool clearOptions) {
+    const std::uint8_t value = values.held[static_cast<size_t>(page)];
+    QLineEdit* box = numberBoxes[static_cast<size_t>(page)];
+    switch (pages[static_cast<size_t>(page)].kind) {
+    case Kind::Number:
+        box->setText(QString::number(value));
+        break;
+    case Kind::Baud:
+        // Codes without a speed leave the text as it was.
+        if (value >= 1 && value <= 6)
+            box->setText(QLocale::system().toString(configparams::kilobaud[value - 1], 'f', 1));
+        break;
+    case Kind::Options:
+        selectOption(page, value, clearOptions);
+        break;
+    }
+}
+
+void ConfigWindow::selectOption(int page, std::uint8_t code, bool clearIfNone) {
+    const int count = pages[static_cast<size_t>(page)].optionCount;
+    const auto& row = optionButtons[static_cast<size_t>(page)];
+    showing = true;
+    if (code >= 1 && code <= count) {
+        row[code - 1]->setChecked(true);
+    } else if (clearIfNone) {
+        // An exclusive group won't let its checked button go otherwise.
+        for (int i = 0; i < count; ++i) {
+            auto* o = row[static_cast<size_t>(i)];
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+    }
+    showing = false;
+}
+
+void ConfigWindow::optionChosen(int page, int code) {
+    values.held[static_cast<size_t>(page)] = static_cast<std::uint8_t>(code);
+    chosen(page);
+}
+
+void ConfigWindow::chosen(int page) {
+    values.readFailed[static_cast<size_t>(page)] = false;
+}
+
+void ConfigWindow::step(int page) {
+    auto& held = values.held[static_cast<size_t>(page)];
+    held = configparams::stepped(page, held);
+    chosen(page);
+    showValue(page, false);
+}
+
+void ConfigWindow::save() {
+    const int page = values.paramNo;
+    const auto& description = pages[static_cast<size_t>(page)];
+    const int parameter = configparams::firstParameter + page;
+    if (values.readFailed[static_cast<size_t>(page)]) {
+        dialogs.message(QStringLiteral("Parameter %1 could not be read from the PLC, so there is "
+                                       "no value to save. Choose a value first.")
+                            .arg(parameter));
+        return;
+    }
+    std::uint8_t value = values.held[static_cast<size_t>(page)];
+    if (description.typed) {
+        const auto typed = configparams::typedCount(numberBoxes[static_cast<size_t>(page)]->text());
+        if (!typed) {
+            dialogs.message(QStringLiteral("%1 must be a number from 0 to 255. Nothing was saved.")
+                                .arg(QString::fromLatin1(description.caption)));
+            return;
+        }
+        value = *typed;
+    }
+    configparams::writeParameter(link, page, value);
+}
+
+} // namespace windows

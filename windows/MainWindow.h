@@ -1,0 +1,168 @@
+#pragma once
+
+#include "engine/MonitorCycle.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Dialogs;
+class Files;
+class Launcher;
+} // namespace platform
+namespace plc {
+class Link;
+}
+namespace monitor {
+class ListingPager;
+}
+namespace opanel {
+class PanelKey;
+}
+
+namespace windows {
+
+// What the main window works with: the engine's link and state, and the
+// platform services it asks the operator through.
+struct MainWindowServices {
+    plc::Link& link;
+    MonitorSession& monitor;
+    monitor::ListingPager& pager;
+    opanel::PanelKey& panelKey;
+    platform::Dialogs& dialogs;
+    platform::Files& files;
+    platform::Launcher& launcher;
+};
+
+// The main window "Tamsel": the operator's console and the owner of the serial
+// port. It asks the engine to do the work and shows what the engine reports.
+class MainWindow : public QWidget,
+                   private monitor::MonitorListener,
+                   private transfer::UploadListener,
+                   private transfer::VerifyListener {
+    Q_OBJECT
+  public:
+    explicit MainWindow(const MainWindowServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: asks for the port until one opens or the operator cancels.
+    void askForPortAndStart();
+    // Unload: the port closes first, then the monitor, the panel and the listing.
+    void unload();
+
+    // The program name the prompts offer and the commands use, shown in its box.
+    QString programName() const { return program; }
+    void setProgramName(const QString& name);
+    QString portText() const { return port; }
+
+  signals:
+    void panelRequested();
+    void configRequested();
+    void unloading(); // after the port closed and the monitor stopped
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildLayout();
+    void connectControls();
+
+    // Run control.
+    void changeSpeed();
+    void startPlc();
+    void stopPlc();
+    void showErrorStatus();
+    void saveEeprom();
+    int selectedArea() const;
+    void reportOpenFailure(const QString& reason);
+
+    // Program files and transfer.
+    void askProgramName();
+    void uploadProgram();
+    void verifyProgram();
+    void raiseReplyDelay();
+    void startTool(bool editor);
+    void openProgramFile();
+    Steps steps();
+
+    // Monitor and listing.
+    void toggleMonitor();
+    void runMonitorLoop();
+    void syncMonitorMode();
+    void listingKey(int keyCode);
+    void showListingPage();
+    void jumpToTypedLine();
+
+    void cleared() override;
+    void valuesBegin(bool wide) override;
+    void valueRow(const QString& row) override;
+    void valuesEnd() override;
+    void lcdText(const QString& text) override;
+    void stoppedByFailure() override;
+    void blockWritten(std::int32_t offset) override;
+    void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
+    void byteCompared(std::int32_t offset) override;
+
+    MainWindowServices services;
+    QString port;    // what the operator typed at the port prompt
+    QString program; // base name of the program files
+    bool unloaded = false;
+
+    QLabel* transferCaption;
+    QLineEdit* progressBox;
+    QLabel* addressCaption;
+    QListWidget* addressList;
+    QLabel* computerCaption;
+    QListWidget* computerList;
+    QLabel* plcCaption;
+    QListWidget* plcList;
+    QCheckBox* fastBaudCheck;
+    QCheckBox* wideAreaCheck;
+    QLineEdit* replyDelayBox;
+    QPushButton* raiseDelayButton;
+    QLineEdit* programNameBox;
+    QLabel* programNameCaption;
+    QPushButton* openFileButton;
+    QRadioButton* programAreaOption;
+    QRadioButton* opanelTextOption;
+    QRadioButton* pmetreTextOption;
+    QPlainTextEdit* lcdBox;
+    QGroupBox* monitorModeFrame;
+    QRadioButton* lcd1Option;
+    QRadioButton* lcd2Option;
+    QRadioButton* lcd3Option;
+    QRadioButton* lcd4Option;
+    QRadioButton* plcModeOption;
+    QLabel* scrollKeysCaption;
+    QLineEdit* lineNumberBox;
+    QListWidget* valueList;
+    QListWidget* listingList;
+    QPushButton* uploadButton;
+    QPushButton* verifyButton;
+    QPushButton* startButton;
+    QPushButton* stopButton;
+    QPushButton* errorButton;
+    QPushButton* monitorButton;
+    QPushButton* eepromButton;
+    QPushButton* panelButton;
+    QPushButton* configButton;
+    QPushButton* editorButton;
+    QPushButton* compilerButton;
+    QFrame* upperRule;
+    QFrame* lowerRule;
+};
+
+} // namespace windows

@@ -1,0 +1,135 @@
+// The main window's live monitor and listing pages: MONITOR, the LCD and PLC
+// options, the value column and the function keys F1 to F6.
+
+#include "engine/ListingPager.h"
+#include "engine/PanelKey.h"
+#include "platform/Dialogs.h"
+#include "windows/LcdBox.h"
+#include "windows/MainWindow.h"
+#include "windows/Placing.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace windows {
+
+namespace {
+constexpr int keyF1 = 112;
+constexpr int keyF2 = 113;
+constexpr int keyF3 = 114;
+constexpr int keyF4 = 115;
+constexpr int keyF5 = 116;
+constexpr int keyF6 = 117;
+} // namespace
+
+void MainWindow::toggleMonitor() {
+    auto& session = services.monitor;
+    session.running = !session.running;
+    monitorButton->setText(session.running ? QStringLiteral("STOP-M") : QStringLiteral("MONITOR"));
+    // When stopping, this only clears the displays; a loop already running
+    // ends at its next cycle.
+    runMonitorLoop();
+}
+
+void MainWindow::runMonitorLoop() {
+    monitor::runMonitor(services.monitor, services.link, services.panelKey, *this, steps());
+}
+
+void MainWindow::syncMonitorMode() {
+    using Mode = MonitorSession::Mode;
+    auto& mode = services.monitor.mode;
+    if (lcd1Option->isChecked()) mode = Mode::Lcd1;
+    if (lcd2Option->isChecked()) mode = Mode::Lcd2;
+    if (lcd3Option->isChecked()) mode = Mode::Lcd3;
+    if (lcd4Option->isChecked()) mode = Mode::Lcd4;
+    if (plcModeOption->isChecked()) mode = Mode::Plc;
+}
+
+void MainWindow::cleared() {
+    valueList->clear();
+    setLcdText(lcdBox, QString());
+}
+
+void MainWindow::valuesBegin(bool wide) {
+    const int listingLeft = twips(wide ? 7400 : 6600);
+    const int valueWidth = twips(wide ? 1800 : 975);
+    if (listingList->x() != listingLeft) listingList->move(listingLeft, listingList->y());
+    if (valueList->width() != valueWidth) valueList->resize(valueWidth, valueList->height());
+}
+
+void MainWindow::valueRow(const QString& row) {
+    valueList->addItem(row);
+}
+
+void MainWindow::valuesEnd() {
+    // A list lays its items out on a later timer; at the yield it would paint
+    // the cleared list and never the rows, so lay them out now.
+    valueList->doItemsLayout();
+}
+
+void MainWindow::lcdText(const QString& text) {
+    setLcdText(lcdBox, text);
+}
+
+void MainWindow::stoppedByFailure() {
+    monitorButton->setText(QStringLiteral("MONITOR"));
+}
+
+void MainWindow::listingKey(int keyCode) {
+    auto& pager = services.pager;
+    switch (keyCode) {
+    case keyF1:
+        pager.moveBy(-1);
+        return showListingPage();
+    case keyF2:
+        pager.moveBy(1);
+        return showListingPage();
+    case keyF3:
+        pager.moveBy(-monitor::pageLines);
+        return showListingPage();
+    case keyF4:
+        pager.moveBy(monitor::pageLines);
+        return showListingPage();
+    case keyF5:
+        return askProgramName();
+    case keyF6:
+        return jumpToTypedLine();
+    default:
+        return;
+    }
+}
+
+// Shows the page at the pager's start and sets the monitor's pageSlots from it.
+void MainWindow::showListingPage() {
+    const auto rows = services.pager.readPage(services.files, program, services.monitor.pageSlots,
+                                              wideAreaCheck->isChecked());
+    if (!rows) {
+        // The page on show and the monitor's pageSlots stay as they were.
+        services.dialogs.message(QStringLiteral("The listing file %1 could not be opened.")
+                                     .arg(monitor::listingPath(program)));
+        return;
+    }
+    listingList->clear();
+    listingList->addItems(*rows);
+    listingList->doItemsLayout(); // painted as it is, even at a monitor yield
+}
+
+// F6: the whole number typed in "Line No", negative ones included.
+void MainWindow::jumpToTypedLine() {
+    const auto line = monitor::typedLineNumber(lineNumberBox->text());
+    if (!line) {
+        services.dialogs.message(
+            QStringLiteral(
+                "Type a line number from -32768 to %1 in the Line No box, then press F6.")
+                .arg(monitor::lastPageStart));
+        return;
+    }
+    services.pager.jumpTo(*line);
+    showListingPage();
+}
+
+} // namespace windows

@@ -1,0 +1,118 @@
+// The main window's program-file commands: UPLOAD, VERIFY, PC ++, EDITOR,
+// COMPILE and Open File.
+
+#include "engine/Link.h"
+#include "engine/ProgramFiles.h"
+#include "engine/ReplyDelay.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "windows/MainWindow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+
+namespace windows {
+
+Steps MainWindow::steps() {
+    // The windows run between two steps; a window closed meanwhile ends the
+    // operation quietly (its port is closed by then).
+    return {[] { QCoreApplication::processEvents(); }, [this] { return unloaded; }};
+}
+
+void MainWindow::setProgramName(const QString& name) {
+    program = name;
+    programNameBox->setText(name);
+}
+
+// The "FILE NAME" prompt with the current name as default; the answer is stored
+// as typed, and a cancelled prompt stores "".
+void MainWindow::askProgramName() {
+    const auto answer = services.dialogs.input(QStringLiteral("FILE NAME"), program);
+    setProgramName(answer.value_or(QString()));
+}
+
+void MainWindow::uploadProgram() {
+    askProgramName();
+    // The option group and "512 DW" count as they are now, whatever happens meanwhile.
+    const transfer::MemoryArea area =
+        transfer::uploadArea(selectedArea(), wideAreaCheck->isChecked());
+    const transfer::Image image = transfer::loadImage(services.files, program, area);
+    if (!image.ok()) {
+        services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
+        return;
+    }
+    transfer::upload(services.link, image, area, *this, steps());
+}
+
+void MainWindow::blockWritten(std::int32_t offset) {
+    progressBox->setText(QString::number(offset));
+}
+
+void MainWindow::verifyProgram() {
+    askProgramName();
+    const transfer::MemoryArea area = transfer::programArea(wideAreaCheck->isChecked());
+    addressList->clear();
+    computerList->clear();
+    plcList->clear();
+    const transfer::Image image = transfer::loadImage(services.files, program, area);
+    if (!image.ok()) {
+        services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
+        return;
+    }
+    const auto result = transfer::verify(services.link, image, area, *this, steps());
+    if (result.end == transfer::VerifyEnd::Stopped) return;
+    services.dialogs.message(result.end == transfer::VerifyEnd::Verified
+                                 ? QStringLiteral("Program Verify")
+                                 : QStringLiteral("Program Dont Verify"));
+}
+
+void MainWindow::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {
+    addressList->addItem(QString::number(offset));
+    computerList->addItem(QString::number(computer));
+    plcList->addItem(QString::number(plc));
+}
+
+void MainWindow::byteCompared(std::int32_t offset) {
+    progressBox->setText(QString::number(offset));
+}
+
+void MainWindow::raiseReplyDelay() {
+    replyDelayBox->setText(transfer::raisedReplyDelay(replyDelayBox->text()));
+}
+
+// Asks for the program name, then starts the tool on the program's path without
+// extension and does not wait for it.
+void MainWindow::startTool(bool editor) {
+    askProgramName();
+    // An empty name still starts the tool, on the folder alone.
+    const QString reason = services.launcher.startDetached(
+        transfer::toolPath(editor ? transfer::Tool::Editor : transfer::Tool::Compiler),
+        platform::programFolder() + program);
+    if (reason.isEmpty()) return;
+    const QString what = editor ? QStringLiteral("editor") : QStringLiteral("compiler");
+    services.dialogs.message(QStringLiteral("The %1 could not be started: %2.").arg(what, reason));
+}
+
+// Lets the operator pick a listing file in the program folder and takes its base
+// name as the program name. Cancel changes nothing.
+void MainWindow::openProgramFile() {
+    QString folder = platform::programFolder();
+    folder.chop(1); // the dialog is given the folder without its closing separator
+    const auto chosen = services.dialogs.openFile(folder, QStringLiteral("Uygulamalar (*.stl)"));
+    if (!chosen) return;
+    const auto name = transfer::programNameOfPath(*chosen);
+    if (!name) {
+        const QString fileName =
+            chosen->mid(std::max(chosen->lastIndexOf(u'/'), chosen->lastIndexOf(u'\\')) + 1);
+        services.dialogs.message(
+            QStringLiteral("The file name %1 has no extension.").arg(fileName));
+        return;
+    }
+    setProgramName(*name);
+}
+
+} // namespace windows

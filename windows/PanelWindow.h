@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QPushButton;
+namespace opanel {
+class PanelKey;
+}
+
+namespace windows {
+
+// The O-PANEL window: sixteen keys of the controller's operator panel. Holding
+// one down with the mouse sets the panel key; releasing it clears the key. The
+// window sends nothing itself: the monitor carries the key in its LCD reads.
+class PanelWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PanelWindow(opanel::PanelKey& key, QWidget* parent = nullptr);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    opanel::PanelKey& key;
+    std::array<QPushButton*, 16> keyButtons{};
+};
+
+} // namespace windows
