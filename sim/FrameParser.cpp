@@ -71,7 +71,10 @@ std::vector<Discarded> splitDiscarded(const Bytes& bytes) {
     auto addRun = [&out](Bytes run) {
         if (run.empty()) return;
         const bool frameSized = run.size() == kShortFrameSize || run.size() == kLongFrameSize;
-        const bool badFrame = frameSized && hasTrailer(run.data() + run.size());
+        // A frame-sized run whose checksum matches was turned away for something else,
+        // e.g. the head of a long frame cut short by a gap.
+        const bool badFrame =
+            frameSized && hasTrailer(run.data() + run.size()) && !checksumMatches(run.data());
         out.push_back({std::move(run), badFrame ? "bad checksum" : "junk"});
     };
     auto from = bytes.begin();
