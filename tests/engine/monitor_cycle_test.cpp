@@ -1,0 +1,115 @@
+// The monitor loop on the engine alone: slots set from listing lines, a
+// recording listener, and steps that stop the session after a given yield.
+#include "engine/MonitorCycle.h"
+#include "engine/StlLine.h"
+#include "tests/engine/EngineRig.h"
+
+#include <functional>
+
+namespace {
+
+struct Events : monitor::MonitorListener {
+    void cleared() override { seen << QStringLiteral("cleared"); }
+    void valuesBegin(bool wide) override { seen << (wide ? "begin wide" : "begin narrow"); }
+    void valueRow(const QString& row) override { seen << QStringLiteral("row ") + row; }
+    void valuesEnd() override { seen << QStringLiteral("end"); }
+    void lcdText(const QString& text) override { seen << QStringLiteral("lcd ") + text; }
+    void stoppedByFailure() override { seen << QStringLiteral("failed"); }
+    QStringList seen;
+};
+
+struct MonitorCycle : EngineRig {
+    MonitorSession session;
+    opanel::PanelKey key;
+    Events events;
+    int yields = 0;
+
+    void page(const QStringList& lines) {
+        for (int k = 0; k < lines.size(); ++k)
+            monitor::classifyLine(lines[k], k, session.pageSlots, false);
+    }
+    // Runs the loop; the session is stopped at yield `stopAt` (the operator's STOP-M).
+    void run(int stopAt, const std::function<bool()>& gone = {}) {
+        session.running = true;
+        const Steps steps{[&] {
+                              if (++yields == stopAt) session.running = false;
+                          },
+                          gone};
+        monitor::runMonitor(session, link, key, events, steps);
+    }
+    QStringList dashes(int count) const { return QStringList(count, QStringLiteral("row -")); }
+};
+
+} // namespace
+
+TEST_F(MonitorCycle, APlcCycleClearsThenShowsTwentyRowsByKind) {
+    memory[0x2200] = 0xFF, memory[0x2201] = 0xFF; // LDW 0: -1
+    memory[0x2005] = 0x01;                        // A I 5
+    page({QStringLiteral("LDW 0"), QStringLiteral("A I 5")});
+    run(2);
+    const QStringList expected =
+        QStringList{"cleared", "begin narrow", "row -1", "row 1"} + dashes(18) + QStringList{"end"};
+    EXPECT_EQ(events.seen, expected);
+    EXPECT_EQ(port.frames.size(), 3u);
+}
+
+TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
+    const struct {
+        MonitorSession::Mode mode;
+        int first;
+    } screens[] = {{MonitorSession::Mode::Lcd3, 0x3BB0}, {MonitorSession::Mode::Lcd4, 0x3BD0}};
+    for (const auto& s : screens) {
+        for (int i = 0; i < 32; ++i)
+            memory[static_cast<size_t>(s.first + i)] = static_cast<std::uint8_t>('a' + i % 26);
+        session.mode = s.mode;
+        key.press(15); // ENTER, code 0x23
+        port.frames.clear();
+        events.seen.clear();
+        yields = 0;
+        run(2);
+        EXPECT_EQ(events.seen, (QStringList{"cleared", "lcd abcdefghijklmnop\r\n",
+                                            "lcd abcdefghijklmnop\r\nqrstuvwxyzabcdef"}));
+        ASSERT_EQ(port.frames.size(), 32u);
+        for (size_t i = 0; i < 32; ++i) {
+            const QByteArray& f = port.frames[i];
+            EXPECT_EQ(static_cast<std::uint8_t>(f.at(2)), 8);
+            EXPECT_EQ(static_cast<std::uint8_t>(f.at(3)), 0x23);
+            EXPECT_EQ(static_cast<std::uint8_t>(f.at(4)) | static_cast<std::uint8_t>(f.at(5)) << 8,
+                      s.first + static_cast<int>(i));
+        }
+    }
+}
+
+TEST_F(MonitorCycle, AWordWhoseFirstReadFailsShowsItsSecondByteAndTheCycleGoesOn) {
+    memory[0x2201] = 0x12;
+    page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1")});
+    // The low byte's three attempts go unanswered; every later read is answered.
+    port.script = {QByteArray(), QByteArray(), QByteArray()};
+    run(2);
+    ASSERT_GE(events.seen.size(), 4);
+    EXPECT_EQ(events.seen[2], QStringLiteral("row 4608")) << "0x1200: the low byte counts as 0";
+    EXPECT_EQ(events.seen.last(), QStringLiteral("end"));
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+}
+
+TEST_F(MonitorCycle, WhenTheLinkGivesUpTheRowsSoFarStayAndTheSessionStops) {
+    memory[0x2005] = 1;
+    page({QStringLiteral("A I 5"), QStringLiteral("A I 6")});
+    port.script = {QByteArray(1, '\x01')};
+    port.answer = nullptr; // silent from the second read on
+    run(0);
+    EXPECT_EQ(events.seen, (QStringList{"cleared", "begin narrow", "row 1", "failed"}));
+    EXPECT_FALSE(session.running);
+    EXPECT_EQ(listener.messages.size(), 1);
+}
+
+TEST_F(MonitorCycle, AnOwnerThatGoesAwayEndsTheLoopQuietlyAtTheNextStep) {
+    page({QStringLiteral("LDW 0")});
+    bool gone = false;
+    listener.onMessage = [&](const QString&) { gone = true; }; // the window closed under a box
+    silent = true;
+    run(0, [&] { return gone; });
+    EXPECT_EQ(events.seen, (QStringList{"cleared", "begin narrow"}));
+    EXPECT_TRUE(session.running) << "nobody to stop: the owner has gone";
+    EXPECT_EQ(port.frames.size(), 12u) << "the word's two reads, each three frames and a burst";
+}

@@ -1,0 +1,192 @@
+// Upload, verify, run control and the configuration parameters on the engine
+// alone: a scripted port, recording listeners, no window.
+#include "engine/ConfigParams.h"
+#include "engine/RunControl.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
+#include "tests/engine/EngineRig.h"
+
+#include <functional>
+#include <vector>
+
+using namespace transfer;
+
+namespace {
+
+const QByteArray burst = hex("08 02 0A FF FF");
+
+// Seven program bytes and the trailing 0, for the program area at 0x2400.
+Image sevenBytes() {
+    Image image;
+    image.bytes = hex("01 02 03 04 05 06 07 00");
+    image.length = 7;
+    return image;
+}
+
+struct Recorder : UploadListener, VerifyListener {
+    void blockWritten(std::int32_t offset) override { offsets.push_back(offset); }
+    void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override {
+        rows.push_back({offset, computer, plc});
+    }
+    void byteCompared(std::int32_t offset) override { offsets.push_back(offset); }
+    std::vector<std::int32_t> offsets;
+    std::vector<std::array<int, 3>> rows;
+};
+
+// Steps that count the yields and say stop from the given yield on (0: never).
+struct CountedSteps {
+    int yields = 0;
+    int stopAt = 0;
+    Steps steps() {
+        return {[this] { ++yields; }, [this] { return stopAt && yields >= stopAt; }};
+    }
+};
+
+using Operations = EngineRig;
+
+} // namespace
+
+TEST_F(Operations, UploadSendsOneBurstThenAcknowledgedBlocksAndTellsEachOffset) {
+    Recorder recorder;
+    CountedSteps counted;
+    const auto result = upload(link, sevenBytes(), programArea(false), recorder, counted.steps());
+    EXPECT_EQ(result.end, TransferEnd::Done);
+    EXPECT_EQ(result.written, 7);
+    EXPECT_EQ(port.wire, burst + hex("06 00 00 01 02 03 04 05 00 24 00 FF FF") +
+                             hex("0D 00 00 06 07 00 00 00 05 24 00 FF FF"));
+    EXPECT_EQ(recorder.offsets, (std::vector<std::int32_t>{0, 5}));
+    EXPECT_EQ(counted.yields, 2) << "one yield before each block";
+    EXPECT_TRUE(listener.messages.isEmpty());
+}
+
+TEST_F(Operations, UploadStopsAtTheStepBoundaryWithWholeFramesOnly) {
+    Recorder recorder;
+    CountedSteps counted{0, 2};
+    const auto result = upload(link, sevenBytes(), programArea(false), recorder, counted.steps());
+    EXPECT_EQ(result.end, TransferEnd::Stopped);
+    EXPECT_EQ(result.written, 5);
+    EXPECT_EQ(port.wire, burst + hex("06 00 00 01 02 03 04 05 00 24 00 FF FF"));
+}
+
+TEST_F(Operations, UploadThatLosesTheControllerFailsWithOneMessageAndSaysHowFarItGot) {
+    port.script = {hex("A5")};
+    port.answer = nullptr; // silent after the first block
+    Recorder recorder;
+    const auto result = upload(link, sevenBytes(), programArea(false), recorder, {});
+    EXPECT_EQ(result.end, TransferEnd::Failed);
+    EXPECT_EQ(result.written, 5);
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+}
+
+TEST_F(Operations, VerifyComparesEveryByteAndTheTrailingZeroAndReportsEachDifference) {
+    const std::uint8_t program[] = {1, 2, 3, 4, 5, 6, 7, 0};
+    std::copy(std::begin(program), std::end(program), memory.begin() + 0x2400);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        VerifyEnd end;
+        std::vector<std::array<int, 3>> rows;
+    } cases[] = {
+        {"same", [] {}, VerifyEnd::Verified, {}},
+        {"two differ",
+         [&] {
+             memory[0x2401] = 99;
+             memory[0x2407] = 7; // where the file has its trailing 0
+         },
+         VerifyEnd::Differs,
+         {{1, 2, 99}, {7, 0, 7}}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        port.wire.clear();
+        Recorder recorder;
+        const auto result = verify(link, sevenBytes(), programArea(false), recorder, {});
+        EXPECT_EQ(result.end, c.end) << c.what;
+        EXPECT_EQ(result.compared, 8) << c.what;
+        EXPECT_EQ(recorder.rows, c.rows) << c.what;
+        EXPECT_EQ(port.wire.left(14), burst + hex("25 00 01 00 00 24 00 FF FF")) << c.what;
+        EXPECT_EQ(port.wire.size(), 5 + 8 * 9) << c.what;
+    }
+    EXPECT_TRUE(listener.messages.isEmpty());
+}
+
+TEST_F(Operations, VerifyOnASilentControllerFailsWithOneMessageAndNoRows) {
+    silent = true;
+    Recorder recorder;
+    const auto result = verify(link, sevenBytes(), programArea(true), recorder, {});
+    EXPECT_EQ(result.end, VerifyEnd::Failed);
+    EXPECT_EQ(result.compared, 0);
+    EXPECT_TRUE(recorder.rows.empty());
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+}
+
+TEST_F(Operations, RunControlSendsItsFramesByteByByteAndReturnsTheReply) {
+    memory[0] = 0x12; // what the error status read answers
+    port.answer = [](const QByteArray& frame) { return frame.at(2) == 5 ? hex("12") : hex("A5"); };
+    const struct {
+        const char* what;
+        std::function<plc::Exchange()> run;
+        const char* wire;
+        int reply;
+    } cases[] = {
+        {"START", [&] { return runcontrol::startPlc(link); }, "04 00 04 00 00 00 00 FF FF", 0xA5},
+        {"STOP", [&] { return runcontrol::stopPlc(link); }, "03 00 03 00 00 00 00 FF FF", 0xA5},
+        {"EEPROM", [&] { return runcontrol::saveEeprom(link, [] { return std::uint8_t{2}; }); },
+         "04 00 02 02 00 00 00 FF FF", 0xA5},
+        {"ERROR", [&] { return runcontrol::readErrorStatus(link); }, "05 00 05 00 00 00 00 FF FF",
+         0x12},
+    };
+    for (const auto& c : cases) {
+        port.wire.clear();
+        port.writes.clear();
+        const plc::Exchange result = c.run();
+        EXPECT_TRUE(result.ok()) << c.what;
+        EXPECT_EQ(result.reply, c.reply) << c.what;
+        EXPECT_EQ(port.wire, hex(c.wire)) << c.what;
+        EXPECT_EQ(port.writes.size(), 9u) << c.what;
+    }
+    EXPECT_EQ(runcontrol::errorMessages(0x12),
+              (QStringList{QStringLiteral("Program Defect"), QStringLiteral("PC-Stop")}));
+}
+
+TEST_F(Operations, AConfigurationReadHoldsTheValueOrMarksThePageUnread) {
+    configparams::Values values;
+    port.answer = [](const QByteArray&) { return hex("04"); };
+    EXPECT_TRUE(configparams::readPage(link, values, 1).ok());
+    EXPECT_EQ(values.held[1], 4);
+    EXPECT_FALSE(values.readFailed[1]);
+    EXPECT_EQ(port.frames.back(), hex("6F 00 14 00 5B 00 00 FF FF"));
+
+    port.answer = nullptr;
+    EXPECT_FALSE(configparams::readPage(link, values, 7).ok());
+    EXPECT_EQ(values.held[7], 0);
+    EXPECT_TRUE(values.readFailed[7]);
+    EXPECT_EQ(listener.count(QStringLiteral("No Comunication")), 1);
+}
+
+TEST_F(Operations, AConfigurationWriteSendsTheParameterAndItsValue) {
+    EXPECT_TRUE(configparams::writeParameter(link, 0, 3).ok());
+    EXPECT_EQ(port.wire, hex("72 00 15 03 5A 00 00 FF FF"));
+}
+
+TEST(ConfigParams, SteppersWrapWithinTheirPagesRange) {
+    const struct {
+        int page;
+        int from, to;
+    } cases[] = {{1, 3, 4}, {1, 4, 0}, {2, 2, 0}, {6, 9, 10}, {6, 10, 0}, {7, 6, 1}, {7, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(configparams::stepped(c.page, static_cast<std::uint8_t>(c.from)), c.to)
+            << c.page << " from " << c.from;
+}
+
+TEST(ConfigParams, ATypedCountIsItsLeadingNumberRoundedAndWithin0To255) {
+    const struct {
+        const char* text;
+        int value; // -1: refused
+    } cases[] = {{"4", 4},    {" 255 ", 255}, {"2.5", 2},   {"3.5", 4},
+                 {"256", -1}, {"-1", -1},     {"12ab", 12}, {"", 0}};
+    for (const auto& c : cases) {
+        const auto typed = configparams::typedCount(QString::fromLatin1(c.text));
+        EXPECT_EQ(typed ? int{*typed} : -1, c.value) << c.text;
+    }
+}
