@@ -13,6 +13,10 @@ QString programFolder() {
 #endif
 }
 
+bool ensureProgramFolder() {
+    return QDir().mkpath(programFolder());
+}
+
 QString deviceForPortText(const QString& portText) {
     const QString text = portText.trimmed();
     if (text.isEmpty()) return {};

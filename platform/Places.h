@@ -9,6 +9,10 @@ namespace platform {
 // ending in the separator: C:\nordak\ on Windows, $HOME/nordak/ elsewhere.
 QString programFolder();
 
+// Creates the program folder when it does not exist yet and leaves whatever is in it
+// alone. False when it can't be made, for example with a file in its place.
+bool ensureProgramFolder();
+
 // Maps what the operator typed at the port prompt to a device. Text that starts
 // with a digit is a port number (COMn on Windows, /dev/ttyS(n-1) elsewhere);
 // any other non-empty text names a device. Empty when no port was given.

@@ -7,10 +7,15 @@ scripts/install-deps.sh
 scripts/build.sh build
 
 folder="$HOME/nordak"
-if [ ! -e "$folder" ]; then
-    cp -r scripts/sample "$folder"
-    echo "Sample program 'demo' copied to $folder"
-fi
+# The program makes an empty folder on its first start, so copy file by file, and
+# never over a file that is already there.
+mkdir -p "$folder"
+for f in scripts/sample/*; do
+    if [ ! -e "$folder/${f##*/}" ]; then
+        cp -p "$f" "$folder/"
+        echo "Sample file ${f##*/} copied to $folder"
+    fi
+done
 
 link="${XDG_RUNTIME_DIR:-/tmp}/tamsel-sim"
 build/sim/tamsel-sim --link "$link" --run --load "0x2400:$folder/demo.plx" > /dev/null &

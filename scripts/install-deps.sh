@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev
           xvfb xauth clang libclang-rt-14-dev)
 
+# Packages named as arguments are installed instead, for the packaging scripts.
+if [ $# -gt 0 ]; then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -40,6 +40,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--run") {
             o.run = true;
         } else if (name == "--silent") {
@@ -126,6 +128,7 @@ Options:
   --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
   --help               this text
+  --version            the version
 
 Faults:
   --silent             execute frames but never reply (SIGUSR1 toggles this at run time)

@@ -27,6 +27,7 @@ struct Options {
     std::vector<std::pair<std::uint16_t, std::string>> loads;
     Faults faults;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the arguments after the program name; on failure returns nothing and sets error.

@@ -308,6 +308,10 @@ int main(int argc, char** argv) {
         std::cout << sim::usageText();
         return 0;
     }
+    if (options->version) {
+        std::cout << "tamsel-sim " TAMSEL_VERSION "\n";
+        return 0;
+    }
 
     sim::Controller controller;
     controller.setErrorStatus(options->errorStatus);

@@ -37,7 +37,8 @@ TEST(Options, ReadsEveryOption) {
                           "--hangup-after",
                           "5",
                           "--turnaround-us",
-                          "150"});
+                          "150",
+                          "--version"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
     EXPECT_EQ(o->trace, "t.txt");
@@ -55,6 +56,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o->faults.garbage, 2);
     EXPECT_EQ(o->faults.hangupAfter, 5);
     EXPECT_EQ(o->turnaroundUs, 150);
+    EXPECT_TRUE(o->version);
 }
 
 TEST(Options, RejectsBadInput) {
@@ -82,7 +84,7 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* name :
          {"--link", "--trace", "--run", "--error-status", "--set", "--load", "--silent",
           "--wrong-reply", "--drop-every", "--late", "--garbage", "--hangup-after",
-          "--turnaround-us", "SIGUSR1", "bad checksum or an unknown command"})
+          "--turnaround-us", "--version", "SIGUSR1", "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

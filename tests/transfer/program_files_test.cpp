@@ -1,7 +1,11 @@
 #include "engine/ProgramFiles.h"
 #include "platform/Files.h"
+#include "platform/Places.h"
 #include "tests/transfer/TemporaryHome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using transfer::ReadFailure;
@@ -15,6 +19,28 @@ TEST(ProgramPath, IsTheFolderTheNameAsGivenAndTheExtension) {
               home.folder() + QStringLiteral(".lcd"));
     EXPECT_EQ(transfer::programPath(QStringLiteral("line.v2"), QStringLiteral(".plx")),
               home.folder() + QStringLiteral("line.v2.plx"));
+}
+
+TEST(ProgramFolder, IsCreatedWhenMissingAndWhatIsInItStays) {
+    TemporaryHome home;
+    home.write(QStringLiteral("mine.plx"), QByteArray::fromHex("0102"));
+    EXPECT_TRUE(platform::ensureProgramFolder());
+    QFile mine(home.folder() + QStringLiteral("mine.plx"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray::fromHex("0102"));
+
+    ASSERT_TRUE(QDir(home.folder()).removeRecursively());
+    EXPECT_TRUE(platform::ensureProgramFolder());
+    EXPECT_TRUE(QDir(home.folder()).exists());
+    EXPECT_TRUE(QDir(home.folder()).isEmpty());
+
+    // A file where the folder should be is left as it is.
+    ASSERT_TRUE(QDir(home.folder()).removeRecursively());
+    QFile inTheWay(home.folder().chopped(1));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    EXPECT_FALSE(platform::ensureProgramFolder());
+    EXPECT_TRUE(QFileInfo(inTheWay).isFile());
 }
 
 TEST(ReadProgramFile, ReturnsTheBytesWithATrailingZeroAndSetsTheLength) {
