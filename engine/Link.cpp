@@ -2,10 +2,36 @@
 
 #include "platform/Places.h"
 #include "platform/Sleeper.h"
+#include "platform/TraceFile.h"
 
 namespace plc {
 
 Link::Link(platform::SerialPort& port, platform::Sleeper& sleeper) : port(port), sleeper(sleeper) {}
+
+void Link::setTrace(platform::LineSink* sink) {
+    trace = sink;
+    traceClock.start();
+}
+
+void Link::traceLine(const QString& text) {
+    if (!trace) return;
+    trace->writeLine(QStringLiteral("%1 %2").arg(traceClock.elapsed(), 8).arg(text));
+}
+
+void Link::traceSent(int length, const char* what) {
+    if (!trace) return;
+    const QByteArray bytes(reinterpret_cast<const char*>(frameBuffer.data()), length);
+    QString text = QStringLiteral("sent  ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
+    if (portLost) text += QStringLiteral("  (port lost while sending)");
+    if (what) text += QStringLiteral("  ") + QLatin1String(what);
+    traceLine(text);
+}
+
+namespace {
+QString replyText(const QByteArray& data) {
+    return data.isEmpty() ? QStringLiteral("none") : QString::fromLatin1(data.toHex(' ').toUpper());
+}
+} // namespace
 
 QString openFailureText(const platform::OpenResult& result) {
     if (result.device.isEmpty())
@@ -97,6 +123,7 @@ void Link::sendBurst() {
     buildFrame(frameBuffer, 255, cmdResync, 255);
     for (int i = 0; i < 5; ++i)
         sendByte(frameBuffer[static_cast<size_t>(i)]);
+    traceSent(5, "burst");
     if (!portLost) sleeper.sleepMs(current.replyDelayMs);
     ++retries;
     if (retries > 2) failed = true;
@@ -118,6 +145,7 @@ Exchange Link::lost(Exchange result) {
     failed = true;
     result.status = ExchangeStatus::PortLost;
     result.reply = 0;
+    traceLine(QStringLiteral("port lost  failed"));
     if (listener) {
         LinkFailure failure;
         failure.status = result.status;
@@ -140,6 +168,7 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         build();
         sendFrame(frameLength, how);
         ++result.attempts;
+        traceSent(frameLength);
         port.clearInput();
         noteIfLost();
         if (portLost) return lost(result);
@@ -150,6 +179,7 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         if (portLost) return lost(result);
         const bool answered = count >= 1 && !data.isEmpty();
         if (answered && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == ackByte)) {
+            traceLine(QStringLiteral("reply ") + replyText(data) + QStringLiteral("  good"));
             result.status = ExchangeStatus::Ok;
             result.reply = static_cast<std::uint8_t>(data.at(0));
             if (!wantAck) lastReply = result.reply;
@@ -160,6 +190,9 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             ++failure.attemptsWithBytes;
             failure.lastBytes = data;
         }
+        // The third failed attempt is the last.
+        traceLine(QStringLiteral("reply ") + replyText(data) +
+                  (retries >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
         sendBurst();
         if (portLost) return lost(result);
         if (failed) {

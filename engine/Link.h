@@ -4,11 +4,13 @@
 #include "engine/LinkListener.h"
 #include "platform/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 namespace platform {
+class LineSink;
 class Sleeper;
 } // namespace platform
 
@@ -18,12 +20,19 @@ namespace plc {
 // same; the difference shows only to a port that records its writes.
 enum class FrameWrite { ByteByByte, OneWrite };
 
-// What the owner sets: the device and speed by opening, the reply delay as the
-// operator changes it (it counts from the next wait on).
+// How an attempt waits for its reply. Fixed: the input is cleared after the
+// frame, then the whole reply delay is slept. Fast: the input is cleared before
+// the frame, then the wait ends as soon as a reply byte arrives, the reply delay
+// being the longest wait.
+enum class ReplyMode { Fixed, Fast };
+
+// What the owner sets: the device and speed by opening, the reply delay and mode
+// as the operator changes them (they count from the next wait on).
 struct LinkSettings {
     QString device; // empty: no port was chosen
     int baud = 9600;
     int replyDelayMs = 0;
+    ReplyMode replyMode = ReplyMode::Fixed;
 };
 
 // The PLC link: one serial port, one shared frame buffer, and the
@@ -36,6 +45,10 @@ class Link {
     void setListener(LinkListener* listener) { this->listener = listener; }
     const LinkSettings& settings() const { return current; }
     void setReplyDelayMs(int ms) { current.replyDelayMs = ms; }
+    void setReplyMode(ReplyMode mode) { current.replyMode = mode; }
+    // The flight recorder: a line per frame sent and per reply or missing reply,
+    // with milliseconds since it was set. nullptr: none.
+    void setTrace(platform::LineSink* sink);
 
     // Close first when open, then open the device that portText names.
     platform::OpenResult open(const QString& portText, int baud);
@@ -72,10 +85,14 @@ class Link {
     void sendBurst();
     Exchange lost(Exchange result);
     void noteIfLost();
+    void traceLine(const QString& text);
+    void traceSent(int length, const char* what = nullptr);
 
     platform::SerialPort& port;
     platform::Sleeper& sleeper;
     LinkListener* listener = nullptr;
+    platform::LineSink* trace = nullptr;
+    QElapsedTimer traceClock;
     LinkSettings current;
     FrameBuffer frameBuffer{};
     int retries = 0;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace plc {
@@ -34,6 +35,9 @@ struct LinkFailure {
     int attempts = 0;
     int attemptsWithBytes = 0; // attempts that got bytes other than the answer looked for
     QByteArray lastBytes;      // what the last such attempt got
+    // What was seen and what to check, a line each, for the operator: after
+    // "No Comunication" in the box's details, or on the command line.
+    QStringList details;
 };
 
 // The link tells its owner of failures; it shows nothing itself.

@@ -17,7 +17,7 @@ class LineReader {
     virtual void skipLine() { readLine(); }
 };
 
-// Read-only file access: the program never writes a file.
+// Read-only file access: the program writes no file but the trace it is asked for.
 class Files {
   public:
     virtual ~Files() = default;

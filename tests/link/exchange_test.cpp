@@ -1,7 +1,9 @@
 #include "engine/Link.h"
+#include "platform/TraceFile.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/RecordingLinkListener.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace plc;
@@ -233,4 +235,42 @@ TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing
     EXPECT_TRUE(port.wire.isEmpty());
     EXPECT_TRUE(listener.messages.isEmpty());
     EXPECT_EQ(port.openCount, 1);
+}
+
+TEST_F(LinkFixture, TheTraceHasALinePerFrameSentAndPerReplyWithItsVerdict) {
+    struct Lines : platform::LineSink {
+        void writeLine(const QString& line) override {
+            // "    1234 what": milliseconds, then the entry.
+            stamps << line.left(8).trimmed().toInt();
+            entries << line.mid(9);
+        }
+        QList<int> stamps;
+        QStringList entries;
+    } lines;
+    link.setTrace(&lines);
+    port.script = {QByteArray(), hex("00 11"), hex("A5")};
+    startPlc();
+    port.script = {QByteArray(), QByteArray(), QByteArray()};
+    link.readByte(0x2200);
+    EXPECT_EQ(lines.entries, (QStringList{
+                                 "sent  04 00 04 00 00 00 00 FF FF",
+                                 "reply none  retried",
+                                 "sent  08 02 0A FF FF  burst",
+                                 "sent  04 00 04 00 00 00 00 FF FF",
+                                 "reply 00 11  retried",
+                                 "sent  08 02 0A FF FF  burst",
+                                 "sent  04 00 04 00 00 00 00 FF FF",
+                                 "reply A5  good",
+                                 "sent  23 00 01 00 00 22 00 FF FF",
+                                 "reply none  retried",
+                                 "sent  08 02 0A FF FF  burst",
+                                 "sent  23 00 01 00 00 22 00 FF FF",
+                                 "reply none  retried",
+                                 "sent  08 02 0A FF FF  burst",
+                                 "sent  23 00 01 00 00 22 00 FF FF",
+                                 "reply none  failed",
+                                 "sent  08 02 0A FF FF  burst",
+                             }));
+    EXPECT_TRUE(std::is_sorted(lines.stamps.begin(), lines.stamps.end()));
+    link.setTrace(nullptr);
 }
