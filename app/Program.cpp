@@ -4,7 +4,9 @@
 
 Program::Program(const Services& s)
     : linkListener(s.dialogs), link(s.port, s.sleeper),
-      window({link, monitor, pager, panelKey, s.dialogs, s.files, s.launcher}), dialogs(s.dialogs) {
+      window({link, monitor, pager, panelKey, s.dialogs, s.files, s.launcher,
+              s.preferences ? *s.preferences : runPreferences}),
+      dialogs(s.dialogs) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
                      [this] { showPanel(); });

@@ -5,6 +5,7 @@
 #include "engine/ListingPager.h"
 #include "engine/MonitorSession.h"
 #include "engine/PanelKey.h"
+#include "platform/Preferences.h"
 #include "windows/ConfigWindow.h"
 #include "windows/DialogLinkListener.h"
 #include "windows/MainWindow.h"
@@ -17,6 +18,7 @@ namespace platform {
 class Dialogs;
 class Files;
 class Launcher;
+class Preferences;
 class SerialPort;
 class Sleeper;
 } // namespace platform
@@ -28,6 +30,8 @@ struct Services {
     platform::Dialogs& dialogs;
     platform::Files& files;
     platform::Launcher& launcher;
+    // Where choices outlive a run; none given: they last this run only.
+    platform::Preferences* preferences = nullptr;
 };
 
 // The composition root: the engine's link and state, the main window, and the
@@ -49,6 +53,7 @@ class Program {
     monitor::ListingPager pager;
     opanel::PanelKey panelKey;
     configparams::Values configValues;
+    platform::RunPreferences runPreferences;
     windows::DialogLinkListener linkListener;
     plc::Link link;
     windows::MainWindow window;

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     platform::QtDialogs dialogs;
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
-    Program program({port, sleeper, dialogs, files, launcher});
+    platform::SystemPreferences preferences;
+    Program program({port, sleeper, dialogs, files, launcher, &preferences});
     program.start();
     return app.exec();
 }

@@ -26,6 +26,7 @@ namespace {
 
 struct CountingDialogs : platform::Dialogs {
     void message(const QString&) override { ++messages; }
+    void message(const QString&, const QString&) override { ++messages; }
     std::optional<QString> input(const QString&, const QString&) override { return answer; }
     std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
     QString answer;

@@ -1,5 +1,7 @@
 #include "engine/Link.h"
 
+#include "engine/LinkDoctor.h"
+
 #include "platform/Places.h"
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
@@ -53,6 +55,7 @@ platform::OpenResult Link::open(const QString& portText, int baud) {
     }
     auto result = port.open(current.device, baud);
     if (result.device.isEmpty()) result.device = current.device;
+    if (result.ok()) openedClock.start();
     return result;
 }
 
@@ -75,7 +78,10 @@ bool Link::ensurePort() {
         result.reason = QStringLiteral("no port was chosen at start-up");
     } else {
         result = port.open(current.device, current.baud);
-        if (result.ok()) return true;
+        if (result.ok()) {
+            openedClock.start();
+            return true;
+        }
         result.device = current.device;
     }
     if (listener) listener->portUnavailable(result);
@@ -146,33 +152,52 @@ Exchange Link::lost(Exchange result) {
     result.status = ExchangeStatus::PortLost;
     result.reply = 0;
     traceLine(QStringLiteral("port lost  failed"));
-    if (listener) {
-        LinkFailure failure;
-        failure.status = result.status;
-        failure.device = current.device;
-        failure.attempts = result.attempts;
-        listener->exchangeFailed(failure);
-    }
+    return tellFailure(result, {});
+}
+
+Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
+    failure.status = result.status;
+    failure.attempts = result.attempts;
+    failure.device = current.device;
+    failure.baud = current.baud;
+    failure.replyDelayMs = current.replyDelayMs;
+    failure.replyMode = current.replyMode;
+    failure.msSinceOpen = openedClock.isValid() ? openedClock.elapsed() : -1;
+    failure.details = diagnose(failure, roots);
+    if (listener) listener->exchangeFailed(failure);
     return result;
 }
 
-// Each attempt: the frame, a clear of the input, the reply delay, then the first
-// byte waiting is judged. A failed attempt sends the burst; after the third the
-// listener is told once.
+void Link::clearInput() {
+    port.clearInput();
+    noteIfLost();
+}
+
+// Each attempt: the frame, a clear of the input (after the frame in the fixed
+// mode, before it in the fast one), the wait, then the first byte waiting is
+// judged. A failed attempt sends the burst; after the third the listener is told
+// once.
 Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int frameLength,
                         bool wantAck) {
     Exchange result;
     if (!beginExchange(result)) return result;
+    const bool fast = current.replyMode == ReplyMode::Fast;
     LinkFailure failure;
     for (;;) {
         build();
+        if (fast) {
+            clearInput();
+            if (portLost) return lost(result);
+        }
         sendFrame(frameLength, how);
         ++result.attempts;
         traceSent(frameLength);
-        port.clearInput();
-        noteIfLost();
+        if (!fast) clearInput();
         if (portLost) return lost(result);
-        sleeper.sleepMs(current.replyDelayMs);
+        if (fast)
+            port.waitForInput(current.replyDelayMs);
+        else
+            sleeper.sleepMs(current.replyDelayMs);
         const int count = port.bytesWaiting();
         const QByteArray data = port.readAll();
         noteIfLost();
@@ -195,15 +220,13 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
                   (retries >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
         sendBurst();
         if (portLost) return lost(result);
-        if (failed) {
-            if (listener) {
-                failure.status = result.status;
-                failure.device = current.device;
-                failure.attempts = result.attempts;
-                listener->exchangeFailed(failure);
-            }
-            return result;
+        // The burst is never answered: what waits now came after the wait ended.
+        const int late = port.bytesWaiting();
+        if (late > 0) {
+            failure.lateBytes += late;
+            traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late));
         }
+        if (failed) return tellFailure(result, failure);
     }
 }
 

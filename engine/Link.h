@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Frame.h"
+#include "engine/LinkDoctor.h"
 #include "engine/LinkListener.h"
 #include "platform/SerialPort.h"
 
@@ -19,12 +20,6 @@ namespace plc {
 // How an exchange hands its frame to the port. The bytes on the wire are the
 // same; the difference shows only to a port that records its writes.
 enum class FrameWrite { ByteByByte, OneWrite };
-
-// How an attempt waits for its reply. Fixed: the input is cleared after the
-// frame, then the whole reply delay is slept. Fast: the input is cleared before
-// the frame, then the wait ends as soon as a reply byte arrives, the reply delay
-// being the longest wait.
-enum class ReplyMode { Fixed, Fast };
 
 // What the owner sets: the device and speed by opening, the reply delay and mode
 // as the operator changes them (they count from the next wait on).
@@ -49,6 +44,8 @@ class Link {
     // The flight recorder: a line per frame sent and per reply or missing reply,
     // with milliseconds since it was set. nullptr: none.
     void setTrace(platform::LineSink* sink);
+    // Where the doctor reads the system's facts about a port; tests give a fake tree.
+    void setSystemRoots(const SystemRoots& where) { roots = where; }
 
     // Close first when open, then open the device that portText names.
     platform::OpenResult open(const QString& portText, int baud);
@@ -84,6 +81,8 @@ class Link {
     void sendFrame(int length, FrameWrite how);
     void sendBurst();
     Exchange lost(Exchange result);
+    Exchange tellFailure(const Exchange& result, LinkFailure failure);
+    void clearInput();
     void noteIfLost();
     void traceLine(const QString& text);
     void traceSent(int length, const char* what = nullptr);
@@ -93,6 +92,8 @@ class Link {
     LinkListener* listener = nullptr;
     platform::LineSink* trace = nullptr;
     QElapsedTimer traceClock;
+    QElapsedTimer openedClock; // since the port last opened
+    SystemRoots roots;
     LinkSettings current;
     FrameBuffer frameBuffer{};
     int retries = 0;

@@ -28,13 +28,24 @@ struct Exchange {
     bool ok() const { return status == ExchangeStatus::Ok; }
 };
 
+// How an attempt waits for its reply. Fixed: the input is cleared after the
+// frame, then the whole reply delay is slept. Fast: the input is cleared before
+// the frame, then the wait ends as soon as a reply byte arrives, the reply delay
+// being the longest wait.
+enum class ReplyMode { Fixed, Fast };
+
 // What the link saw of a failed exchange, for the one message about it.
 struct LinkFailure {
     ExchangeStatus status = ExchangeStatus::NoReply;
     QString device;
+    int baud = 0;
+    int replyDelayMs = 0;
+    ReplyMode replyMode = ReplyMode::Fixed;
+    qint64 msSinceOpen = -1; // since the port last opened; -1: never opened
     int attempts = 0;
     int attemptsWithBytes = 0; // attempts that got bytes other than the answer looked for
     QByteArray lastBytes;      // what the last such attempt got
+    int lateBytes = 0;         // bytes that came after a wait had ended
     // What was seen and what to check, a line each, for the operator: after
     // "No Comunication" in the box's details, or on the command line.
     QStringList details;

@@ -14,7 +14,12 @@ QWidget* owner() {
 } // namespace
 
 void QtDialogs::message(const QString& text) {
+    message(text, QString());
+}
+
+void QtDialogs::message(const QString& text, const QString& details) {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner());
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/QtSerialPort.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -133,6 +134,18 @@ int QtSerialPort::bytesWaiting() {
     }
     port.clearError();
     return port.isOpen() ? static_cast<int>(port.bytesAvailable()) : 0;
+}
+
+int QtSerialPort::waitForInput(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (bytesWaiting() > 0) return static_cast<int>(clock.elapsed());
+        const qint64 left = ms - clock.elapsed();
+        if (!port.isOpen() || left <= 0) return -1;
+        // Sleeps in poll() on the device until it is readable or the time is up.
+        port.waitForReadyRead(static_cast<int>(left));
+    }
 }
 
 QByteArray QtSerialPort::readAll() {

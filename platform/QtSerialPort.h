@@ -17,6 +17,7 @@ class QtSerialPort : public SerialPort {
     bool isOpen() const override;
     bool write(const QByteArray& bytes) override;
     int bytesWaiting() override;
+    int waitForInput(int ms) override;
     QByteArray readAll() override;
     void clearInput() override;
 

@@ -16,7 +16,8 @@ struct OpenResult {
 };
 
 // The few things the link needs from a serial line. Reads never block: the link
-// sleeps its reply delay itself and then looks at what has arrived.
+// sleeps its reply delay itself, or waits for the first byte, and then looks at
+// what has arrived.
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
@@ -27,6 +28,9 @@ class SerialPort {
     // False when the bytes could not be handed to the line (port closed or gone).
     virtual bool write(const QByteArray& bytes) = 0;
     virtual int bytesWaiting() = 0;
+    // Sleeps until at least one byte is waiting or `ms` have passed, whichever
+    // comes first; the milliseconds it took, or -1 when nothing came.
+    virtual int waitForInput(int ms) = 0;
     virtual QByteArray readAll() = 0;
     virtual void clearInput() = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/TextNumber.h"
 #include "platform/Dialogs.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "windows/LcdBox.h"
 #include "windows/Placing.h"
 
@@ -62,6 +63,8 @@ void fitPageRows(QListWidget* list) {
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+const QString fastReplyKey = QStringLiteral("fastReply");
+
 int windowsKeyCode(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
     return 0;
@@ -76,11 +79,12 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       computerList(new QListWidget(this)), plcCaption(new QLabel(this)),
       plcList(new QListWidget(this)), fastBaudCheck(new QCheckBox(this)),
       wideAreaCheck(new QCheckBox(this)), replyDelayBox(new QLineEdit(this)),
-      raiseDelayButton(new QPushButton(this)), programNameBox(new QLineEdit(this)),
-      programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
-      programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
-      pmetreTextOption(new QRadioButton(this)), lcdBox(new QPlainTextEdit(this)),
-      monitorModeFrame(new QGroupBox(this)), lcd1Option(new QRadioButton(monitorModeFrame)),
+      raiseDelayButton(new QPushButton(this)), fastReplyCheck(new QCheckBox(this)),
+      programNameBox(new QLineEdit(this)), programNameCaption(new QLabel(this)),
+      openFileButton(new QPushButton(this)), programAreaOption(new QRadioButton(this)),
+      opanelTextOption(new QRadioButton(this)), pmetreTextOption(new QRadioButton(this)),
+      lcdBox(new QPlainTextEdit(this)), monitorModeFrame(new QGroupBox(this)),
+      lcd1Option(new QRadioButton(monitorModeFrame)),
       lcd2Option(new QRadioButton(monitorModeFrame)),
       lcd3Option(new QRadioButton(monitorModeFrame)),
       lcd4Option(new QRadioButton(monitorModeFrame)),
@@ -96,6 +100,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     buildLayout();
     connectControls();
     services.link.setReplyDelayMs(plc::parseReplyDelay(replyDelayBox->text()));
+    fastReplyCheck->setChecked(services.preferences.flag(fastReplyKey, false));
     // Function keys act whichever control has the focus. The same filter sees
     // the value list's mouse releases; a second filter on its viewport would
     // see each twice.
@@ -131,6 +136,8 @@ void MainWindow::buildLayout() {
         {wideAreaCheck, "Check1", "512 DW", 240, 4800, 1215, 255},
         {replyDelayBox, "Text3", nullptr, 2040, 4560, 735, 285},
         {raiseDelayButton, "Command9", "PC ++", 3000, 4560, 735, 255},
+        // Not in the layout tables: it takes free room right of "PC ++".
+        {fastReplyCheck, "FastReply", "Fast reply", 3840, 4560, 1335, 255},
         {programNameBox, "Text4", nullptr, 1680, 5130, 1095, 345},
         {programNameCaption, "Label5", " Filename / Change-F5", 2880, 5040, 855, 495},
         {openFileButton, "Command13", "Open File", 3960, 5040, 975, 495},
@@ -210,6 +217,11 @@ void MainWindow::connectControls() {
         services.link.setReplyDelayMs(plc::parseReplyDelay(text));
     });
     connect(fastBaudCheck, &QCheckBox::toggled, this, [this] { changeSpeed(); });
+    // The wait ends as soon as the reply arrives; the delay box bounds it. Sends nothing.
+    connect(fastReplyCheck, &QCheckBox::toggled, this, [this](bool on) {
+        services.link.setReplyMode(on ? plc::ReplyMode::Fast : plc::ReplyMode::Fixed);
+        services.preferences.setFlag(fastReplyKey, on);
+    });
     connect(uploadButton, &QPushButton::clicked, this, [this] { uploadProgram(); });
     connect(verifyButton, &QPushButton::clicked, this, [this] { verifyProgram(); });
     connect(startButton, &QPushButton::clicked, this, [this] { startPlc(); });

@@ -20,6 +20,7 @@ namespace platform {
 class Dialogs;
 class Files;
 class Launcher;
+class Preferences;
 } // namespace platform
 namespace plc {
 class Link;
@@ -43,6 +44,7 @@ struct MainWindowServices {
     platform::Dialogs& dialogs;
     platform::Files& files;
     platform::Launcher& launcher;
+    platform::Preferences& preferences;
 };
 
 // The main window "Tamsel": the operator's console and the owner of the serial
@@ -133,6 +135,7 @@ class MainWindow : public QWidget,
     QCheckBox* wideAreaCheck;
     QLineEdit* replyDelayBox;
     QPushButton* raiseDelayButton;
+    QCheckBox* fastReplyCheck;
     QLineEdit* programNameBox;
     QLabel* programNameCaption;
     QPushButton* openFileButton;

@@ -206,3 +206,37 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
         EXPECT_FALSE(unlabeled->accessibleName().isEmpty())
             << unlabeled->objectName().toStdString();
 }
+
+TEST(MainWindow, FastReplyIsOffAtFirstStartSendsNothingWhenSwitchedAndIsRemembered) {
+    FakeProgram f;
+    f.load();
+    auto* fast = control<QCheckBox>(f.w, "FastReply");
+    EXPECT_EQ(fast->text(), QStringLiteral("Fast reply"));
+    EXPECT_FALSE(fast->isChecked());
+    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fixed);
+    const QRect raise = control<QPushButton>(f.w, "Command9")->geometry();
+    EXPECT_EQ(fast->y(), raise.y());
+    EXPECT_GT(fast->x(), raise.right()) << "beside PC ++";
+    EXPECT_LT(fast->geometry().right(), control<QListWidget>(f.w, "List9")->x());
+
+    fast->click();
+    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fast);
+    EXPECT_TRUE(f.port.wire.isEmpty());
+
+    Program next({f.port, f.sleeper, f.dialogs, f.files, f.launcher, &f.preferences});
+    EXPECT_TRUE(control<QCheckBox>(next.window, "FastReply")->isChecked());
+    EXPECT_EQ(next.link.settings().replyMode, plc::ReplyMode::Fast);
+    fast->click();
+    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fixed);
+    EXPECT_TRUE(f.port.wire.isEmpty());
+}
+
+TEST(MainWindow, NoComunicationKeepsItsTextAndTellsWhatWasSeenInItsDetails) {
+    FakeProgram f;
+    f.load();
+    control<QPushButton>(f.w, "Command3")->click();
+    ASSERT_EQ(f.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_TRUE(f.dialogs.details[0].startsWith(
+        QStringLiteral("Nothing at all came back on any of the 3 attempts on /dev/plc.")))
+        << f.dialogs.details[0].toStdString();
+}

@@ -274,3 +274,74 @@ TEST_F(LinkFixture, TheTraceHasALinePerFrameSentAndPerReplyWithItsVerdict) {
     EXPECT_TRUE(std::is_sorted(lines.stamps.begin(), lines.stamps.end()));
     link.setTrace(nullptr);
 }
+
+TEST_F(LinkFixture, FastRepliesClearBeforeTheFrameAndTakeAReplyThatIsThereAtOnce) {
+    link.setReplyMode(ReplyMode::Fast);
+    port.deliverOnWrite = true; // the reply is waiting as soon as the frame is out
+    port.answer = [](const QByteArray&) { return hex("7E"); };
+    const Exchange read = link.readByte(0x3B70);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.reply, 0x7E);
+    EXPECT_EQ(port.wire, hex("AC 00 01 00 70 3B 00 FF FF"));
+    EXPECT_EQ(port.calls, (QStringList{"clear", "write 9"}));
+    EXPECT_EQ(port.waits, std::vector<int>{30}) << "the delay bounds the wait";
+    EXPECT_TRUE(sleeper.sleeps.empty()) << "no fixed sleep";
+}
+
+TEST_F(LinkFixture, AReplyQuickerThanTheClearIsLostInTheFixedModeOnly) {
+    port.deliverOnWrite = true;
+    port.answer = [](const QByteArray&) { return hex("A5"); };
+    EXPECT_EQ(startPlc().status, ExchangeStatus::NoReply) << "fixed: cleared after the write";
+    link.setReplyMode(ReplyMode::Fast);
+    EXPECT_TRUE(startPlc().ok());
+}
+
+TEST_F(LinkFixture, AStaleByteWaitingBeforeTheExchangeIsNeverTakenAsTheReply) {
+    for (const ReplyMode mode : {ReplyMode::Fixed, ReplyMode::Fast}) {
+        link.setReplyMode(mode);
+        port.preload(hex("77"));
+        port.script = {hex("12")};
+        const Exchange read = link.readByte(0x2200);
+        EXPECT_TRUE(read.ok());
+        EXPECT_EQ(read.reply, 0x12) << (mode == ReplyMode::Fast ? "fast" : "fixed");
+        EXPECT_EQ(read.attempts, 1);
+    }
+}
+
+TEST_F(LinkFixture, FastRepliesKeepTheRetriesTheBurstsTheirSleepsAndTheOneMessage) {
+    link.setReplyMode(ReplyMode::Fast);
+    port.script = {QByteArray(), hex("00"), hex("A5")};
+    EXPECT_TRUE(startPlc().ok());
+    EXPECT_EQ(port.wire, start + burst + start + burst + start);
+    EXPECT_EQ(sleeper.sleeps, (std::vector<int>{30, 30})) << "the bursts' sleeps";
+    EXPECT_EQ(port.waits, (std::vector<int>{30, 30, 30}));
+    EXPECT_TRUE(listener.messages.isEmpty());
+
+    port.answer = nullptr;
+    EXPECT_EQ(startPlc().status, ExchangeStatus::NoReply);
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+}
+
+TEST_F(LinkFixture, RepliesLaterThanTheDelayAreToldAsLate) {
+    for (const ReplyMode mode : {ReplyMode::Fixed, ReplyMode::Fast}) {
+        const bool fast = mode == ReplyMode::Fast;
+        listener.failures.clear();
+        link.setReplyMode(mode);
+        // Fast: the controller takes 50 ms, and the wait ends at 30. Fixed: each reply
+        // lands in the burst's sleep, after the wait.
+        port.replyLatencyMs = 50;
+        if (fast) port.answer = [](const QByteArray&) { return hex("A5"); };
+        int sleeps = 0;
+        sleeper.onSleep = [&] {
+            if (!fast && ++sleeps % 2 == 0) port.preload(hex("A5"));
+        };
+        EXPECT_FALSE(startPlc().ok());
+        ASSERT_EQ(listener.failures.size(), 1u);
+        const LinkFailure& f = listener.failures[0];
+        EXPECT_EQ(f.lateBytes, 3);
+        ASSERT_FALSE(f.details.isEmpty());
+        EXPECT_TRUE(f.details[0].startsWith(
+            QStringLiteral("The reply came after the reply delay of 30 ms")))
+            << f.details[0].toStdString();
+    }
+}

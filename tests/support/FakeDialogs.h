@@ -9,8 +9,10 @@
 // Records every message and answers questions from a script.
 class FakeDialogs : public platform::Dialogs {
   public:
-    void message(const QString& text) override {
+    void message(const QString& text) override { message(text, QString()); }
+    void message(const QString& text, const QString& detail) override {
         messages << text;
+        details << detail;
         if (onMessage) onMessage(text);
     }
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override {
@@ -34,6 +36,7 @@ class FakeDialogs : public platform::Dialogs {
     int count(const QString& text) const { return static_cast<int>(messages.count(text)); }
 
     QStringList messages;
+    QStringList details; // each message's "Show Details" part, empty for none
     QStringList prompts;
     QStringList defaults;
     QStringList fileDialogs;

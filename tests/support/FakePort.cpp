@@ -25,6 +25,7 @@ bool FakePort::write(const QByteArray& bytes) {
         return false;
     }
     if (writesUntilUnplug > 0) --writesUntilUnplug;
+    calls << QStringLiteral("write %1").arg(bytes.size());
     writes.push_back(bytes);
     wire += bytes;
     for (char c : bytes) {
@@ -47,7 +48,17 @@ bool FakePort::write(const QByteArray& bytes) {
         }
         partial.clear();
     }
+    if (deliverOnWrite) deliver();
     return true;
+}
+
+int FakePort::waitForInput(int ms) {
+    waits.push_back(ms);
+    if (!opened) return -1;
+    if (!input.isEmpty()) return 0;
+    if (pending.isEmpty() || replyLatencyMs > ms) return -1;
+    deliver();
+    return opened && !input.isEmpty() ? replyLatencyMs : -1;
 }
 
 QByteArray FakePort::readAll() {

@@ -4,6 +4,7 @@
 #include "platform/Sleeper.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -22,8 +23,14 @@ class FakePort : public platform::SerialPort {
     bool isOpen() const override { return opened; }
     bool write(const QByteArray& bytes) override;
     int bytesWaiting() override { return opened ? static_cast<int>(input.size()) : 0; }
+    // The reply arrives after replyLatencyMs: within the wait, it is delivered at
+    // once; beyond it, nothing comes now and it is waiting at the next look.
+    int waitForInput(int ms) override;
     QByteArray readAll() override;
-    void clearInput() override { input.clear(); }
+    void clearInput() override {
+        calls << QStringLiteral("clear");
+        input.clear();
+    }
 
     // Called by FakeSleeper: whatever the controller sent is now waiting.
     void deliver();
@@ -32,6 +39,7 @@ class FakePort : public platform::SerialPort {
     QByteArray wire;
     std::vector<QByteArray> writes;
     std::vector<QByteArray> frames; // complete frames and bursts, split by command length
+    QStringList calls;              // "write N" and "clear", in order
 
     // One entry per frame, used in order; an empty entry is silence. When the
     // script runs out, answer() decides (default: silence).
@@ -44,6 +52,14 @@ class FakePort : public platform::SerialPort {
     int baud = 0;
     int openCount = 0;
     std::function<void()> onClose; // when an open port is closed
+
+    // How long the controller takes to answer, for waitForInput; and a controller
+    // so quick that its reply is waiting as soon as the frame is written.
+    int replyLatencyMs = 0;
+    bool deliverOnWrite = false;
+    std::vector<int> waits; // each waitForInput's limit
+    // Bytes waiting before anything was written: stale input.
+    void preload(const QByteArray& stale) { input += stale; }
 
     // Pull the plug after this many more write calls (the write fails).
     int writesUntilUnplug = -1;

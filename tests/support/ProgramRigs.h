@@ -29,7 +29,8 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FakeDialogs dialogs;
     FilesT files;
     RecordingLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
+    platform::RunPreferences preferences;
+    Program program{{port, sleeper, dialogs, files, launcher, &preferences}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.

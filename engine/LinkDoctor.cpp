@@ -1,0 +1,77 @@
+#include "engine/LinkDoctor.h"
+
+#include "platform/PortAdvice.h"
+#include "platform/PortFacts.h"
+
+namespace plc {
+
+namespace {
+
+// A port that vanishes this soon after opening was likely taken by a service.
+constexpr qint64 soonAfterOpenMs = 5000;
+
+QString hexBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.left(8).toHex(' ').toUpper()) +
+           (bytes.size() > 8 ? QStringLiteral(" ...") : QString());
+}
+
+QString speedCheck(const LinkFailure& f) {
+    return QStringLiteral("the speed (the \"115Kb\" box must match the controller; the port "
+                          "runs at %1 bit/s)")
+        .arg(f.baud);
+}
+
+// A USB adapter that holds replies back eats into the wait.
+void addLatencyAdvice(const LinkFailure& f, const SystemRoots& roots, QStringList& lines) {
+    const auto timer = platform::usbLatencyTimerMs(f.device, roots.sys);
+    if (!timer) return;
+    const QString advice = platform::latencyAdvice(platform::kernelTtyName(f.device), *timer);
+    if (!advice.isEmpty()) lines << advice;
+}
+
+} // namespace
+
+QStringList diagnose(const LinkFailure& f, const SystemRoots& roots) {
+    QStringList lines;
+    if (f.status == ExchangeStatus::PortLost) {
+        lines << QStringLiteral("The port %1 went away: the adapter was unplugged, or the "
+                                "device was closed under the program.")
+                     .arg(f.device);
+        lines << QStringLiteral("Plug it back in; the next command opens it again.");
+        if (f.msSinceOpen >= 0 && f.msSinceOpen < soonAfterOpenMs &&
+            platform::brailleServiceInstalled(roots.root))
+            lines << platform::brailleAdvice();
+        return lines;
+    }
+    const QString attempts = QStringLiteral("%1 attempt%2")
+                                 .arg(f.attempts)
+                                 .arg(f.attempts == 1 ? QString() : QStringLiteral("s"));
+    if (f.lateBytes > 0) {
+        lines << QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) "
+                                "arrived once the wait was over.")
+                     .arg(f.replyDelayMs)
+                     .arg(f.lateBytes);
+        lines << QStringLiteral("Raise the reply delay (\"PC ++\", or --delay on the command "
+                                "line).");
+        addLatencyAdvice(f, roots, lines);
+        return lines;
+    }
+    if (f.attemptsWithBytes > 0) {
+        lines << QStringLiteral("Bytes came back on %1 of the %2, but not the answer expected "
+                                "(the last: %3).")
+                     .arg(f.attemptsWithBytes)
+                     .arg(attempts, hexBytes(f.lastBytes));
+        lines << QStringLiteral("Likely a speed mismatch: check %1; or another device answers "
+                                "on the port.")
+                     .arg(speedCheck(f));
+        return lines;
+    }
+    lines << QStringLiteral("Nothing at all came back on any of the %1 on %2.")
+                 .arg(attempts, f.device);
+    lines << QStringLiteral("Check the cable, the port, %1, and that the controller is powered.")
+                 .arg(speedCheck(f));
+    addLatencyAdvice(f, roots, lines);
+    return lines;
+}
+
+} // namespace plc

@@ -1,0 +1,104 @@
+// What the operator is told after "No Comunication", from what the link saw and
+// from a fake system tree.
+#include "engine/LinkDoctor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plc;
+
+namespace {
+
+LinkFailure failure(ExchangeStatus status) {
+    LinkFailure f;
+    f.status = status;
+    f.device = QStringLiteral("/dev/ttyUSB0");
+    f.baud = 9600;
+    f.replyDelayMs = 30;
+    f.attempts = 3;
+    f.msSinceOpen = 60000;
+    return f;
+}
+
+void write(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+struct Doctor : ::testing::Test {
+    QTemporaryDir tree;
+    SystemRoots roots{tree.filePath(QStringLiteral("sys")), tree.filePath(QStringLiteral("root"))};
+    QString all(const LinkFailure& f) { return diagnose(f, roots).join(u'\n'); }
+};
+
+} // namespace
+
+TEST_F(Doctor, EachKindOfFailureIsToldWhatWasSeenAndWhatToCheck) {
+    LinkFailure silent = failure(ExchangeStatus::NoReply);
+    LinkFailure wrong = failure(ExchangeStatus::WrongReply);
+    wrong.attemptsWithBytes = 3;
+    wrong.lastBytes = QByteArray::fromHex("5A5AA5");
+    LinkFailure late = failure(ExchangeStatus::NoReply);
+    late.lateBytes = 2;
+    LinkFailure lost = failure(ExchangeStatus::PortLost);
+    const struct {
+        const char* what;
+        LinkFailure f;
+        const char* first;
+        const char* advice;
+    } cases[] = {
+        {"silent", silent, "Nothing at all came back on any of the 3 attempts on /dev/ttyUSB0.",
+         "Check the cable, the port, the speed (the \"115Kb\" box must match the controller; "
+         "the port runs at 9600 bit/s), and that the controller is powered."},
+        {"wrong", wrong,
+         "Bytes came back on 3 of the 3 attempts, but not the answer expected (the last: 5A 5A "
+         "A5).",
+         "Likely a speed mismatch"},
+        {"late", late,
+         "The reply came after the reply delay of 30 ms: 2 byte(s) arrived once the wait was "
+         "over.",
+         "Raise the reply delay (\"PC ++\""},
+        {"lost", lost, "The port /dev/ttyUSB0 went away",
+         "Plug it back in; the next command opens it again."},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = diagnose(c.f, roots);
+        ASSERT_GE(lines.size(), 2) << c.what;
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.first))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.advice))) << lines[1].toStdString();
+        EXPECT_FALSE(all(c.f).contains(QStringLiteral("latency timer"))) << c.what;
+        EXPECT_FALSE(all(c.f).contains(QStringLiteral("brltty"))) << c.what;
+    }
+}
+
+TEST_F(Doctor, AUsbAdapterWithASlowLatencyTimerIsToldHowToLowerIt) {
+    const QString timer =
+        roots.sys + QStringLiteral("/bus/usb-serial/devices/ttyUSB0/latency_timer");
+    write(timer, "16\n");
+    LinkFailure late = failure(ExchangeStatus::NoReply);
+    late.lateBytes = 1;
+    for (const LinkFailure& f : {failure(ExchangeStatus::NoReply), late}) {
+        const QString text = all(f);
+        EXPECT_TRUE(text.contains(QStringLiteral("latency timer is 16 ms"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("echo 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer")));
+    }
+    write(timer, "1\n");
+    EXPECT_FALSE(all(late).contains(QStringLiteral("latency timer")));
+}
+
+TEST_F(Doctor, APortLostSoonAfterOpeningNamesTheBrailleServiceWhenItIsInstalled) {
+    LinkFailure early = failure(ExchangeStatus::PortLost);
+    early.msSinceOpen = 800;
+    EXPECT_FALSE(all(early).contains(QStringLiteral("brltty"))) << "not installed";
+    write(roots.root + QStringLiteral("/usr/bin/brltty"), "");
+    EXPECT_TRUE(all(early).contains(QStringLiteral("brltty")));
+    LinkFailure later = early;
+    later.msSinceOpen = 60000;
+    EXPECT_FALSE(all(later).contains(QStringLiteral("brltty"))) << "a port that ran a while";
+}
