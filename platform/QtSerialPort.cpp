@@ -1,5 +1,8 @@
 #include "platform/QtSerialPort.h"
 
+#include "platform/PortAdvice.h"
+#include "platform/PortFacts.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -48,7 +51,12 @@ OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortErr
     }
     if (error == QSerialPort::PermissionError) {
         r.error = OpenError::Busy;
-        r.reason = QStringLiteral("the port is busy (another program is using it)");
+        // Say who holds it where the system tells (it often is a modem manager).
+        const QString holder = portHolder(device);
+        r.reason = holder.isEmpty()
+                       ? QStringLiteral("the port is busy (another program is using it)")
+                       : QStringLiteral("the port is busy. %1").arg(holderAdvice(holder));
+        if (r.reason.endsWith(QLatin1Char('.'))) r.reason.chop(1);
         return r;
     }
 #else

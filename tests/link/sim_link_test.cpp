@@ -98,13 +98,27 @@ TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
 }
 
 TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAndOneMessage) {
-    const std::vector<std::vector<std::string>> faults = {
-        {"--silent"}, {"--wrong-reply", "0x5A"}, {"--garbage", "2"}, {"--late", "400"}};
-    for (const auto& fault : faults) {
-        SimLink s(fault, "20");
+    const struct {
+        std::vector<std::string> fault;
+        const char* delay;
+        const char* seen; // how the failure's details begin
+    } faults[] = {
+        {{"--silent"}, "20", "Nothing at all came back"},
+        {{"--wrong-reply", "0x5A"}, "20", "Bytes came back on 3 of the 3 attempts"},
+        {{"--garbage", "2"}, "20", "Bytes came back on 3 of the 3 attempts"},
+        {{"--late", "400"}, "20", "Nothing at all came back"},
+        // Each reply comes 40 ms after the wait, in the burst's sleep.
+        {{"--late", "100"}, "60", "The reply came after the reply delay of 60 ms"},
+    };
+    for (const auto& [fault, delay, seen] : faults) {
+        SimLink s(fault, delay);
         s.start();
         EXPECT_TRUE(s.link.commFailed()) << fault[0];
         EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1) << fault[0];
+        ASSERT_EQ(s.dialogs.failures.size(), 1u);
+        ASSERT_FALSE(s.dialogs.failures[0].details.isEmpty());
+        EXPECT_TRUE(s.dialogs.failures[0].details[0].startsWith(QLatin1String(seen)))
+            << fault[0] << ": " << s.dialogs.failures[0].details[0].toStdString();
         const auto trace = traceAfter(s.sim, 6);
         ASSERT_EQ(trace.size(), 6u) << fault[0];
         for (size_t i = 0; i < 6; i += 2) {
@@ -140,9 +154,13 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     first->start();
     first->start();
     EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
-    first->start();
-    EXPECT_TRUE(first->link.commFailed());
+    EXPECT_EQ(first->start().status, ExchangeStatus::PortLost);
     EXPECT_EQ(first->dialogs.count(QStringLiteral("No Comunication")), 1);
+    ASSERT_EQ(first->dialogs.failures.size(), 1u);
+    EXPECT_EQ(first->dialogs.failures[0].details.value(0).toStdString(),
+              "The port " + path +
+                  " went away: the adapter was unplugged, or the device was closed under the "
+                  "program.");
     EXPECT_EQ(first->dialogs.messages.size(), 1);
 
     // Still unplugged: the next command says why and sends nothing.
@@ -156,6 +174,20 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     EXPECT_FALSE(first->link.commFailed());
     EXPECT_EQ(first->dialogs.messages.size(), 2);
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
+}
+
+TEST(LinkOnSimulator, FastRepliesTakeAnAnswerThatComesAtOnceWhereTheFixedWaitWouldLoseIt) {
+    // No think time at all: the reply can beat the fixed mode's clear after the write.
+    SimLink s({"--turnaround-us", "0", "--set", "0x2400=0x5C"}, "200");
+    ASSERT_TRUE(s.link.open(QString::fromStdString(s.sim.linkPath()), 115200).ok());
+    s.link.setReplyMode(ReplyMode::Fast);
+    for (int n = 0; n < 20; ++n) {
+        const Exchange read = s.link.readByte(0x2400);
+        ASSERT_TRUE(read.ok()) << n;
+        EXPECT_EQ(read.reply, 0x5C);
+        EXPECT_EQ(read.attempts, 1) << n;
+    }
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
 }
 
 TEST(SerialPort, AMissingDeviceIsReportedAsMissing) {
