@@ -35,6 +35,7 @@ const std::array<Page, pageCount> pages = {{
 }};
 
 plc::Exchange readPage(plc::Link& link, Values& values, int page) {
+    link.beginCommand();
     const plc::Exchange read =
         link.readConfigParam(static_cast<std::int16_t>(firstParameter + page));
     values.held[static_cast<size_t>(page)] = read.reply;
@@ -43,6 +44,7 @@ plc::Exchange readPage(plc::Link& link, Values& values, int page) {
 }
 
 plc::Exchange writeParameter(plc::Link& link, int page, std::uint8_t value) {
+    link.beginCommand();
     return link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value);
 }
 

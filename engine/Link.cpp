@@ -98,10 +98,17 @@ bool Link::beginExchange(Exchange& result) {
         result.status = ExchangeStatus::Closed;
         return false;
     }
+    if (portTroubleTold) {
+        // Told once in this command already; the next command tries the port again.
+        failed = true;
+        result.status = *portTroubleTold;
+        return false;
+    }
     if (ensurePort()) return true;
     // Nothing is sent; the listener has been told why.
     failed = true;
     result.status = ExchangeStatus::NoPortOpen;
+    portTroubleTold = result.status;
     return false;
 }
 
@@ -139,8 +146,13 @@ bool Link::resync() {
     failed = false;
     retries = 0;
     // Upload and verify call this outside an exchange: reopen a lost port first.
-    if (closedByOwner || (!portLost && !port.isOpen() && !ensurePort())) {
+    if (closedByOwner || portTroubleTold) {
         failed = true;
+        return false;
+    }
+    if (!portLost && !port.isOpen() && !ensurePort()) {
+        failed = true;
+        portTroubleTold = ExchangeStatus::NoPortOpen;
         return false;
     }
     sendBurst();
@@ -152,6 +164,7 @@ Exchange Link::lost(Exchange result) {
     result.status = ExchangeStatus::PortLost;
     result.reply = 0;
     traceLine(QStringLiteral("port lost  failed"));
+    portTroubleTold = ExchangeStatus::PortLost;
     return tellFailure(result, {});
 }
 
@@ -164,6 +177,7 @@ Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
     failure.replyMode = current.replyMode;
     failure.msSinceOpen = openedClock.isValid() ? openedClock.elapsed() : -1;
     failure.details = diagnose(failure, roots);
+    if (failureNote) failure.details += failureNote();
     if (listener) listener->exchangeFailed(failure);
     return result;
 }

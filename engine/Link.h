@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class LineSink;
@@ -63,6 +64,15 @@ class Link {
     Exchange controlCommand(std::uint8_t command, const std::function<std::uint8_t()>& argument);
     Exchange readErrorStatus();
 
+    // An operator's command begins. Once a command has been told that its port went
+    // away or can't be opened, the rest of it fails quietly instead of trying the
+    // port again: the reopen, and what it says, belong to the next command.
+    void beginCommand() { portTroubleTold = {}; }
+
+    // Lines added to the details of any failure while the note is set, e.g. how far
+    // an upload got. Empty: none.
+    void setFailureNote(std::function<QStringList()> note) { failureNote = std::move(note); }
+
     // The burst that upload and verify send before their first block: false when
     // there is no port to send it on (the listener has been told why).
     bool resync();
@@ -101,6 +111,8 @@ class Link {
     std::uint8_t lastReply = 0;
     bool portLost = false;
     bool closedByOwner = false;
+    std::optional<ExchangeStatus> portTroubleTold;
+    std::function<QStringList()> failureNote;
 };
 
 } // namespace plc

@@ -108,6 +108,7 @@ QString formatDoubleWord(std::int32_t value, bool hex) {
 
 void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey& panelKey,
                 MonitorListener& listener, const Steps& steps) {
+    link.beginCommand();
     for (;;) {
         if (!session.running) {
             listener.cleared();

@@ -5,18 +5,22 @@
 namespace runcontrol {
 
 plc::Exchange startPlc(plc::Link& link) {
+    link.beginCommand();
     return link.controlCommand(plc::cmdStart, [] { return std::uint8_t{0}; });
 }
 
 plc::Exchange stopPlc(plc::Link& link) {
+    link.beginCommand();
     return link.controlCommand(plc::cmdStop, [] { return std::uint8_t{0}; });
 }
 
 plc::Exchange saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area) {
+    link.beginCommand();
     return link.controlCommand(plc::cmdSaveEeprom, area);
 }
 
 plc::Exchange readErrorStatus(plc::Link& link) {
+    link.beginCommand();
     return link.readErrorStatus();
 }
 

@@ -7,10 +7,29 @@
 
 namespace transfer {
 
+namespace {
+struct NoteGuard {
+    plc::Link& link;
+    ~NoteGuard() { link.setFailureNote({}); }
+};
+} // namespace
+
+QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea& area) {
+    return QStringLiteral("The upload broke off after %1 of %2 bytes: the %3 at %4 now holds a "
+                          "partial program. Verify it, or upload again.")
+        .arg(written)
+        .arg(image.length)
+        .arg(area.name, QStringLiteral("H") + QString::number(area.base, 16).toUpper());
+}
+
 UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps) {
     UploadResult result;
     const std::int32_t length = image.length;
+    link.beginCommand();
+    // A failure from here on leaves the area half written: say so with it.
+    link.setFailureNote([&] { return QStringList{brokenOffText(result.written, image, area)}; });
+    const NoteGuard clearNote{link};
     link.resync();
     std::int32_t offset = 0;
     for (;;) {

@@ -25,8 +25,12 @@ struct UploadResult {
     std::int32_t written = 0; // bytes of the image acknowledged by the controller
 };
 
+// What a failure during an upload adds to its details.
+QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea& area);
+
 // Sends the image to its area in acknowledged five-byte blocks, after one burst;
-// positions past the end of the file go out as 0. Yields before each block.
+// positions past the end of the file go out as 0. Yields before each block. A
+// failure's details say how far it got.
 UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps);
 

@@ -7,6 +7,7 @@ namespace transfer {
 VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
                     VerifyListener& listener, const Steps& steps) {
     VerifyResult result;
+    link.beginCommand();
     link.resync();
     bool same = true;
     std::int32_t offset = 0;

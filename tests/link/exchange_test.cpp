@@ -24,7 +24,9 @@ struct LinkFixture : ::testing::Test {
         link.setReplyDelayMs(30);
         ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
     }
+    // START as the operator's command it is.
     Exchange startPlc() {
+        link.beginCommand();
         return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 };
@@ -344,4 +346,24 @@ TEST_F(LinkFixture, RepliesLaterThanTheDelayAreToldAsLate) {
             QStringLiteral("The reply came after the reply delay of 30 ms")))
             << f.details[0].toStdString();
     }
+}
+
+TEST_F(LinkFixture, AfterThePortWentAwayTheRestOfTheCommandFailsQuietlyAndTheNextOneReopens) {
+    port.unplugOnDeliver = true;
+    link.beginCommand();
+    EXPECT_EQ(link.readByte(0x2200).status, ExchangeStatus::PortLost);
+    port.unplugOnDeliver = false;
+    port.openFailure = platform::OpenResult{
+        platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
+    const int opens = port.openCount;
+    EXPECT_EQ(link.readByte(0x2201).status, ExchangeStatus::PortLost) << "the word's second byte";
+    EXPECT_FALSE(link.resync());
+    EXPECT_EQ(port.openCount, opens) << "no reopen within the command";
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+
+    link.beginCommand();
+    EXPECT_EQ(link.readByte(0x2200).status, ExchangeStatus::NoPortOpen);
+    EXPECT_EQ(port.openCount, opens + 1);
+    EXPECT_EQ(listener.messages.last(),
+              QStringLiteral("The serial port /dev/plc could not be opened: no such device."));
 }

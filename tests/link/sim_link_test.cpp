@@ -38,6 +38,7 @@ struct SimLink {
     ~SimLink() { link.closePort(); }
 
     Exchange start() {
+        link.beginCommand();
         return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 

@@ -376,3 +376,27 @@ TEST_F(Monitor, AllTwentyRowsOfAPageFitTheListsAndStandLevelInBothWidths) {
         });
     }
 }
+
+TEST_F(Monitor, ADeviceThatGoesAwayMidWordGivesOneBoxAndStopsTheMonitor) {
+    page({QStringLiteral("LDW 0")});
+    int reads = 0;
+    rig.sleeper.onSleep = [&] {
+        if (++reads == 3) { // the second cycle's first read: the cable is pulled
+            rig.port.unplugOnDeliver = true;
+            rig.port.openFailure = platform::OpenResult{
+                platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
+        }
+    };
+    rig.monitorButton();
+    EXPECT_EQ(rig.dialogs.messages, QStringList{QStringLiteral("No Comunication")})
+        << "the word's second read neither reopens nor says so";
+    EXPECT_FALSE(rig.program.monitor.running);
+    EXPECT_EQ(control<QPushButton>(rig.w, "Command6")->text(), QStringLiteral("MONITOR"));
+    const int opens = rig.port.openCount;
+
+    rig.monitorButton(); // the next command tries the port again, and says why it can't
+    EXPECT_EQ(rig.port.openCount, opens + 1);
+    EXPECT_EQ(rig.dialogs.messages.last(),
+              QStringLiteral("The serial port /dev/plc could not be opened: no such device."));
+    EXPECT_EQ(rig.dialogs.messages.size(), 2);
+}

@@ -117,6 +117,24 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
                                third + burst + third + burst);
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(*progress, (QStringList{"0", "5", "10"}));
+    EXPECT_TRUE(p.dialogs.details[0].endsWith(
+        QStringLiteral("The upload broke off after 10 of 30 bytes: the program area at H2400 now "
+                       "holds a partial program. Verify it, or upload again.")))
+        << p.dialogs.details[0].toStdString();
+}
+
+TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(30));
+    p.port.answer = [](const QByteArray&) { return hex("A5"); };
+    p.port.writesUntilUnplug = 1 + 13 + 4; // the burst, one block, and into the second
+    p.port.openFailure = platform::OpenResult{
+        platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    control<QPushButton>(p.w, "Command1")->click();
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_TRUE(p.dialogs.details[0].startsWith(QStringLiteral("The port /dev/plc went away")));
+    EXPECT_TRUE(p.dialogs.details[0].contains(QStringLiteral("after 5 of 30 bytes")));
 }
 
 TEST(UploadRefusal, MissingFileOrCancelledPromptSendsNothingAndNamesThePath) {
