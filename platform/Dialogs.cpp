@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTreeView>
+#include <algorithm>
 
 namespace platform {
 
@@ -17,8 +22,27 @@ void QtDialogs::message(const QString& text) {
     message(text, QString());
 }
 
+QString wrappable(const QString& text) {
+    constexpr int longestRun = 32;
+    const QChar breakChance(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (c == u'/' || c == u'\\' || c == u'_' || run >= longestRun) {
+            out += breakChance;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 void QtDialogs::message(const QString& text, const QString& details) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::NoIcon, QString(), wrappable(text), QMessageBox::Ok, owner());
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMaximumWidth(widestMessageText);
     if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
 }
@@ -32,9 +56,28 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& de
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& folder, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(owner(), QString(), folder, filter);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(owner(), QString(), folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // its size and columns are ours to set
+    fitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void fitFileColumns(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 440));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    // Name, size, type and date wide enough to read, once the folder is listed.
+    auto fit = [view] {
+        for (int column = 0; column < view->header()->count(); ++column)
+            view->resizeColumnToContents(column);
+    };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, view, fit);
+    if (auto* model = qobject_cast<QFileSystemModel*>(view->model()))
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
+    fit();
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QFileDialog;
+
 namespace platform {
 
 // Every question and message to the operator goes through here, so tests can
@@ -19,6 +21,15 @@ class Dialogs {
     // File-open dialog; nullopt when cancelled, else the chosen full path.
     virtual std::optional<QString> openFile(const QString& folder, const QString& filter) = 0;
 };
+
+// Long texts wrap: break chances (zero-width spaces) after path separators and
+// inside any long unbroken run, so a box names a long device in full and still
+// stays about as wide as the main window.
+QString wrappable(const QString& text);
+constexpr int widestMessageText = 560; // pixels
+
+// Opens a file dialog at a size where name, size, type and date all read in full.
+void fitFileColumns(QFileDialog& dialog);
 
 class QtDialogs : public Dialogs {
   public:
