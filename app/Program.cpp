@@ -1,6 +1,9 @@
 #include "app/Program.h"
 
+#include "windows/Beside.h"
+
 #include <QApplication>
+#include <QScreen>
 
 Program::Program(const Services& s)
     : linkListener(s.dialogs), link(s.port, s.sleeper),
@@ -32,8 +35,24 @@ void Program::start() {
     window.show();
 }
 
+// On its first show a window goes beside the main window, off the LCD box and
+// the listing; after that the window manager and the operator decide.
+void Program::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect main = window.frameGeometry();
+    const QSize frame = main.size() - window.geometry().size();
+    QList<QRect> placed;
+    if (alreadyPlaced && alreadyPlaced->isVisible()) placed << alreadyPlaced->frameGeometry();
+    other->move(windows::placeBeside(main, window.monitorArea(), other->size() + frame,
+                                     screen->availableGeometry(), placed));
+}
+
 void Program::showPanel() {
-    if (!panel) panel = std::make_unique<windows::PanelWindow>(panelKey);
+    if (!panel) {
+        panel = std::make_unique<windows::PanelWindow>(panelKey);
+        placeBesideMain(panel.get(), config.data());
+    }
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -48,6 +67,7 @@ void Program::showConfig() {
     if (!config) {
         config = new windows::ConfigWindow(link, configValues, dialogs);
         config->setAttribute(Qt::WA_DeleteOnClose);
+        placeBesideMain(config, panel.get());
     }
     config->showFirstPage();
     config->show();

@@ -60,6 +60,7 @@ class Program {
 
   private:
     void closeOtherWindows();
+    void placeBesideMain(QWidget* other, const QWidget* alreadyPlaced);
     platform::Dialogs& dialogs;
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;

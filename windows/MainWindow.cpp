@@ -290,6 +290,15 @@ void MainWindow::unload() {
     services.pager.close();
 }
 
+QRect MainWindow::monitorArea() const {
+    QRect area;
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(lcdBox), static_cast<const QWidget*>(valueList),
+          static_cast<const QWidget*>(listingList)})
+        area |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    return area;
+}
+
 int MainWindow::selectedArea() const {
     if (opanelTextOption->isChecked()) return 1;
     if (pmetreTextOption->isChecked()) return 2;

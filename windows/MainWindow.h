@@ -67,6 +67,9 @@ class MainWindow : public QWidget,
     QString programName() const { return program; }
     void setProgramName(const QString& name);
     QString portText() const { return port; }
+    // The LCD box, the values and the listing, on the screen: what the other
+    // windows must not cover.
+    QRect monitorArea() const;
 
   signals:
     void panelRequested();

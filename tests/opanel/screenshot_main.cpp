@@ -93,7 +93,11 @@ int main(int argc, char** argv) {
     program.showConfig();
     settle();
 
-    bool ok = save(&program.window, folder, QStringLiteral("tamsel.png"));
+    // The whole screen: O-PANEL and CONFIG beside the main window, off its LCD box and listing.
+    const QString beside = folder.filePath(QStringLiteral("beside.png"));
+    bool ok = program.window.screen()->grabWindow(0).save(beside);
+    std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(beside));
+    ok = save(&program.window, folder, QStringLiteral("tamsel.png")) && ok;
     ok = save(program.panelWindow(), folder, QStringLiteral("opanel.png")) && ok;
     windows::ConfigWindow* form = program.configWindow();
     ok = form && save(form, folder, QStringLiteral("config.png")) && ok;
