@@ -163,10 +163,15 @@ void readCommandArguments(Invocation& inv, const QStringList& words,
         break;
     case Command::Param:
         expected = {QStringLiteral("get or set")};
-        if (!words.isEmpty() && words[0] == QLatin1String("get"))
+        if (words.isEmpty()) break;
+        if (words[0] == QLatin1String("get"))
             expected << QStringLiteral("a parameter number (90..97) or all");
-        if (!words.isEmpty() && words[0] == QLatin1String("set"))
+        else if (words[0] == QLatin1String("set"))
             expected << QStringLiteral("a parameter number (90..97)") << QStringLiteral("VALUE");
+        else {
+            refusal.refuse(QStringLiteral("param takes get or set, not '%1'").arg(words[0]));
+            return;
+        }
         break;
     case Command::Read:
         expected = {QStringLiteral("ADDRESS"), QStringLiteral("COUNT?")};
@@ -208,10 +213,6 @@ void readCommandArguments(Invocation& inv, const QStringList& words,
         break;
     case Command::Param: {
         inv.setParameter = words[0] == QLatin1String("set");
-        if (!inv.setParameter && words[0] != QLatin1String("get")) {
-            refusal.refuse(QStringLiteral("param takes get or set, not '%1'").arg(words[0]));
-            break;
-        }
         if (!inv.setParameter && words[1] == QLatin1String("all")) break;
         if (const auto n = numberIn(words[1], 90, 97, QStringLiteral("parameter"),
                                     QStringLiteral("90..97"), refusal))
@@ -233,8 +234,7 @@ void readCommandArguments(Invocation& inv, const QStringList& words,
         // Addresses are 16 bits: a read past the top would wrap round to 0.
         if (!refusal.refused() && inv.address + inv.count > 0x10000)
             refusal.refuse(QStringLiteral("read: %1 bytes from address %2 run past 65535")
-                               .arg(inv.count)
-                               .arg(inv.address));
+                               .arg(words[1], words[0]));
         break;
     case Command::Lcd:
         if (const auto n = numberIn(words[0], 1, 4, QStringLiteral("LCD screen"),
@@ -263,6 +263,7 @@ QString commandWord(Command command) {
 CommandLine parseCommandLine(const QStringList& args, const QString& environmentPort,
                              const QString& defaultFolder) {
     CommandLine line;
+    line.helpHint = QStringLiteral("tamsel-cli --help");
     Invocation& inv = line.invocation;
     Refusal refusal;
     bool help = false;
@@ -393,6 +394,8 @@ CommandLine parseCommandLine(const QStringList& args, const QString& environment
 
     if (refusal.refused()) {
         line.error = refusal.text;
+        if (command)
+            line.helpHint = QStringLiteral("tamsel-cli %1 --help").arg(commandWord(*command));
         return line;
     }
     line.action = CommandLine::Action::Run;

@@ -14,6 +14,7 @@ struct CommandLine {
     Action action = Action::Error;
     Invocation invocation; // Run, and CommandHelp's command
     QString error;         // Error: one line for the operator
+    QString helpHint;      // Error: where to read more, "tamsel-cli read --help"
 };
 
 // Reads the arguments (without the program name). Global options may stand

@@ -132,8 +132,14 @@ QString toolHelp() {
 }
 
 QString commandHelp(Command command) {
-    for (const auto& entry : commandTexts)
-        if (entry.command == command) return QString::fromUtf8(entry.text);
+    for (const auto& entry : commandTexts) {
+        if (entry.command != command) continue;
+        QString text = QString::fromUtf8(entry.text);
+        if (command != Command::Ports)
+            text += QStringLiteral("\nOPTIONS: --port DEVICE (default $TAMSEL_PORT), --baud, "
+                                   "--delay, --fast,\n--folder, --trace; see tamsel-cli --help.\n");
+        return text;
+    }
     return toolHelp();
 }
 

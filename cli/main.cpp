@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return cli::exitDone;
     case cli::CommandLine::Action::Error:
         cli::printErrorLine(
-            QStringLiteral("tamsel-cli: %1 (try tamsel-cli --help)").arg(line.error));
+            QStringLiteral("tamsel-cli: %1 (try %2)").arg(line.error, line.helpHint));
         return cli::exitBadInput;
     case cli::CommandLine::Action::Run:
         break;
