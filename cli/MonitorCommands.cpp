@@ -22,7 +22,8 @@ constexpr int valueWidth = 11;
 class PagePrinter : public monitor::MonitorListener {
   public:
     PagePrinter(MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
-        : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()) {}
+        : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()),
+          columns(inPlace ? platform::stdoutColumns() : 0) {}
 
     void cleared() override { values.clear(); }
     void valuesBegin(bool) override { values.clear(); }
@@ -46,15 +47,30 @@ class PagePrinter : public monitor::MonitorListener {
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString line =
                 QStringLiteral("%1 %2").arg(values.value(i), -valueWidth).arg(rows[i]);
-            text += inPlace ? QLatin1Char('\r') + line + QStringLiteral("\x1b[K\n") : line + u'\n';
+            text += inPlace ? QLatin1Char('\r') + fitted(line) + QStringLiteral("\x1b[K\n")
+                            : line + u'\n';
         }
         writeOut(text);
+    }
+
+    // A line that wrapped would throw the redraw out by a row: tabs are spelled
+    // out and the line cut to the terminal's width.
+    QString fitted(const QString& line) const {
+        QString shown;
+        for (const QChar c : line) {
+            if (c == u'\t')
+                shown += QString(8 - shown.size() % 8, u' ');
+            else
+                shown += c;
+        }
+        return columns > 1 ? shown.left(columns - 1) : shown;
     }
 
     MonitorSession& session;
     const QStringList rows;
     const std::optional<int> cycles;
     const bool inPlace;
+    const int columns;
     QStringList values;
 };
 

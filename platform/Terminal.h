@@ -7,4 +7,7 @@ namespace platform {
 bool stdoutIsTerminal();
 bool stderrIsTerminal();
 
+// Columns of the terminal that standard output goes to; 0 when unknown.
+int stdoutColumns();
+
 } // namespace platform
