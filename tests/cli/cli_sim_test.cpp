@@ -11,8 +11,6 @@
 
 namespace {
 
-const QStringList noOutput;
-
 QStringList lines(const QString& text) {
     QStringList all = text.split(u'\n');
     if (all.back().isEmpty()) all.removeLast();
@@ -36,10 +34,6 @@ QStringList traceTexts(const QString& path) {
         texts << match.captured(2);
     }
     return texts;
-}
-
-std::vector<std::string> frameEntries(const SimProcess& sim, bool everyAttempt = false) {
-    return sentFrames(sim, everyAttempt);
 }
 
 } // namespace
@@ -107,7 +101,7 @@ TEST(CliOnSimulator, ASilentControllerGivesExitTwoAndOneNoComunication) {
     // The first block three times, each followed by a burst; nothing after it.
     const std::string block = "06 00 00 01 02 03 04 05 00 24 00 FF FF -> no reply";
     rig.settledTrace();
-    EXPECT_EQ(frameEntries(rig.sim, true), (std::vector<std::string>{block, block, block}));
+    EXPECT_EQ(sentFrames(rig.sim, true), (std::vector<std::string>{block, block, block}));
     const QString burst = QStringLiteral("sent  08 02 0A FF FF  burst");
     const QString sent = QStringLiteral("sent  06 00 00 01 02 03 04 05 00 24 00 FF FF");
     EXPECT_EQ(traceTexts(trace),
@@ -195,7 +189,7 @@ TEST(CliOnSimulator, MonitorPrintsTwoCyclesOfASmallListingAsTwoBlocks) {
     std::vector<std::string> both = oneCycle;
     both.insert(both.end(), oneCycle.begin(), oneCycle.end());
     rig.settledTrace();
-    EXPECT_EQ(frameEntries(rig.sim), both) << "two cycles and not a read more";
+    EXPECT_EQ(sentFrames(rig.sim), both) << "two cycles and not a read more";
 }
 
 TEST(CliOnSimulator, LcdPrintsTheTwoRowsOfTheScreenWithTheKeyInEveryRead) {
@@ -224,7 +218,7 @@ TEST(CliOnSimulator, SigintMidUploadEndsAfterAWholeFrameWithExit130AndSaysHowFar
     EXPECT_EQ(run.exitCode, 130);
 
     const auto simTrace = rig.settledTrace();
-    const auto frames = frameEntries(rig.sim);
+    const auto frames = sentFrames(rig.sim);
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(run.err,
               QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()));
