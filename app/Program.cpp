@@ -30,8 +30,11 @@ Program::~Program() {
     link.setListener(nullptr);
 }
 
-void Program::start() {
-    window.askForPortAndStart();
+void Program::start(const QString& portText) {
+    if (portText.isEmpty())
+        window.askForPortAndStart();
+    else
+        window.startOn(portText);
     window.show();
 }
 

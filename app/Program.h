@@ -41,8 +41,9 @@ class Program {
     explicit Program(const Services& services);
     ~Program();
 
-    // Start-up (the port prompt), then show the main window.
-    void start();
+    // Start-up (the port prompt, or the port given on the command line), then
+    // show the main window.
+    void start(const QString& portText = QString());
 
     void showPanel();
     void showConfig();

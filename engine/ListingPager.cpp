@@ -38,7 +38,12 @@ void ListingPager::moveBy(int lines) {
 
 std::optional<QStringList> readListingPage(platform::Files& files, const QString& programName,
                                            int start, MonitorSlots& pageSlots, bool dw512) {
-    const auto file = files.openText(listingPath(programName));
+    return readListingFile(files, listingPath(programName), start, pageSlots, dw512);
+}
+
+std::optional<QStringList> readListingFile(platform::Files& files, const QString& path, int start,
+                                           MonitorSlots& pageSlots, bool dw512) {
+    const auto file = files.openText(path);
     if (!file) return std::nullopt;
     QStringList rows;
     for (int skipped = 0; skipped < start; ++skipped) {

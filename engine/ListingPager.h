@@ -33,6 +33,9 @@ std::optional<int> typedLineNumber(const QString& text);
 // listing can't be opened: the slots stay too.
 std::optional<QStringList> readListingPage(platform::Files& files, const QString& programName,
                                            int start, MonitorSlots& pageSlots, bool dw512);
+// The same for a listing given by its path.
+std::optional<QStringList> readListingFile(platform::Files& files, const QString& path, int start,
+                                           MonitorSlots& pageSlots, bool dw512);
 
 // Which page of the listing is on show, and reading it.
 class ListingPager {

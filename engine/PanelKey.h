@@ -46,6 +46,8 @@ class PanelKey {
             held = panelKeys[static_cast<size_t>(index)].code;
     }
     void release() { held = 0; }
+    // Any code the controller may know, as given on the command line.
+    void setCode(std::uint8_t code) { held = code; }
 
   private:
     std::uint8_t held = 0;

@@ -11,6 +11,15 @@ QString programPath(const QString& name, const QString& extension) {
     return platform::programFolder() + name + extension;
 }
 
+QString namedFilePath(const QString& name, const QString& extension, const QString& folder) {
+#ifdef Q_OS_WIN
+    const bool isPath = name.contains(u'/') || name.contains(u'\\');
+#else
+    const bool isPath = name.contains(u'/');
+#endif
+    return isPath ? name : folder + name + extension;
+}
+
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
                            ReadFailure* failure) {
     auto fail = [&](ReadFailure why) {
@@ -51,13 +60,18 @@ MemoryArea uploadArea(int option, bool wide) {
 }
 
 Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area) {
-    Image image;
     const QString path = programPath(name, area.extension);
     if (name.isEmpty()) {
+        Image image;
         image.problem =
             QStringLiteral("No program name was given (the file would be %1).").arg(path);
         return image;
     }
+    return loadImageFile(files, path, area);
+}
+
+Image loadImageFile(platform::Files& files, const QString& path, const MemoryArea& area) {
+    Image image;
     ReadFailure failure = ReadFailure::None;
     QByteArray bytes = readProgramFile(files, path, image.length, &failure);
     if (failure == ReadFailure::Missing)

@@ -14,6 +14,11 @@ namespace transfer {
 // Path of a program file: the fixed program folder, the name as given, the extension.
 QString programPath(const QString& name, const QString& extension);
 
+// Path of a program file named on the command line: a name that contains a path
+// separator is a file path, used as given; any other is a base name in the folder
+// (which ends in its separator), with the extension added.
+QString namedFilePath(const QString& name, const QString& extension, const QString& folder);
+
 enum class ReadFailure { None, Missing, Unreadable, TooLarge };
 
 // No memory area of the controller takes more than this; longer files are not loaded.
@@ -50,6 +55,8 @@ struct Image {
 // than the area: upload and verify check this before anything is sent, because an empty
 // image would send bytes that are in no file and a long one would wrap the address.
 Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area);
+// The same for a file given by its path.
+Image loadImageFile(platform::Files& files, const QString& path, const MemoryArea& area);
 
 enum class Tool { Editor, Compiler };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the controller simulator with a
-# sample program, and then the program itself on it.
+# sample program, and then the program itself on it, with no port to type.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -29,10 +29,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 cat <<MSG
 
-The simulated controller is ready on $link.
-At "SERI PORT NO" type:  $link
-Then try F4/F2 to page the listing of the program 'demo' (F5 sets the name:
-type demo), MONITOR, the LCD1..LCD4 options, O-PANEL and CONFIG.
+The simulated controller is ready on $link, and the program opens it itself.
+Try F4/F2 to page the listing of the program 'demo' (F5 sets the name: type
+demo), MONITOR, the LCD1..LCD4 options, O-PANEL and CONFIG.
 
 MSG
-build/app/tamsel
+build/app/tamsel --port "$link"

@@ -260,6 +260,21 @@ void MainWindow::askForPortAndStart() {
             QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
                 .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", ")));
     }
+    startFresh();
+}
+
+void MainWindow::startOn(const QString& portText) {
+    port = portText;
+    const auto result = services.link.open(port, 9600);
+    if (!result.ok()) {
+        reportOpenFailure(plc::openFailureText(result));
+        askForPortAndStart();
+        return;
+    }
+    startFresh();
+}
+
+void MainWindow::startFresh() {
     program.clear();
     services.panelKey.release();
     services.monitor.running = false;

@@ -60,6 +60,9 @@ class MainWindow : public QWidget,
 
     // Start-up: asks for the port until one opens or the operator cancels.
     void askForPortAndStart();
+    // Start-up on a port given on the command line: opened without asking; when
+    // it can't be, the reason is shown and the prompt asks as above.
+    void startOn(const QString& portText);
     // Unload: the port closes first, then the monitor, the panel and the listing.
     void unload();
 
@@ -84,6 +87,9 @@ class MainWindow : public QWidget,
   private:
     void buildLayout();
     void connectControls();
+
+    // What start-up clears and sets once a port is chosen (or none).
+    void startFresh();
 
     // Run control.
     void changeSpeed();

@@ -64,6 +64,33 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
 }
 
+TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplainedThenAsked) {
+    FakeProgram given;
+    given.program.monitor.running = true;
+    given.w.startOn(QStringLiteral("2"));
+    EXPECT_TRUE(given.dialogs.prompts.isEmpty());
+    EXPECT_TRUE(given.dialogs.messages.isEmpty());
+    EXPECT_TRUE(given.port.isOpen());
+    EXPECT_EQ(given.port.device, QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(given.port.baud, 9600);
+    EXPECT_EQ(given.w.portText(), QStringLiteral("2"));
+    EXPECT_FALSE(given.program.monitor.running);
+    EXPECT_EQ(control<QLineEdit>(given.w, "Text3")->text(), QStringLiteral("30"));
+
+    FakeProgram failing;
+    failing.port.openFailure = noDevice;
+    failing.dialogs.answers = {QStringLiteral("/dev/ttyUSB0")};
+    failing.dialogs.onMessage = [&](const QString&) { failing.port.openFailure.reset(); };
+    failing.w.startOn(QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_EQ(failing.dialogs.messages,
+              QStringList{QStringLiteral(
+                  "The serial port /dev/ttyUSB9 could not be opened: no such device.")});
+    EXPECT_EQ(failing.dialogs.prompts, QStringList{QStringLiteral("SERI PORT NO")});
+    EXPECT_TRUE(failing.port.isOpen());
+    EXPECT_EQ(failing.port.device, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(control<QLineEdit>(failing.w, "Text3")->text(), QStringLiteral("30"));
+}
+
 TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort) {
     FakeProgram f;
     f.w.askForPortAndStart(); // no scripted answer: cancelled

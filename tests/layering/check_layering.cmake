@@ -1,5 +1,5 @@
-# Who may use whom: no engine file includes a Qt Widgets header, and no product
-# file that includes one calls a link exchange itself.
+# Who may use whom: no engine or command-line file includes a Qt Widgets header,
+# and no product file that includes one calls a link exchange itself.
 # Run as: cmake -DSOURCE_DIR=... -DWIDGETS_INCLUDE=... -P check_layering.cmake
 
 function(widgets_headers_of file out)
@@ -16,10 +16,12 @@ endfunction()
 
 set(faults 0)
 file(GLOB_RECURSE engine_files "${SOURCE_DIR}/engine/*.h" "${SOURCE_DIR}/engine/*.cpp")
-foreach(file IN LISTS engine_files)
+# tamsel-cli must run where there is no display.
+file(GLOB_RECURSE cli_files "${SOURCE_DIR}/cli/*.h" "${SOURCE_DIR}/cli/*.cpp")
+foreach(file IN LISTS engine_files cli_files)
     widgets_headers_of("${file}" headers)
     if(headers)
-        message(SEND_ERROR "${file}: the engine includes Qt Widgets headers: ${headers}")
+        message(SEND_ERROR "${file}: includes Qt Widgets headers: ${headers}")
         math(EXPR faults "${faults} + 1")
     endif()
 endforeach()

@@ -1,0 +1,95 @@
+// start, stop, eeprom, status, param and read: one exchange each, or one per
+// parameter or byte.
+
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/HexDump.h"
+#include "cli/Session.h"
+#include "engine/ConfigParams.h"
+#include "engine/RunControl.h"
+
+namespace cli {
+
+namespace {
+int exitFor(const plc::Exchange& exchange) {
+    return exchange.ok() ? exitDone : exitNoCommunication;
+}
+} // namespace
+
+int runControl(const Invocation& inv) {
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+    plc::Link& link = session.link();
+    switch (inv.command) {
+    case Command::Start:
+        return exitFor(runcontrol::startPlc(link));
+    case Command::Stop:
+        return exitFor(runcontrol::stopPlc(link));
+    case Command::Eeprom: {
+        const auto area = static_cast<std::uint8_t>(inv.area);
+        return exitFor(runcontrol::saveEeprom(link, [area] { return area; }));
+    }
+    default:
+        break;
+    }
+    const plc::Exchange status = runcontrol::readErrorStatus(link);
+    if (!status.ok()) return exitNoCommunication;
+    for (const QString& text : runcontrol::errorMessages(status.reply))
+        printErrorLine(text);
+    return exitDone;
+}
+
+int runParam(const Invocation& inv) {
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+    plc::Link& link = session.link();
+    if (inv.setParameter)
+        return exitFor(configparams::writeParameter(
+            link, *inv.parameter - configparams::firstParameter, inv.value));
+
+    configparams::Values values;
+    if (inv.parameter) {
+        const plc::Exchange read =
+            configparams::readPage(link, values, *inv.parameter - configparams::firstParameter);
+        if (read.ok()) printLine(QString::number(read.reply));
+        return exitFor(read);
+    }
+    for (int page = 0; page < configparams::pageCount; ++page) {
+        if (Session::interrupted())
+            return session.interruptedAfter(
+                QStringLiteral("%1 of %2 parameters read").arg(page).arg(configparams::pageCount));
+        const plc::Exchange read = configparams::readPage(link, values, page);
+        if (!read.ok()) return exitNoCommunication;
+        printLine(QStringLiteral("%1 %2").arg(configparams::firstParameter + page).arg(read.reply));
+    }
+    return exitDone;
+}
+
+int runRead(const Invocation& inv) {
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+    QByteArray bytes;
+    auto dump = [&] {
+        for (const QString& line : hexDump(inv.address, bytes))
+            printLine(line);
+    };
+    for (int i = 0; i < inv.count; ++i) {
+        if (Session::interrupted()) {
+            dump();
+            return session.interruptedAfter(
+                QStringLiteral("%1 of %2 bytes read").arg(i).arg(inv.count));
+        }
+        const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(inv.address + i));
+        const plc::Exchange read = session.link().readByte(address);
+        if (!read.ok()) {
+            dump();
+            return exitNoCommunication;
+        }
+        bytes.append(static_cast<char>(read.reply));
+    }
+    dump();
+    return exitDone;
+}
+
+} // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace cli {
+
+// What the exit code tells a script.
+enum ExitCode {
+    exitDone = 0,
+    exitDiffers = 1,         // verify found differences
+    exitNoCommunication = 2, // or the port can't be opened
+    exitBadInput = 3,        // usage or file problem: nothing was sent
+    exitInterrupted = 130,
+};
+
+} // namespace cli

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/Invocation.h"
+
+#include <QString>
+
+namespace cli {
+
+QString toolHelp();
+QString commandHelp(Command command);
+
+} // namespace cli

@@ -1,0 +1,162 @@
+// monitor and lcd: the engine's monitor loop, printed.
+
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/Session.h"
+#include "engine/ListingPager.h"
+#include "engine/MonitorCycle.h"
+#include "engine/ProgramFiles.h"
+#include "platform/Files.h"
+#include "platform/Terminal.h"
+
+namespace cli {
+
+namespace {
+
+// Wide enough for every value the monitor shows, -2147483648 being the widest.
+constexpr int valueWidth = 11;
+
+// Prints the listing page with a value beside each row once per cycle: in place
+// on a terminal, else as a block of lines per cycle with a blank line between.
+class PagePrinter : public monitor::MonitorListener {
+  public:
+    PagePrinter(MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
+        : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()),
+          columns(inPlace ? platform::stdoutColumns() : 0) {}
+
+    void cleared() override { values.clear(); }
+    void valuesBegin(bool) override { values.clear(); }
+    void valueRow(const QString& row) override { values << row; }
+    void valuesEnd() override {
+        print();
+        ++shown;
+        if (cycles && shown >= *cycles) session.running = false;
+    }
+    void lcdText(const QString&) override {}
+    void stoppedByFailure() override { failed = true; }
+
+    int shown = 0;
+    bool failed = false;
+
+  private:
+    void print() const {
+        QString text;
+        if (shown > 0)
+            text += inPlace ? QStringLiteral("\x1b[%1A").arg(rows.size()) : QStringLiteral("\n");
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString line =
+                QStringLiteral("%1 %2").arg(values.value(i), -valueWidth).arg(rows[i]);
+            text += inPlace ? QLatin1Char('\r') + fitted(line) + QStringLiteral("\x1b[K\n")
+                            : line + u'\n';
+        }
+        writeOut(text);
+    }
+
+    // A line that wrapped would throw the redraw out by a row: tabs are spelled
+    // out and the line cut to the terminal's width.
+    QString fitted(const QString& line) const {
+        QString shown;
+        for (const QChar c : line) {
+            if (c == u'\t')
+                shown += QString(8 - shown.size() % 8, u' ');
+            else
+                shown += c;
+        }
+        return columns > 1 ? shown.left(columns - 1) : shown;
+    }
+
+    MonitorSession& session;
+    const QStringList rows;
+    const std::optional<int> cycles;
+    const bool inPlace;
+    const int columns;
+    QStringList values;
+};
+
+// Keeps the LCD screen's text until both rows are in, then ends the monitor.
+class ScreenReader : public monitor::MonitorListener {
+  public:
+    explicit ScreenReader(MonitorSession& session) : session(session) {}
+
+    void cleared() override {}
+    void valuesBegin(bool) override {}
+    void valueRow(const QString&) override {}
+    void valuesEnd() override {}
+    void lcdText(const QString& text) override {
+        // First the top row and its line end, then both rows (a row may hold any byte).
+        if (rows.isEmpty()) {
+            rows << text.chopped(2);
+            return;
+        }
+        rows << text.mid(rows.front().size() + 2);
+        session.running = false;
+    }
+    void stoppedByFailure() override { failed = true; }
+
+    QStringList rows;
+    bool failed = false;
+
+  private:
+    MonitorSession& session;
+};
+
+// What an LCD byte shows as; control codes would drive the terminal instead.
+QString printable(const QString& row) {
+    QString text = row;
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'.';
+    return text;
+}
+
+} // namespace
+
+int runMonitor(const Invocation& inv) {
+    platform::DiskFiles files;
+    const QString path = transfer::namedFilePath(inv.name, QStringLiteral(".stl"), inv.folder);
+    MonitorSession monitorSession;
+    const auto rows =
+        monitor::readListingFile(files, path, inv.line, monitorSession.pageSlots, inv.wide);
+    if (!rows) {
+        printErrorLine(files.fileLength(path)
+                           ? QStringLiteral("The listing %1 could not be read.").arg(path)
+                           : QStringLiteral("The listing %1 does not exist.").arg(path));
+        return exitBadInput;
+    }
+    if (rows->isEmpty()) {
+        printErrorLine(QStringLiteral("The listing %1 has no line %2.").arg(path).arg(inv.line));
+        return exitBadInput;
+    }
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+
+    monitorSession.mode = MonitorSession::Mode::Plc;
+    monitorSession.hexDisplay = inv.hex;
+    monitorSession.running = true;
+    PagePrinter printer(monitorSession, *rows, inv.cycles);
+    const opanel::PanelKey noKey;
+    monitor::runMonitor(monitorSession, session.link(), noKey, printer, Session::steps());
+    if (printer.failed) return exitNoCommunication;
+    if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
+    return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
+}
+
+int runLcd(const Invocation& inv) {
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+    MonitorSession monitorSession;
+    monitorSession.mode = static_cast<MonitorSession::Mode>(
+        static_cast<int>(MonitorSession::Mode::Lcd1) + inv.screen - 1);
+    monitorSession.running = true;
+    opanel::PanelKey key;
+    key.setCode(inv.key);
+    ScreenReader screen(monitorSession);
+    monitor::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
+    for (const QString& row : screen.rows)
+        printLine(printable(row));
+    if (screen.failed) return exitNoCommunication;
+    if (screen.rows.size() == 2) return exitDone;
+    return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));
+}
+
+} // namespace cli

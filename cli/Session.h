@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/Invocation.h"
+#include "engine/Link.h"
+#include "engine/Steps.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Sleeper.h"
+#include "platform/TraceFile.h"
+
+#include <optional>
+
+namespace cli {
+
+// Tells the link's failures on standard error, a line where the window shows a
+// message box.
+class ErrorLineListener : public plc::LinkListener {
+  public:
+    void exchangeFailed(const plc::LinkFailure& failure) override;
+    void portUnavailable(const platform::OpenResult& result) override;
+};
+
+// The link on the port that the command line names, with its settings and trace,
+// for one command.
+class Session {
+  public:
+    explicit Session(const Invocation& invocation);
+    ~Session();
+
+    // Opens the trace file, then the port. nullopt when the command can go on;
+    // else the exit code, the reason told.
+    std::optional<int> open();
+    plc::Link& link() { return link_; }
+
+    // Nothing to yield to between two steps; Ctrl-C stops there.
+    static Steps steps();
+    static bool interrupted();
+    // Closes the port, says how far the command got, and gives the exit code.
+    int interruptedAfter(const QString& howFar);
+
+  private:
+    const Invocation& invocation;
+    platform::QtSerialPort port;
+    platform::ThreadSleeper sleeper;
+    platform::TraceFile trace;
+    ErrorLineListener listener;
+    plc::Link link_;
+};
+
+} // namespace cli

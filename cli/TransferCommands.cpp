@@ -1,0 +1,132 @@
+// upload and verify.
+
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/ProgressBar.h"
+#include "cli/Session.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
+#include "platform/Files.h"
+
+#include <array>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+class UploadProgress : public transfer::UploadListener {
+  public:
+    UploadProgress(ProgressBar& bar, std::int32_t length) : bar(bar), length(length) {}
+    void blockWritten(std::int32_t offset) override { bar.update(std::min(offset + 5, length)); }
+
+  private:
+    ProgressBar& bar;
+    std::int32_t length;
+};
+
+class VerifyRows : public transfer::VerifyListener {
+  public:
+    explicit VerifyRows(ProgressBar& bar) : bar(bar) {}
+    void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override {
+        rows.push_back({offset, computer, plc});
+    }
+    void byteCompared(std::int32_t offset) override { bar.update(offset + 1); }
+
+    std::vector<std::array<int, 3>> rows;
+
+  private:
+    ProgressBar& bar;
+};
+
+// The verdict as one JSON object, its keys in the order scripts are told.
+QString verifyJson(bool verified, std::int32_t length,
+                   const std::vector<std::array<int, 3>>& rows) {
+    QStringList differences;
+    for (const auto& row : rows)
+        differences << QStringLiteral(R"({"address": %1, "computer": %2, "plc": %3})")
+                           .arg(row[0])
+                           .arg(row[1])
+                           .arg(row[2]);
+    return QStringLiteral(R"({"verified": %1, "length": %2, "differences": [%3]})")
+        .arg(verified ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(length)
+        .arg(differences.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+int runUpload(const Invocation& inv) {
+    platform::DiskFiles files;
+    const transfer::MemoryArea area = transfer::uploadArea(inv.area, inv.wide);
+    const transfer::Image image = transfer::loadImageFile(
+        files, transfer::namedFilePath(inv.name, area.extension, inv.folder), area);
+    if (!image.ok()) {
+        printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
+        return exitBadInput;
+    }
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+
+    ProgressBar bar(image.length);
+    UploadProgress progress(bar, image.length);
+    const auto result = transfer::upload(session.link(), image, area, progress, Session::steps());
+    bar.finish();
+    const QString howFar =
+        QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
+    switch (result.end) {
+    case transfer::TransferEnd::Done:
+        return exitDone;
+    case transfer::TransferEnd::Failed:
+        printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
+        return exitNoCommunication;
+    case transfer::TransferEnd::Stopped:
+        break;
+    }
+    return session.interruptedAfter(howFar);
+}
+
+int runVerify(const Invocation& inv) {
+    platform::DiskFiles files;
+    const transfer::MemoryArea area = transfer::programArea(inv.wide);
+    const transfer::Image image = transfer::loadImageFile(
+        files, transfer::namedFilePath(inv.name, area.extension, inv.folder), area);
+    if (!image.ok()) {
+        printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
+        return exitBadInput;
+    }
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+
+    // The trailing 0 is compared too.
+    ProgressBar bar(image.length + 1);
+    VerifyRows found(bar);
+    const auto result = transfer::verify(session.link(), image, area, found, Session::steps());
+    bar.finish();
+    const bool verified = result.end == transfer::VerifyEnd::Verified;
+    if (inv.json)
+        printLine(verifyJson(verified, image.length, found.rows));
+    else
+        for (const auto& row : found.rows)
+            printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
+    const QString howFar =
+        QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
+    switch (result.end) {
+    case transfer::VerifyEnd::Verified:
+        printErrorLine(QStringLiteral("Program Verify"));
+        return exitDone;
+    case transfer::VerifyEnd::Differs:
+        printErrorLine(QStringLiteral("Program Dont Verify"));
+        return exitDiffers;
+    case transfer::VerifyEnd::Failed:
+        printErrorLine(QStringLiteral("Program Dont Verify"));
+        printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
+        return exitNoCommunication;
+    case transfer::VerifyEnd::Stopped:
+        break;
+    }
+    return session.interruptedAfter(howFar);
+}
+
+} // namespace cli

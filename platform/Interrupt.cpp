@@ -1,0 +1,32 @@
+#include "platform/Interrupt.h"
+
+#include <csignal>
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t requested = 0;
+
+extern "C" void noteInterrupt(int) {
+    requested = 1;
+}
+} // namespace
+
+void catchInterrupts() {
+#ifdef _WIN32
+    std::signal(SIGINT, noteInterrupt);
+#else
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // A write or read of the serial port that the signal meets goes on.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+#endif
+}
+
+bool interruptRequested() {
+    return requested != 0;
+}
+
+} // namespace platform

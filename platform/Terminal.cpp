@@ -1,0 +1,31 @@
+#include "platform/Terminal.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+bool stdoutIsTerminal() {
+    return isatty(1) != 0;
+}
+
+bool stderrIsTerminal() {
+    return isatty(2) != 0;
+}
+
+int stdoutColumns() {
+#ifdef _WIN32
+    return 0;
+#else
+    winsize size{};
+    if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+#endif
+}
+
+} // namespace platform

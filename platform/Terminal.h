@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+
+// Whether standard output or standard error goes to a terminal (and not into a
+// pipe or a file): what a command-line face draws in place depends on it.
+bool stdoutIsTerminal();
+bool stderrIsTerminal();
+
+// Columns of the terminal that standard output goes to; 0 when unknown.
+int stdoutColumns();
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "tests/cli/CliRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+    args.insert(args.end(), {"--turnaround-us", "8000"});
+    return args;
+}
+} // namespace
+
+CliRig::CliRig(std::vector<std::string> simArgs) : sim(withTurnaround(std::move(simArgs))) {
+    QDir().mkpath(folder());
+    QDir().mkpath(dir.path() + QStringLiteral("/home/nordak"));
+}
+
+QStringList CliRig::onTheSimulator(const QStringList& args) const {
+    return QStringList{QStringLiteral("--port"),  QString::fromStdString(sim.linkPath()),
+                       QStringLiteral("--baud"),  QStringLiteral("115200"),
+                       QStringLiteral("--delay"), QStringLiteral("40")} +
+           args;
+}
+
+void CliRig::start(QProcess& process, const QStringList& args) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path() + QStringLiteral("/home"));
+    env.remove(QStringLiteral("TAMSEL_PORT"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TAMSEL_CLI_PATH), args);
+    EXPECT_TRUE(process.waitForStarted(10000));
+}
+
+CliRun CliRig::finish(QProcess& process) {
+    CliRun result;
+    const bool ended = process.waitForFinished(60000);
+    EXPECT_TRUE(ended) << "tamsel-cli did not end in time";
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(5000);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+    }
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+CliRun CliRig::run(const QStringList& args) const {
+    QProcess process;
+    start(process, args);
+    return finish(process);
+}
+
+void CliRig::write(const QString& fileName, const QByteArray& bytes) const {
+    QFile file(folder() + fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::vector<std::string> CliRig::settledTrace() const {
+    // The simulator reports a partial frame after 100 ms of silence.
+    QThread::msleep(400);
+    return sim.traceLines();
+}
+
+QByteArray counting(int n) {
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>(i % 255 + 1);
+    return bytes;
+}

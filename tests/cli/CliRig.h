@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+// What one run of tamsel-cli gave.
+struct CliRun {
+    int exitCode = -1; // -1: it crashed or did not end in time
+    QString out;
+    QString err;
+};
+
+// tamsel-cli as a process against its own simulator, in a home folder of its own
+// (so the default program folder is a fresh one) and without TAMSEL_PORT.
+//
+// The simulator thinks 8 ms before each reply, so that a reply never meets the
+// input flush that follows every frame, even on a loaded machine; the runs talk
+// at 115200 bit/s with a 40 ms reply delay unless a test says otherwise.
+class CliRig {
+  public:
+    explicit CliRig(std::vector<std::string> simArgs = {});
+
+    // The link, speed and delay options, then args.
+    QStringList onTheSimulator(const QStringList& args) const;
+    // Runs to the end (a minute at most).
+    CliRun run(const QStringList& args) const;
+    // Starts a run and leaves it going.
+    void start(QProcess& process, const QStringList& args) const;
+    static CliRun finish(QProcess& process);
+
+    // The folder given with --folder, ending in "/".
+    QString folder() const { return dir.path() + QStringLiteral("/files/"); }
+    void write(const QString& fileName, const QByteArray& bytes) const;
+    // The simulator's trace once it has been quiet long enough to have told
+    // every byte it got, a partial frame included.
+    std::vector<std::string> settledTrace() const;
+
+    QTemporaryDir dir;
+    SimProcess sim;
+};
+
+// Bytes 1, 2, ... n.
+QByteArray counting(int n);

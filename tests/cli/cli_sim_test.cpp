@@ -1,0 +1,299 @@
+// tamsel-cli as a process against the controller simulator: its exit codes, what
+// it prints, and what crossed the line, with the simulator's trace as the witness.
+#include "tests/cli/CliRig.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList lines(const QString& text) {
+    QStringList all = text.split(u'\n');
+    if (all.back().isEmpty()) all.removeLast();
+    return all;
+}
+
+// The trace file's lines without their time column, after checking that every
+// line has one and that time never runs backwards.
+QStringList traceTexts(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QRegularExpression timed(QStringLiteral("^ *(\\d+) (.*)$"));
+    QStringList texts;
+    long long last = 0;
+    for (const QString& line : lines(QString::fromUtf8(file.readAll()))) {
+        const auto match = timed.match(line);
+        EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+        const long long ms = match.captured(1).toLongLong();
+        EXPECT_GE(ms, last) << line.toStdString();
+        last = ms;
+        texts << match.captured(2);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(CliOnSimulator, UploadThenVerifyGoRoundTripWithExitZero) {
+    CliRig rig;
+    rig.write(QStringLiteral("demo.plx"), counting(23));
+
+    const CliRun upload = rig.run(rig.onTheSimulator({"upload", "demo", "--folder", rig.folder()}));
+    EXPECT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(upload.out, QString());
+    EXPECT_EQ(upload.err, QString()) << "no bar into a pipe, no message on success";
+
+    // A name with a path separator is the file itself.
+    const CliRun verify = rig.run(rig.onTheSimulator({"verify", rig.folder() + "demo.plx"}));
+    EXPECT_EQ(verify.exitCode, 0);
+    EXPECT_EQ(verify.out, QString());
+    EXPECT_EQ(verify.err, QStringLiteral("Program Verify\n"));
+
+    const auto frames = waitForFrames(rig.sim, 29);
+    ASSERT_EQ(frames.size(), 29u) << "5 blocks, then 23 bytes and the trailing 0";
+    EXPECT_EQ(frames[0], "06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5");
+    EXPECT_EQ(frames[4], "42 00 00 15 16 17 00 00 14 24 00 FF FF -> A5");
+    EXPECT_EQ(frames[5], "25 00 01 00 00 24 00 FF FF -> 01");
+    EXPECT_EQ(frames[28], "3C 00 01 00 17 24 00 FF FF -> 00");
+}
+
+TEST(CliOnSimulator, VerifyWithDifferencesExitsOneWithTheRowsOrOneJsonObject) {
+    CliRig rig({"--set", "0x2403=0x99", "--set", "0x2407=7", "--set", "0x240A=5"});
+    QByteArray file(10, '\0');
+    file[3] = 4;
+    rig.write(QStringLiteral("mixer.plx"), file);
+    const QStringList args = rig.onTheSimulator({"verify", "mixer", "--folder", rig.folder()});
+
+    const CliRun rows = rig.run(args);
+    EXPECT_EQ(rows.exitCode, 1);
+    EXPECT_EQ(rows.out, QStringLiteral("3 4 153\n7 0 7\n10 0 5\n"));
+    EXPECT_EQ(rows.err, QStringLiteral("Program Dont Verify\n"));
+
+    const CliRun json = rig.run(args + QStringList{"--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out, QStringLiteral(R"({"verified": false, "length": 10, "differences": [)"
+                                       R"({"address": 3, "computer": 4, "plc": 153}, )"
+                                       R"({"address": 7, "computer": 0, "plc": 7}, )"
+                                       R"({"address": 10, "computer": 0, "plc": 5}]})"
+                                       "\n"));
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(parsed.object().value(QStringLiteral("length")).toInt(), 10);
+}
+
+TEST(CliOnSimulator, ASilentControllerGivesExitTwoAndOneNoComunication) {
+    CliRig rig({"--silent"});
+    rig.write(QStringLiteral("demo.plx"), counting(12));
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+
+    const CliRun run =
+        rig.run(rig.onTheSimulator({"upload", "demo", "--folder", rig.folder(), "--trace", trace}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(lines(run.err).count(QStringLiteral("No Comunication")), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("\nUpload stopped: 0 of 12 bytes written.\n")))
+        << run.err.toStdString();
+
+    // The first block three times, each followed by a burst; nothing after it.
+    const std::string block = "06 00 00 01 02 03 04 05 00 24 00 FF FF -> no reply";
+    rig.settledTrace();
+    EXPECT_EQ(sentFrames(rig.sim, true), (std::vector<std::string>{block, block, block}));
+    const QString burst = QStringLiteral("sent  08 02 0A FF FF  burst");
+    const QString sent = QStringLiteral("sent  06 00 00 01 02 03 04 05 00 24 00 FF FF");
+    EXPECT_EQ(traceTexts(trace),
+              (QStringList{burst, sent, "reply none  retried", burst, sent, "reply none  retried",
+                           burst, sent, "reply none  failed", burst}));
+}
+
+TEST(CliOnSimulator, ParamSetThenParamGet) {
+    CliRig rig;
+    const CliRun set = rig.run(rig.onTheSimulator({"param", "set", "96", "7"}));
+    EXPECT_EQ(set.exitCode, 0);
+    EXPECT_EQ(set.out + set.err, QString());
+
+    const CliRun one = rig.run(rig.onTheSimulator({"param", "get", "96"}));
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out, QStringLiteral("7\n"));
+
+    const CliRun all = rig.run(rig.onTheSimulator({"param", "get", "all"}));
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out, QStringLiteral("90 2\n91 4\n92 2\n93 1\n94 4\n95 1\n96 7\n97 1\n"));
+    EXPECT_EQ(all.err, QString());
+
+    const auto frames = waitForFrames(rig.sim, 10);
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames[0], "7C 00 15 07 60 00 00 FF FF -> A5");
+    EXPECT_EQ(frames[1], "74 00 14 00 60 00 00 FF FF -> 07");
+    EXPECT_EQ(frames[2], "6E 00 14 00 5A 00 00 FF FF -> 02");
+    EXPECT_EQ(frames[9], "75 00 14 00 61 00 00 FF FF -> 01");
+}
+
+TEST(CliOnSimulator, StatusPrintsTheErrorTextsOfTheReportedBits) {
+    CliRig rig({"--error-status", "0x12"});
+    const CliRun run = rig.run(rig.onTheSimulator({"status"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err, QStringLiteral("Program Defect\nPC-Stop\n"));
+    EXPECT_EQ(waitForFrames(rig.sim, 1),
+              std::vector<std::string>{"05 00 05 00 00 00 00 FF FF -> 12"});
+}
+
+TEST(CliOnSimulator, ReadDumpsAPresetRangeInHex) {
+    CliRig rig({"--set", "0x2FFE=0x54", "--set", "0x2FFF=0x41", "--set", "0x3000=0x4D", "--set",
+                "0x3001=0x0A"});
+    const CliRun run = rig.run(rig.onTheSimulator({"read", "0x2FF8", "20"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(
+        lines(run.out),
+        (QStringList{"2FF8  00 00 00 00 00 00 54 41 4D 0A 00 00 00 00 00 00  |......TAM.......|",
+                     "3008  00 00 00 00                                      |....|"}));
+    EXPECT_EQ(run.err, QString());
+    const auto frames = waitForFrames(rig.sim, 20);
+    ASSERT_EQ(frames.size(), 20u);
+    EXPECT_EQ(frames[0], "28 01 01 00 F8 2F 00 FF FF -> 00");
+    EXPECT_EQ(frames[6], "2E 01 01 00 FE 2F 00 FF FF -> 54");
+    EXPECT_EQ(frames[19], "3C 00 01 00 0B 30 00 FF FF -> 00");
+}
+
+TEST(CliOnSimulator, MonitorPrintsTwoCyclesOfASmallListingAsTwoBlocks) {
+    CliRig rig({"--set", "0x2214=0xFF", "--set", "0x2215=0xFF", "--set", "0x2216=0x34", "--set",
+                "0x2217=0x12", "--set", "0x221A=0x01", "--set", "0x221C=0x80", "--set",
+                "0x221D=0x01"});
+    rig.write(QStringLiteral("small.stl"),
+              "LDW 10\nLDW 11\nLDW32 12\nDA 14 8\nDA 14 7\nDAN 14 9\n");
+
+    const CliRun run = rig.run(
+        rig.onTheSimulator({"monitor", "small", "--folder", rig.folder(), "--cycles", "2"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString block = QStringLiteral("-1           0 -LDW 10\n"
+                                         "4660         1 -LDW 11\n"
+                                         "65536        2 -LDW32 12\n"
+                                         "1            3 -DA 14 8\n"
+                                         "1            4 -DA 14 7\n"
+                                         "0            5 -DAN 14 9\n");
+    EXPECT_EQ(run.out, block + QStringLiteral("\n") + block);
+    EXPECT_EQ(run.err, QString());
+
+    const std::vector<std::string> oneCycle = {
+        "37 00 01 00 14 22 00 FF FF -> FF", "38 00 01 00 15 22 00 FF FF -> FF",
+        "39 00 01 00 16 22 00 FF FF -> 34", "3A 00 01 00 17 22 00 FF FF -> 12",
+        "3B 00 01 00 18 22 00 FF FF -> 00", "3C 00 01 00 19 22 00 FF FF -> 00",
+        "3D 00 01 00 1A 22 00 FF FF -> 01", "3E 00 01 00 1B 22 00 FF FF -> 00",
+        "40 00 01 00 1D 22 00 FF FF -> 01", "3F 00 01 00 1C 22 00 FF FF -> 80",
+        "40 00 01 00 1D 22 00 FF FF -> 01",
+    };
+    std::vector<std::string> both = oneCycle;
+    both.insert(both.end(), oneCycle.begin(), oneCycle.end());
+    rig.settledTrace();
+    EXPECT_EQ(sentFrames(rig.sim), both) << "two cycles and not a read more";
+}
+
+TEST(CliOnSimulator, LcdPrintsTheTwoRowsOfTheScreenWithTheKeyInEveryRead) {
+    CliRig rig;
+    const CliRun run = rig.run(rig.onTheSimulator({"lcd", "1", "--key", "0x23"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("SIM PLC  STOPPED\nKEY 0x23 ENTER  \n"));
+    EXPECT_EQ(run.err, QString());
+    const auto frames = waitForFrames(rig.sim, 32);
+    ASSERT_EQ(frames.size(), 32u);
+    EXPECT_EQ(frames[0].substr(0, 26), "D6 00 08 23 70 3B 00 FF FF");
+    EXPECT_EQ(frames[31].substr(0, 26), "F5 00 08 23 8F 3B 00 FF FF");
+}
+
+TEST(CliOnSimulator, SigintMidUploadEndsAfterAWholeFrameWithExit130AndSaysHowFar) {
+    CliRig rig;
+    rig.write(QStringLiteral("big.plx"), counting(1000));
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+    QProcess process;
+    // 300 ms a block: the signal comes while a block is on its way.
+    rig.start(process, rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder",
+                                           rig.folder(), "--trace", trace}));
+    ASSERT_GE(waitForFrames(rig.sim, 3, std::chrono::seconds(20)).size(), 3u);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const CliRun run = CliRig::finish(process);
+    EXPECT_EQ(run.exitCode, 130);
+
+    const auto simTrace = rig.settledTrace();
+    const auto frames = sentFrames(rig.sim);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(run.err,
+              QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()));
+    std::string lastHeard;
+    for (const auto& line : simTrace) {
+        EXPECT_EQ(line.find("(junk)"), std::string::npos) << line;
+        EXPECT_EQ(line.find("(bad checksum)"), std::string::npos) << line;
+        if (line.rfind("note ", 0) != 0) lastHeard = line;
+    }
+    EXPECT_EQ(lastHeard.rfind("frame ", 0), 0u) << lastHeard;
+    EXPECT_EQ(traceTexts(trace).back(), QStringLiteral("reply A5  good"));
+}
+
+TEST(CliOnSimulator, BadInputGivesOneLineAndExitThreeWithNothingOnTheWire) {
+    CliRig rig;
+    rig.write(QStringLiteral("demo.plx"), counting(12));
+    rig.write(QStringLiteral("big.lcd"), QByteArray(17406, 'x')); // the Pmetre area holds 17405
+    const QString f = rig.folder();
+    const std::vector<QStringList> cases = {
+        {"frobnicate"},
+        {"upload"},
+        {"verify", "demo", "extra", "--folder", f},
+        {"param", "set", "90"},
+        {"read"},
+        {"read", "65536"},
+        {"read", "-1"},
+        {"read", "0", "65536"},
+        {"read", "0xFFF0", "32"},
+        {"read", "12ab"},
+        {"param", "get", "89"},
+        {"param", "set", "98", "1"},
+        {"param", "set", "90", "256"},
+        {"lcd", "5"},
+        {"lcd", "0"},
+        {"lcd", "1", "--key", "256"},
+        {"eeprom", "flash"},
+        {"start", "--json"},
+        {"--baud", "4800", "start"},
+        {"--delay", "fast", "start"},
+        {"upload", "missing", "--folder", f},
+        {"upload", "big", "--area", "pmetre", "--folder", f},
+        {"monitor", "missing", "--folder", f},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_EQ(lines(run.err).size(), 1) << what << ": " << run.err.toStdString();
+    }
+    const CliRun noPort = rig.run({"start"});
+    EXPECT_EQ(noPort.exitCode, 3);
+    EXPECT_EQ(noPort.err,
+              QStringLiteral("tamsel-cli: no port: give --port DEVICE or set TAMSEL_PORT "
+                             "(try tamsel-cli start --help)\n"));
+
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
+TEST(CliOnSimulator, TraceHasALinePerFrameAndPerReplyWithItsVerdict) {
+    // Every second reply is lost, so the second read is retried.
+    CliRig rig({"--drop-every", "2", "--set", "0x3000=0x41", "--set", "0x3001=0x42"});
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+    const CliRun run = rig.run(rig.onTheSimulator({"--trace", trace, "read", "0x3000", "2"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              QStringLiteral("3000  41 42") + QString(44, u' ') + QStringLiteral("|AB|\n"));
+
+    EXPECT_EQ(traceTexts(trace), (QStringList{
+                                     "sent  31 00 01 00 00 30 00 FF FF",
+                                     "reply 41  good",
+                                     "sent  32 00 01 00 01 30 00 FF FF",
+                                     "reply none  retried",
+                                     "sent  08 02 0A FF FF  burst",
+                                     "sent  32 00 01 00 01 30 00 FF FF",
+                                     "reply 42  good",
+                                 }));
+}
