@@ -17,7 +17,11 @@ QString namedFilePath(const QString& name, const QString& extension, const QStri
 #else
     const bool isPath = name.contains(u'/');
 #endif
-    return isPath ? name : folder + name + extension;
+    if (isPath) return name;
+    // "demo.plx" for "demo" names the same file: the extension is not added twice.
+    if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size())
+        return folder + name;
+    return folder + name + extension;
 }
 
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,

@@ -16,7 +16,7 @@ QString programPath(const QString& name, const QString& extension);
 
 // Path of a program file named on the command line: a name that contains a path
 // separator is a file path, used as given; any other is a base name in the folder
-// (which ends in its separator), with the extension added.
+// (which ends in its separator), with the extension added unless it ends in it.
 QString namedFilePath(const QString& name, const QString& extension, const QString& folder);
 
 enum class ReadFailure { None, Missing, Unreadable, TooLarge };

@@ -106,3 +106,23 @@ TEST(UploadArea, OptionsAndFiveTwelveDwChooseFileAndBase) {
     EXPECT_EQ(transfer::uploadArea(1, false).extension, QStringLiteral(".lcd"));
     EXPECT_EQ(transfer::uploadArea(2, false).extension, QStringLiteral(".lcd"));
 }
+
+TEST(NamedFilePath, ABaseNameGoesInTheFolderAndAPathIsUsedAsGiven) {
+    const QString folder = QStringLiteral("/plc/");
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"mixer", "/plc/mixer.plx"},
+        {"mixer.plx", "/plc/mixer.plx"},
+        {"mixer.PLX", "/plc/mixer.PLX"},
+        {"line.v2", "/plc/line.v2.plx"},
+        {".plx", "/plc/.plx.plx"},
+        {"./mixer", "./mixer"},
+        {"/home/op/mixer.bin", "/home/op/mixer.bin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transfer::namedFilePath(QLatin1String(c.name), QStringLiteral(".plx"), folder),
+                  QLatin1String(c.path))
+            << c.name;
+}
