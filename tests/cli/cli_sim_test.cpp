@@ -1,6 +1,7 @@
 // tamsel-cli as a process against the controller simulator: its exit codes, what
 // it prints, and what crossed the line, with the simulator's trace as the witness.
 #include "tests/cli/CliRig.h"
+#include "tests/support/SmallListing.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -160,11 +161,8 @@ TEST(CliOnSimulator, ReadDumpsAPresetRangeInHex) {
 }
 
 TEST(CliOnSimulator, MonitorPrintsTwoCyclesOfASmallListingAsTwoBlocks) {
-    CliRig rig({"--set", "0x2214=0xFF", "--set", "0x2215=0xFF", "--set", "0x2216=0x34", "--set",
-                "0x2217=0x12", "--set", "0x221A=0x01", "--set", "0x221C=0x80", "--set",
-                "0x221D=0x01"});
-    rig.write(QStringLiteral("small.stl"),
-              "LDW 10\nLDW 11\nLDW32 12\nDA 14 8\nDA 14 7\nDAN 14 9\n");
+    CliRig rig(smallListing::presets());
+    rig.write(QStringLiteral("small.stl"), (smallListing::lines().join(u'\n') + u'\n').toLatin1());
 
     const CliRun run = rig.run(
         rig.onTheSimulator({"monitor", "small", "--folder", rig.folder(), "--cycles", "2"}));
@@ -178,14 +176,7 @@ TEST(CliOnSimulator, MonitorPrintsTwoCyclesOfASmallListingAsTwoBlocks) {
     EXPECT_EQ(run.out, block + QStringLiteral("\n") + block);
     EXPECT_EQ(run.err, QString());
 
-    const std::vector<std::string> oneCycle = {
-        "37 00 01 00 14 22 00 FF FF -> FF", "38 00 01 00 15 22 00 FF FF -> FF",
-        "39 00 01 00 16 22 00 FF FF -> 34", "3A 00 01 00 17 22 00 FF FF -> 12",
-        "3B 00 01 00 18 22 00 FF FF -> 00", "3C 00 01 00 19 22 00 FF FF -> 00",
-        "3D 00 01 00 1A 22 00 FF FF -> 01", "3E 00 01 00 1B 22 00 FF FF -> 00",
-        "40 00 01 00 1D 22 00 FF FF -> 01", "3F 00 01 00 1C 22 00 FF FF -> 80",
-        "40 00 01 00 1D 22 00 FF FF -> 01",
-    };
+    const std::vector<std::string> oneCycle = smallListing::cycleFrames();
     std::vector<std::string> both = oneCycle;
     both.insert(both.end(), oneCycle.begin(), oneCycle.end());
     rig.settledTrace();

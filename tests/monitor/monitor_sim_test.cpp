@@ -4,6 +4,7 @@
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
+#include "tests/support/SmallListing.h"
 #include "windows/LcdBox.h"
 
 #include <QCheckBox>
@@ -51,11 +52,8 @@ struct SimMonitor : SimProgramOn<MemoryFiles> {
 } // namespace
 
 TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
-    SimMonitor s({"--set", "0x2214=0xFF", "--set", "0x2215=0xFF", "--set", "0x2216=0x34", "--set",
-                  "0x2217=0x12", "--set", "0x221A=0x01", "--set", "0x221C=0x80", "--set",
-                  "0x221D=0x01"});
-    s.page({QStringLiteral("LDW 10"), QStringLiteral("LDW 11"), QStringLiteral("LDW32 12"),
-            QStringLiteral("DA 14 8"), QStringLiteral("DA 14 7"), QStringLiteral("DAN 14 9")});
+    SimMonitor s(smallListing::presets());
+    s.page(smallListing::lines());
 
     std::vector<QStringList> cycles;
     AtYields probe([&] {
@@ -79,14 +77,7 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     EXPECT_EQ(control<QPushButton>(s.w, "Command6")->text(), QStringLiteral("MONITOR"));
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
-    const std::vector<std::string> oneCycle = {
-        "37 00 01 00 14 22 00 FF FF -> FF", "38 00 01 00 15 22 00 FF FF -> FF",
-        "39 00 01 00 16 22 00 FF FF -> 34", "3A 00 01 00 17 22 00 FF FF -> 12",
-        "3B 00 01 00 18 22 00 FF FF -> 00", "3C 00 01 00 19 22 00 FF FF -> 00",
-        "3D 00 01 00 1A 22 00 FF FF -> 01", "3E 00 01 00 1B 22 00 FF FF -> 00",
-        "40 00 01 00 1D 22 00 FF FF -> 01", "3F 00 01 00 1C 22 00 FF FF -> 80",
-        "40 00 01 00 1D 22 00 FF FF -> 01",
-    };
+    const std::vector<std::string> oneCycle = smallListing::cycleFrames();
     std::vector<std::string> both = oneCycle;
     both.insert(both.end(), oneCycle.begin(), oneCycle.end());
     EXPECT_EQ(s.frames(both.size()), both);
