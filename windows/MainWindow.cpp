@@ -314,6 +314,12 @@ QRect MainWindow::monitorArea() const {
     return area;
 }
 
+Steps MainWindow::steps() {
+    // The windows run between two steps; a window closed meanwhile ends the
+    // operation quietly (its port is closed by then).
+    return {[] { QCoreApplication::processEvents(); }, [this] { return unloaded; }};
+}
+
 int MainWindow::selectedArea() const {
     if (opanelTextOption->isChecked()) return 1;
     if (pmetreTextOption->isChecked()) return 2;

@@ -10,18 +10,11 @@
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 
 namespace windows {
-
-Steps MainWindow::steps() {
-    // The windows run between two steps; a window closed meanwhile ends the
-    // operation quietly (its port is closed by then).
-    return {[] { QCoreApplication::processEvents(); }, [this] { return unloaded; }};
-}
 
 void MainWindow::setProgramName(const QString& name) {
     program = name;
