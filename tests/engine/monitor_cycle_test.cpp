@@ -46,11 +46,25 @@ TEST_F(MonitorCycle, APlcCycleClearsThenShowsTwentyRowsByKind) {
     memory[0x2200] = 0xFF, memory[0x2201] = 0xFF; // LDW 0: -1
     memory[0x2005] = 0x01;                        // A I 5
     page({QStringLiteral("LDW 0"), QStringLiteral("A I 5")});
-    run(2);
-    const QStringList expected =
+    run(3);
+    const QStringList cycle =
         QStringList{"cleared", "begin narrow", "row -1", "row 1"} + dashes(18) + QStringList{"end"};
-    EXPECT_EQ(events.seen, expected);
-    EXPECT_EQ(port.frames.size(), 3u);
+    EXPECT_EQ(events.seen.mid(0, cycle.size()), cycle);
+    EXPECT_EQ(port.frames.size(), 9u) << "three cycles of three reads";
+}
+
+// STOP-M pressed during the yield: the cycle after that yield still runs to its
+// end, and the next one only empties the displays.
+TEST_F(MonitorCycle, AStopAtTheYieldLetsThatCycleRunAndClearsAtTheTopOfTheNext) {
+    memory[0x2005] = 0x01;
+    page({QStringLiteral("A I 5")});
+    run(2);
+    const QStringList cycle =
+        QStringList{"cleared", "begin narrow", "row 1"} + dashes(19) + QStringList{"end"};
+    EXPECT_EQ(events.seen, cycle + cycle + QStringList{"cleared"});
+    EXPECT_EQ(yields, 2);
+    EXPECT_EQ(port.frames.size(), 2u);
+    EXPECT_TRUE(listener.messages.isEmpty());
 }
 
 TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
@@ -66,9 +80,10 @@ TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
         port.frames.clear();
         events.seen.clear();
         yields = 0;
-        run(2);
-        EXPECT_EQ(events.seen, (QStringList{"cleared", "lcd abcdefghijklmnop\r\n",
-                                            "lcd abcdefghijklmnop\r\nqrstuvwxyzabcdef"}));
+        run(1); // stopped at the first yield: one cycle
+        EXPECT_EQ(events.seen,
+                  (QStringList{"cleared", "lcd abcdefghijklmnop\r\n",
+                               "lcd abcdefghijklmnop\r\nqrstuvwxyzabcdef", "cleared"}));
         ASSERT_EQ(port.frames.size(), 32u);
         for (size_t i = 0; i < 32; ++i) {
             const QByteArray& f = port.frames[i];
@@ -85,10 +100,10 @@ TEST_F(MonitorCycle, AWordWhoseFirstReadFailsShowsItsSecondByteAndTheCycleGoesOn
     page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1")});
     // The low byte's three attempts go unanswered; every later read is answered.
     port.script = {QByteArray(), QByteArray(), QByteArray()};
-    run(2);
+    run(1);
     ASSERT_GE(events.seen.size(), 4);
     EXPECT_EQ(events.seen[2], QStringLiteral("row 4608")) << "0x1200: the low byte counts as 0";
-    EXPECT_EQ(events.seen.last(), QStringLiteral("end"));
+    EXPECT_EQ(events.seen.mid(events.seen.size() - 2), (QStringList{"end", "cleared"}));
     EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
 }
 

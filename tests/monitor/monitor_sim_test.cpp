@@ -58,9 +58,11 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
             QStringLiteral("DA 14 8"), QStringLiteral("DA 14 7"), QStringLiteral("DAN 14 9")});
 
     std::vector<QStringList> cycles;
+    QString buttonWhileRunning;
     AtYields probe([&] {
         if (s.values().isEmpty()) return false;
         cycles.push_back(s.values());
+        buttonWhileRunning = control<QPushButton>(s.w, "Command6")->text();
         if (cycles.size() == 1) {
             QTest::mouseRelease(control<QListWidget>(s.w, "List9")->viewport(),
                                 Qt::RightButton); // any button
@@ -72,6 +74,7 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     control<QPushButton>(s.w, "Command6")->click();
 
     ASSERT_EQ(cycles.size(), 2u);
+    EXPECT_EQ(buttonWhileRunning, QStringLiteral("STOP-M"));
     EXPECT_EQ(cycles[0].mid(0, 7), (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[1].mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[0].size(), 20);
@@ -87,9 +90,11 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
         "40 00 01 00 1D 22 00 FF FF -> 01", "3F 00 01 00 1C 22 00 FF FF -> 80",
         "40 00 01 00 1D 22 00 FF FF -> 01",
     };
-    std::vector<std::string> both = oneCycle;
-    both.insert(both.end(), oneCycle.begin(), oneCycle.end());
-    EXPECT_EQ(s.frames(both.size()), both);
+    // Two cycles, and the one after STOP-M, which runs to its end.
+    std::vector<std::string> three;
+    for (int i = 0; i < 3; ++i)
+        three.insert(three.end(), oneCycle.begin(), oneCycle.end());
+    EXPECT_EQ(s.frames(three.size()), three);
 }
 
 TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
@@ -108,17 +113,18 @@ TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
     ASSERT_EQ(screen.size(), 34);
     EXPECT_EQ(screen.mid(16, 2), QStringLiteral("\r\n"));
     EXPECT_TRUE(windows::lcdText(control<QPlainTextEdit>(s.w, "Text5")).isEmpty());
-    const auto frames = s.frames(32);
-    ASSERT_EQ(frames.size(), 32u);
+    // The cycle shown, and the one after STOP-M, which runs to its end.
+    const auto frames = s.frames(64);
+    ASSERT_EQ(frames.size(), 64u);
     QByteArray replies;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < 64; ++i) {
         const std::string& f = frames[static_cast<size_t>(i)];
         // Checksum: 08 + 10 + 70 + 3B = C3, plus the offset into the screen.
         char expected[32];
-        std::snprintf(expected, sizeof expected, "%02X 00 08 10 %02X 3B 00 FF FF", 0xC3 + i,
-                      0x70 + i);
+        std::snprintf(expected, sizeof expected, "%02X 00 08 10 %02X 3B 00 FF FF", 0xC3 + i % 32,
+                      0x70 + i % 32);
         EXPECT_EQ(f.substr(0, 26), expected) << i;
-        replies += QByteArray::fromHex(QByteArray::fromStdString(f.substr(30, 2)));
+        if (i < 32) replies += QByteArray::fromHex(QByteArray::fromStdString(f.substr(30, 2)));
     }
     EXPECT_EQ(frames.front().substr(0, 26), "C3 00 08 10 70 3B 00 FF FF");
     EXPECT_EQ(screen, QString::fromLatin1(replies.left(16)) + QStringLiteral("\r\n") +
