@@ -128,3 +128,35 @@ TEST_F(MonitorCycle, AnOwnerThatGoesAwayEndsTheLoopQuietlyAtTheNextStep) {
     EXPECT_TRUE(session.running) << "nobody to stop: the owner has gone";
     EXPECT_EQ(port.frames.size(), 12u) << "the word's two reads, each three frames and a burst";
 }
+
+// Bytes 0x80 to 0x9F show as Windows-1252 has them; the five it leaves
+// undefined keep their Latin-1 code points, as Windows shows them too.
+TEST_F(MonitorCycle, AnLcdScreenShowsItsBytesInWindows1252) {
+    const std::uint8_t bytes[16] = {0x41, 0x80, 0x81, 0x82, 0x8A, 0x8D, 0x8F, 0x90,
+                                    0x91, 0x99, 0x9D, 0x9F, 0xA0, 0xE9, 0xFF, 0x7E};
+    const char16_t shown[16] = {u'A',      u'\u20AC', u'\u0081', u'\u201A', u'\u0160', u'\u008D',
+                                u'\u008F', u'\u0090', u'\u2018', u'\u2122', u'\u009D', u'\u0178',
+                                u'\u00A0', u'\u00E9', u'\u00FF', u'~'};
+    for (int i = 0; i < 16; ++i)
+        memory[static_cast<size_t>(0x3B70 + i)] = bytes[i];
+    session.mode = MonitorSession::Mode::Lcd1;
+    run(1);
+    ASSERT_GE(events.seen.size(), 2);
+    EXPECT_EQ(events.seen[1], QStringLiteral("lcd ") +
+                                  QString(reinterpret_cast<const QChar*>(shown), 16) +
+                                  QStringLiteral("\r\n"));
+    // None of the 27 defined bytes of that range shows as a control character.
+    int controls = 0;
+    for (int i = 0; i < 32; ++i) {
+        memory[static_cast<size_t>(0x3B70 + i)] = static_cast<std::uint8_t>(0x80 + i);
+    }
+    events.seen.clear();
+    yields = 0;
+    run(1);
+    ASSERT_GE(events.seen.size(), 3);
+    const QString all = events.seen[2].mid(4).remove(QStringLiteral("\r\n"));
+    ASSERT_EQ(all.size(), 32);
+    for (QChar c : all)
+        if (c.category() == QChar::Other_Control) ++controls;
+    EXPECT_EQ(controls, 5);
+}
