@@ -3,8 +3,8 @@
 #include <QApplication>
 
 Program::Program(const Services& s)
-    : linkListener(s.dialogs), link(s.port, s.sleeper),
-      window({link, monitor, pager, panelKey, s.dialogs, s.files, s.launcher}), dialogs(s.dialogs) {
+    : dialogs(s.dialogs, panelKey), linkListener(dialogs), link(s.port, s.sleeper),
+      window({link, monitor, pager, panelKey, dialogs, s.files, s.launcher}) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
                      [this] { showPanel(); });

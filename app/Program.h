@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyReleasingDialogs.h"
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
@@ -49,13 +50,13 @@ class Program {
     monitor::ListingPager pager;
     opanel::PanelKey panelKey;
     configparams::Values configValues;
+    KeyReleasingDialogs dialogs; // the services' dialogs, for every window and the link
     windows::DialogLinkListener linkListener;
     plc::Link link;
     windows::MainWindow window;
 
   private:
     void closeOtherWindows();
-    platform::Dialogs& dialogs;
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;
 };
