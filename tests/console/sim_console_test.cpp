@@ -72,10 +72,11 @@ TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
 TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithoutARestart) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
-    auto first = std::make_unique<SimProgram>(
-        std::vector<std::string>{"--hangup-after", "1", "--link", path, "--turnaround-us", "8000"});
+    // The one answer before the hang-up must not be lost to the input clear.
+    auto first = std::make_unique<SimProgram>(std::vector<std::string>{
+        "--hangup-after", "1", "--link", path, "--turnaround-us", wideTurnaroundUs});
     control<QCheckBox>(first->w, "Check3")->click(); // 115200, which the reopen must keep
-    control<QLineEdit>(first->w, "Text3")->setText(QStringLiteral("40"));
+    control<QLineEdit>(first->w, "Text3")->setText(QString::number(wideReplyDelayMs));
     control<QPushButton>(first->w, "Command3")->click();
     ASSERT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
     control<QPushButton>(first->w, "Command4")->click();

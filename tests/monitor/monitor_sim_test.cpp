@@ -17,17 +17,20 @@
 
 namespace {
 
+// At 115200 bit/s. The controller thinks 8 ms before it answers, so that its
+// reply seldom meets the input clear after a write; a retry a busy machine makes
+// anyway is folded in the trace. Tests whose outcome a retry would change ask
+// for the wide turnaround.
 struct SimMonitor : SimProgramOn<MemoryFiles> {
-    explicit SimMonitor(std::vector<std::string> args)
-        : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args))) {
-        control<QCheckBox>(program.window, "Check3")->setChecked(true); // 115200 bit/s
-        control<QLineEdit>(program.window, "Text3")->setText(QStringLiteral("40"));
+    explicit SimMonitor(std::vector<std::string> args, bool wide = false)
+        : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args), wide)) {
+        control<QCheckBox>(program.window, "Check3")->setChecked(true);
+        control<QLineEdit>(program.window, "Text3")
+            ->setText(QString::number(wide ? wideReplyDelayMs : 40));
         program.window.show();
     }
-    // The controller thinks 8 ms before it answers, so that its reply never
-    // meets the input flush after a write, even on a loaded machine.
-    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
-        args.insert(args.end(), {"--turnaround-us", "8000"});
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args, bool wide) {
+        args.insert(args.end(), {"--turnaround-us", wide ? wideTurnaroundUs : "8000"});
         return args;
     }
 
@@ -133,7 +136,8 @@ TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
 }
 
 TEST(MonitorOnSimulator, WhenTheControllerGoesAwayTheRowsReadSoFarStay) {
-    SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"});
+    // Each of the three answers must be taken: a lost one would end the rows sooner.
+    SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"}, true);
     s.page({QStringLiteral("A I 0"), QStringLiteral("A I 1"), QStringLiteral("A I 2"),
             QStringLiteral("A I 3"), QStringLiteral("A I 4")});
     control<QPushButton>(s.w, "Command6")->click();

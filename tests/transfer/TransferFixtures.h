@@ -27,13 +27,21 @@ struct ScriptedProgram : HomeFirst, FakeProgram {
 };
 
 // The whole program on the real serial code, talking to the simulator at 115200 bit/s.
+// The controller thinks 8 ms before it answers, half way into the 20 ms wait, so
+// that its reply seldom meets the input clear after a write; a retry a busy
+// machine makes anyway is folded in the trace.
 struct SimulatedProgram : HomeFirst, SimProgram {
     explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "20")
-        : SimProgram(std::move(simArgs)) {
+        : SimProgram(withTurnaround(std::move(simArgs))) {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         EXPECT_TRUE(program.link.open(QString::fromStdString(sim.linkPath()), 115200).ok());
         control<QLineEdit>(w, "Text3")->setText(QString::fromLatin1(delay));
     }
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+        args.insert(args.end(), {"--turnaround-us", "8000"});
+        return args;
+    }
 
     std::vector<std::string> frames() const { return sentFrames(sim); }
+    std::vector<std::string> trace() const { return wireTrace(sim); }
 };
