@@ -54,7 +54,8 @@ const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
 } // namespace
 
 TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
-    SimLink s({"--error-status", "0x12"});
+    SimLink s({"--error-status", "0x12", "--turnaround-us", loadedTurnaroundUs});
+    s.link.setReplyDelayMs(loadedReplyDelayMs);
     const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     s.link.writeBlock(0x0100, block);
     EXPECT_EQ(s.link.readByte(0x0102).reply, 0x33);

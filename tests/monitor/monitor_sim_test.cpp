@@ -17,20 +17,19 @@
 
 namespace {
 
-// At 115200 bit/s. The controller thinks 8 ms before it answers, so that its
-// reply seldom meets the input clear after a write; a retry a busy machine makes
-// anyway is folded in the trace. Tests whose outcome a retry would change ask
-// for the wide turnaround.
+// At 115200 bit/s, with the turnaround and wait for a loaded machine (see
+// SimTrace.h); a retry a busy machine makes anyway is folded in the trace. Tests
+// whose outcome a retry would change ask for the wide turnaround.
 struct SimMonitor : SimProgramOn<MemoryFiles> {
     explicit SimMonitor(std::vector<std::string> args, bool wide = false)
         : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args), wide)) {
         control<QCheckBox>(program.window, "Check3")->setChecked(true);
         control<QLineEdit>(program.window, "Text3")
-            ->setText(QString::number(wide ? wideReplyDelayMs : 40));
+            ->setText(QString::number(wide ? wideReplyDelayMs : loadedReplyDelayMs));
         program.window.show();
     }
     static std::vector<std::string> withTurnaround(std::vector<std::string> args, bool wide) {
-        args.insert(args.end(), {"--turnaround-us", wide ? wideTurnaroundUs : "8000"});
+        args.insert(args.end(), {"--turnaround-us", wide ? wideTurnaroundUs : loadedTurnaroundUs});
         return args;
     }
 

@@ -24,12 +24,12 @@ std::string lcdRead(int offset, int key) {
 } // namespace
 
 TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
-    SimProgramOn<MemoryFiles> p({"--turnaround-us", "8000"});
+    SimProgramOn<MemoryFiles> p({"--turnaround-us", loadedTurnaroundUs});
     Program& program = p.program;
     windows::MainWindow& w = p.w;
     const SimProcess& sim = p.sim;
     control<QCheckBox>(w, "Check3")->setChecked(true);
-    control<QLineEdit>(w, "Text3")->setText(QStringLiteral("40"));
+    control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
     control<QRadioButton>(w, "Option6")->setChecked(true);
     program.showPanel();
     auto* enter = program.panelWindow()->findChild<QPushButton*>(QStringLiteral("Command16"));

@@ -29,6 +29,12 @@ std::vector<std::string> waitForFrames(const SimProcess& sim, std::size_t count,
 // The frame bytes of an entry, without the reply: "04 00 04 00 00 00 00 FF FF".
 std::string frameBytes(const std::string& entry);
 
+// For tests that do not count retries: the controller answers some 20 ms after
+// a frame, well after the input clear and well before a 50 ms wait ends, and
+// three attempts give a simulator starved by a loaded machine 300 ms to answer.
+inline constexpr const char* loadedTurnaroundUs = "20000";
+inline constexpr int loadedReplyDelayMs = 50;
+
 // For tests that count attempts, answered frames or retries, where a retry the
 // scheduler made would change the outcome: the controller answers 50 ms after a
 // frame, so the reply comes long after the input clear that follows the write
