@@ -4,6 +4,7 @@
 #include "engine/StlLine.h"
 #include "tests/engine/EngineRig.h"
 
+#include <deque>
 #include <functional>
 
 namespace {
@@ -95,16 +96,35 @@ TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
     }
 }
 
-TEST_F(MonitorCycle, AWordWhoseFirstReadFailsShowsItsSecondByteAndTheCycleGoesOn) {
-    memory[0x2201] = 0x12;
-    page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1")});
-    // The low byte's three attempts go unanswered; every later read is answered.
-    port.script = {QByteArray(), QByteArray(), QByteArray()};
-    run(1);
-    ASSERT_GE(events.seen.size(), 4);
-    EXPECT_EQ(events.seen[2], QStringLiteral("row 4608")) << "0x1200: the low byte counts as 0";
-    EXPECT_EQ(events.seen.mid(events.seen.size() - 2), (QStringList{"end", "cleared"}));
-    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+// A read that gives up before the last one of its slot is told once and counts
+// as 0; the slot's row is shown and the cycle goes on.
+TEST_F(MonitorCycle, AnEarlyReadThatFailsInsideAWordOrADoubleWordCountsAsZero) {
+    memory[0x2200] = 0x11, memory[0x2201] = 0x22, memory[0x2202] = 0x33, memory[0x2203] = 0x44;
+    const QByteArray silent;
+    const struct {
+        const char* line;
+        std::deque<QByteArray> script; // one entry per frame, before the memory answers
+        const char* row;
+    } cases[] = {
+        {"LDW 0", {silent, silent, silent}, "row 8704"}, // 0x2200: the low byte lost
+        {"LDW32 0",
+         {QByteArray(1, '\x11'), silent, silent, silent},
+         "row 1144193041"}, // 0x44330011: the second byte lost
+    };
+    for (const auto& c : cases) {
+        session = MonitorSession{};
+        page({QString::fromLatin1(c.line), QStringLiteral("A I 0")});
+        port.script = c.script;
+        events.seen.clear();
+        listener.messages.clear();
+        yields = 0;
+        run(1);
+        ASSERT_GE(events.seen.size(), 4) << c.line;
+        EXPECT_EQ(events.seen[2], QLatin1String(c.row)) << c.line;
+        EXPECT_EQ(events.seen[3], QStringLiteral("row 0")) << c.line << ": the next slot is read";
+        EXPECT_EQ(events.seen.mid(events.seen.size() - 2), (QStringList{"end", "cleared"}));
+        EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")}) << c.line;
+    }
 }
 
 TEST_F(MonitorCycle, WhenTheLinkGivesUpTheRowsSoFarStayAndTheSessionStops) {
