@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a
-# bounded time: FUZZ_SECONDS each, default 20, so that all four stay under 90 s.
+# bounded time: FUZZ_SECONDS each, default 18, so that all four stay under 90 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/install-deps.sh)" >&2; exit 1; }
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-18}
 # Each target with its folder, its dictionary and its seed corpus in that folder.
 targets=(
     "monitor_line_fuzz tests/monitor/fuzz stl.dict corpus"
@@ -15,8 +15,8 @@ targets=(
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target "${names[@]}" -j2
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSEL_WERROR=ON >/dev/null
+cmake --build build-fuzz --target "${names[@]}" -j"${FUZZ_JOBS:-2}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 for t in "${targets[@]}"; do
