@@ -6,10 +6,9 @@
 #include <QScreen>
 
 Program::Program(const Services& s)
-    : linkListener(s.dialogs), link(s.port, s.sleeper),
-      window({link, monitor, pager, panelKey, s.dialogs, s.files, s.launcher,
-              s.preferences ? *s.preferences : runPreferences}),
-      dialogs(s.dialogs) {
+    : dialogs(s.dialogs, panelKey), linkListener(dialogs), link(s.port, s.sleeper),
+      window({link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
+              s.preferences ? *s.preferences : runPreferences}) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
                      [this] { showPanel(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyReleasingDialogs.h"
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
@@ -55,6 +56,7 @@ class Program {
     opanel::PanelKey panelKey;
     configparams::Values configValues;
     platform::RunPreferences runPreferences;
+    KeyReleasingDialogs dialogs; // the services' dialogs, for every window and the link
     windows::DialogLinkListener linkListener;
     plc::Link link;
     windows::MainWindow window;
@@ -62,7 +64,6 @@ class Program {
   private:
     void closeOtherWindows();
     void placeBesideMain(QWidget* other, const QWidget* alreadyPlaced);
-    platform::Dialogs& dialogs;
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;
 };

@@ -110,13 +110,15 @@ void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey
                 MonitorListener& listener, const Steps& steps) {
     link.beginCommand();
     for (;;) {
+        // A stop is seen here only: one pressed during the yield lets the cycle
+        // after it run to its end, and the displays are emptied at the top of
+        // the next one.
         if (!session.running) {
             listener.cleared();
             return;
         }
-        // Stopped or gone while the face ran: a stop has cleared the displays,
-        // and a gone owner has closed the port and perhaps its widgets.
-        if (!steps.between() || !session.running) return;
+        // A gone owner has closed the port and perhaps its widgets: end quietly.
+        if (!steps.between()) return;
 
         listener.cleared();
         if (session.mode == MonitorSession::Mode::Plc) {

@@ -32,7 +32,9 @@ class MonitorListener {
 
 // The monitor loop: polls the listing's slots ("PLC") or one LCD screen once per
 // cycle, yielding once at the top of each cycle, until the session is stopped,
-// the link gives up or the steps say stop. The panel key rides in every LCD read.
+// the link gives up or the steps say stop. A stop during the yield lets that
+// cycle run; the next one only clears the displays. The panel key rides in
+// every LCD read.
 void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey& panelKey,
                 MonitorListener& listener, const Steps& steps);
 

@@ -40,10 +40,12 @@ std::optional<Frame> FrameParser::push(std::uint8_t byte) {
     // The long window first: a long frame's last nine bytes can pass as a short frame.
     std::size_t size = 0;
     const std::uint8_t* end = window_.data() + window_.size();
-    if (window_.size() == kLongFrameSize && end[-kLongFrameSize + 2] == 0 &&
+    // (end - size)[2], not end[-size + 2]: the size is unsigned, and -size would
+    // wrap to an offset past the end of memory.
+    if (window_.size() == kLongFrameSize && (end - kLongFrameSize)[2] == 0 &&
         checksumMatches(end - kLongFrameSize))
         size = kLongFrameSize;
-    else if (end[-kShortFrameSize + 2] != 0 && checksumMatches(end - kShortFrameSize))
+    else if ((end - kShortFrameSize)[2] != 0 && checksumMatches(end - kShortFrameSize))
         size = kShortFrameSize;
     if (size == 0) return std::nullopt;
 

@@ -230,7 +230,10 @@ void MainWindow::connectControls() {
     connect(monitorButton, &QPushButton::clicked, this, [this] { toggleMonitor(); });
     connect(eepromButton, &QPushButton::clicked, this, [this] { saveEeprom(); });
     connect(panelButton, &QPushButton::clicked, this, &MainWindow::panelRequested);
-    connect(configButton, &QPushButton::clicked, this, &MainWindow::configRequested);
+    // The configuration window reads its first page on arrival.
+    connect(configButton, &QPushButton::clicked, this, [this] {
+        if (askForPortIfNone()) emit configRequested();
+    });
     connect(raiseDelayButton, &QPushButton::clicked, this, [this] { raiseReplyDelay(); });
     connect(editorButton, &QPushButton::clicked, this, [this] { startTool(true); });
     connect(compilerButton, &QPushButton::clicked, this, [this] { startTool(false); });
@@ -247,8 +250,10 @@ void MainWindow::askForPortAndStart() {
     for (;;) {
         const auto answer = services.dialogs.input(prompt, QString());
         if (!answer) {
-            // Cancelled: run without a port; every exchange says so.
+            // Cancelled: run without a port, also when one was tried and failed,
+            // until a command that talks to the controller asks for one.
             port.clear();
+            services.link.open(port, 9600);
             break;
         }
         port = *answer;
@@ -282,18 +287,47 @@ void MainWindow::startFresh() {
     replyDelayBox->setText(QStringLiteral("30"));
 }
 
-void MainWindow::reportOpenFailure(const QString& reason) {
+// `then` says what comes next when no prompt follows at once.
+void MainWindow::reportOpenFailure(const QString& reason, const QString& then) {
+    QString text = reason;
     if (port.trimmed().isEmpty() || platform::deviceForPortText(port).isEmpty())
-        services.dialogs.message(
-            QStringLiteral("No port number was given. Type a port number (1 for the "
-                           "first serial port) or a device such as /dev/ttyUSB0."));
-    else
-        services.dialogs.message(reason);
+        text = QStringLiteral("No port number was given. Type a port number (1 for the "
+                              "first serial port) or a device such as /dev/ttyUSB0.");
+    services.dialogs.message(then.isEmpty() ? text : text + QLatin1Char(' ') + then);
+}
+
+int MainWindow::baud() const {
+    return fastBaudCheck->isChecked() ? 115200 : 9600;
 }
 
 void MainWindow::changeSpeed() {
-    const auto result = services.link.open(port, fastBaudCheck->isChecked() ? 115200 : 9600);
-    if (!result.ok()) reportOpenFailure(plc::openFailureText(result));
+    const auto result = services.link.open(port, baud());
+    // With no port chosen the speed waits for the port the next command asks for.
+    if (!result.ok() && result.error != platform::OpenError::NoPortGiven)
+        reportOpenFailure(plc::openFailureText(result));
+}
+
+// Before a command that talks to the controller: with no port chosen (the
+// start-up prompt was cancelled) the port is asked for once. False when there
+// is still none; the command then sends nothing. A port that does not open is
+// explained and forgotten, so the next command asks again.
+bool MainWindow::askForPortIfNone() {
+    if (!services.link.settings().device.isEmpty()) return true;
+    const QStringList ports = platform::availablePorts();
+    const auto answer = services.dialogs.input(
+        QStringLiteral("SERI PORT NO\n\nThis command needs the serial port. "
+                       "Serial ports found: %1")
+            .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "))),
+        QString());
+    if (!answer) return false;
+    port = *answer;
+    const auto result = services.link.open(port, baud());
+    if (result.ok()) return true;
+    reportOpenFailure(plc::openFailureText(result),
+                      QStringLiteral("The next command that talks to the PLC asks again."));
+    port.clear();
+    services.link.open(port, baud());
+    return false;
 }
 
 void MainWindow::unload() {
@@ -327,20 +361,24 @@ int MainWindow::selectedArea() const {
 }
 
 void MainWindow::startPlc() {
+    if (!askForPortIfNone()) return;
     runcontrol::startPlc(services.link);
 }
 
 void MainWindow::stopPlc() {
+    if (!askForPortIfNone()) return;
     runcontrol::stopPlc(services.link);
 }
 
 void MainWindow::saveEeprom() {
+    if (!askForPortIfNone()) return;
     // The area counts as selected at each attempt.
     runcontrol::saveEeprom(services.link,
                            [this] { return static_cast<std::uint8_t>(selectedArea()); });
 }
 
 void MainWindow::showErrorStatus() {
+    if (!askForPortIfNone()) return;
     const plc::Exchange status = runcontrol::readErrorStatus(services.link);
     for (const QString& text : runcontrol::errorMessages(status.reply))
         services.dialogs.message(text);

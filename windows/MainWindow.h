@@ -58,7 +58,8 @@ class MainWindow : public QWidget,
     explicit MainWindow(const MainWindowServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Start-up: asks for the port until one opens or the operator cancels.
+    // Start-up: asks for the port until one opens or the operator cancels. After
+    // a Cancel the first command that talks to the controller asks again.
     void askForPortAndStart();
     // Start-up on a port given on the command line: opened without asking; when
     // it can't be, the reason is shown and the prompt asks as above.
@@ -98,7 +99,9 @@ class MainWindow : public QWidget,
     void showErrorStatus();
     void saveEeprom();
     int selectedArea() const;
-    void reportOpenFailure(const QString& reason);
+    void reportOpenFailure(const QString& reason, const QString& then = {});
+    int baud() const;
+    bool askForPortIfNone();
 
     // Program files and transfer.
     void askProgramName();

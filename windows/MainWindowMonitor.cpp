@@ -28,10 +28,11 @@ constexpr int keyF6 = 117;
 
 void MainWindow::toggleMonitor() {
     auto& session = services.monitor;
+    if (!session.running && !askForPortIfNone()) return;
     session.running = !session.running;
     monitorButton->setText(session.running ? QStringLiteral("STOP-M") : QStringLiteral("MONITOR"));
     // When stopping, this only clears the displays; a loop already running
-    // ends at its next cycle.
+    // finishes its cycle and ends at the top of the next one.
     runMonitorLoop();
 }
 

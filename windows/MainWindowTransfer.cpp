@@ -29,6 +29,7 @@ void MainWindow::askProgramName() {
 }
 
 void MainWindow::uploadProgram() {
+    if (!askForPortIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
     const transfer::MemoryArea area =
@@ -46,6 +47,7 @@ void MainWindow::blockWritten(std::int32_t offset) {
 }
 
 void MainWindow::verifyProgram() {
+    if (!askForPortIfNone()) return;
     askProgramName();
     const transfer::MemoryArea area = transfer::programArea(wideAreaCheck->isChecked());
     addressList->clear();

@@ -38,6 +38,21 @@ PanelWindow::PanelWindow(opanel::PanelKey& key, QWidget* parent) : QWidget(paren
     }
 }
 
+bool PanelWindow::event(QEvent* event) {
+    switch (event->type()) {
+    // The button held down never sees its release once the window has lost the
+    // mouse; a key left held would ride in every later LCD read.
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+    case QEvent::Close:
+        key.release();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < 16; ++i) {
         if (watched != keyButtons[static_cast<size_t>(i)]) continue;

@@ -11,7 +11,8 @@ class PanelKey;
 namespace windows {
 
 // The O-PANEL window: sixteen keys of the controller's operator panel. Holding
-// one down with the mouse sets the panel key; releasing it clears the key. The
+// one down with the mouse sets the panel key; releasing it clears the key, and
+// so does the window losing the mouse (deactivated, hidden or closed). The
 // window sends nothing itself: the monitor carries the key in its LCD reads.
 class PanelWindow : public QWidget {
     Q_OBJECT
@@ -19,6 +20,7 @@ class PanelWindow : public QWidget {
     explicit PanelWindow(opanel::PanelKey& key, QWidget* parent = nullptr);
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -19,8 +19,7 @@
 
 // The configuration window on the real serial port against the simulator, whose
 // parameters 90..97 start as 2 4 2 1 4 1 1 1. The trace is the wire witness.
-// At 9600 bit/s the reply comes some 10 ms after the frame, so the link has
-// emptied its input before the reply arrives even on a busy machine.
+// A retry a busy machine makes is folded in the trace (see SimTrace.h).
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -29,9 +28,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace {
 
 struct SimRig {
-    explicit SimRig(std::vector<std::string> args = {}) : sim(std::move(args)) {
+    explicit SimRig(std::vector<std::string> args = {}) : sim(withTurnaround(std::move(args))) {
         link.setListener(&listener);
-        link.setReplyDelayMs(40);
+        link.setReplyDelayMs(loadedReplyDelayMs);
         opened = link.open(QString::fromStdString(sim.linkPath()), 9600).ok();
     }
 
@@ -43,6 +42,10 @@ struct SimRig {
         return out;
     }
     QStringList framesSince(qsizetype count) const { return frames().mid(count); }
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+        return args;
+    }
 
     SimProcess sim;
     platform::QtSerialPort port;

@@ -91,15 +91,70 @@ TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplained
     EXPECT_EQ(control<QLineEdit>(failing.w, "Text3")->text(), QStringLiteral("30"));
 }
 
-TEST(MainWindow, CancellingThePromptLeavesTheWindowRunningWithoutAPort) {
+TEST(MainWindow, AfterCancelAtStartUpEachCommandThatTalksToThePlcAsksForThePortOnce) {
+    const char* commands[] = {"Command1", "Command2", "Command3", "Command4",
+                              "Command5", "Command6", "Command7", "Command10"};
+    for (const char* name : commands) {
+        FakeProgram f;
+        f.w.askForPortAndStart(); // no scripted answer: cancelled
+        EXPECT_FALSE(f.port.isOpen());
+        EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
+        control<QPushButton>(f.w, name)->click(); // asked, and cancelled again
+        ASSERT_EQ(f.dialogs.prompts.size(), 2) << name;
+        EXPECT_TRUE(f.dialogs.prompts[1].startsWith(
+            QStringLiteral("SERI PORT NO\n\nThis command needs the serial port.")))
+            << name;
+        EXPECT_TRUE(f.port.wire.isEmpty()) << name;
+        EXPECT_TRUE(f.dialogs.messages.isEmpty()) << name;
+        EXPECT_EQ(control<QPushButton>(f.w, "Command6")->text(), QStringLiteral("MONITOR"));
+        EXPECT_FALSE(f.program.configWindow()) << name;
+    }
+}
+
+TEST(MainWindow, ThePortTypedAtACommandOpensAtTheChosenSpeedAndTheCommandGoesOn) {
     FakeProgram f;
-    f.w.askForPortAndStart(); // no scripted answer: cancelled
-    EXPECT_FALSE(f.port.isOpen());
-    EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
+    f.port.answer = [](const QByteArray&) { return hex("A5"); };
+    f.w.askForPortAndStart();
+    control<QCheckBox>(f.w, "Check3")->click(); // no port yet: the speed waits for one
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    f.dialogs.answers.push_back(QStringLiteral("/dev/ttyUSB0"));
     control<QPushButton>(f.w, "Command3")->click();
+    EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(f.port.baud, 115200);
+    EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
+    control<QPushButton>(f.w, "Command4")->click(); // a port is chosen: no more prompts
+    EXPECT_EQ(f.dialogs.prompts.size(), 2);
+    EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF 03 00 03 00 00 00 00 FF FF"));
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
+
+TEST(MainWindow, APortThatFailsAtACommandIsExplainedAndTheNextCommandAsksAgain) {
+    FakeProgram f;
+    f.port.answer = [](const QByteArray&) { return hex("A5"); };
+    f.port.openFailure = noDevice;
+    // Tried at start-up and given up: Cancel runs without that port too.
+    f.dialogs.answers = {QStringLiteral("/dev/ttyUSB9"), std::nullopt,
+                         QStringLiteral("/dev/ttyUSB8"), QString()};
+    f.w.askForPortAndStart();
+    control<QPushButton>(f.w, "Command3")->click();
+    control<QPushButton>(f.w, "Command3")->click(); // OK on an empty prompt
+    EXPECT_EQ(f.dialogs.prompts.size(), 4);
+    EXPECT_EQ(
+        f.dialogs.messages,
+        (QStringList{
+            QStringLiteral("The serial port /dev/ttyUSB9 could not be opened: no such device."),
+            QStringLiteral("The serial port /dev/ttyUSB8 could not be opened: no such device. "
+                           "The next command that talks to the PLC asks again."),
+            QStringLiteral("No port number was given. Type a port number (1 for the first "
+                           "serial port) or a device such as /dev/ttyUSB0. The next command "
+                           "that talks to the PLC asks again."),
+        }));
     EXPECT_TRUE(f.port.wire.isEmpty());
-    ASSERT_EQ(f.dialogs.messages.size(), 1);
-    EXPECT_TRUE(f.dialogs.messages[0].startsWith(QStringLiteral("No serial port is open")));
+    f.port.openFailure.reset();
+    f.dialogs.answers.push_back(QStringLiteral("/dev/ttyUSB0"));
+    control<QPushButton>(f.w, "Command3")->click();
+    EXPECT_EQ(f.dialogs.prompts.size(), 5);
+    EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
 }
 
 TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays) {

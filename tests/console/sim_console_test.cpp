@@ -22,10 +22,22 @@ std::vector<std::string> frames(const SimProcess& sim, size_t atLeast, bool ever
     return out;
 }
 
+// The program at 9600 bit/s with the turnaround and wait for a loaded machine.
+struct LoadedSimProgram : SimProgram {
+    explicit LoadedSimProgram(std::vector<std::string> args = {})
+        : SimProgram(withTurnaround(std::move(args))) {
+        control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
+    }
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+        return args;
+    }
+};
+
 } // namespace
 
 TEST(RunControlOnSimulator, ButtonsPutTheirFramesOnTheLine) {
-    SimProgram s;
+    LoadedSimProgram s;
     control<QPushButton>(s.w, "Command3")->click();
     control<QPushButton>(s.w, "Command4")->click();
     control<QPushButton>(s.w, "Command7")->click();
@@ -55,7 +67,7 @@ TEST(RunControlOnSimulator, ErrorShowsTheControllersStatusBitsInOrder) {
         {"0x81", {}},
     };
     for (const auto& c : cases) {
-        SimProgram s({"--error-status", c.status});
+        LoadedSimProgram s({"--error-status", c.status});
         control<QPushButton>(s.w, "Command5")->click();
         EXPECT_EQ(s.dialogs.messages, c.texts) << c.status;
         EXPECT_EQ(frames(s.sim, 1), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF"});
@@ -72,10 +84,11 @@ TEST(RunControlOnSimulator, ASilentControllerGivesExactlyOneMessage) {
 TEST(RunControlOnSimulator, AfterAnUnplugTheNextStartReachesTheControllerWithoutARestart) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
-    auto first = std::make_unique<SimProgram>(
-        std::vector<std::string>{"--hangup-after", "1", "--link", path, "--turnaround-us", "8000"});
+    // The one answer before the hang-up must not be lost to the input clear.
+    auto first = std::make_unique<SimProgram>(std::vector<std::string>{
+        "--hangup-after", "1", "--link", path, "--turnaround-us", wideTurnaroundUs});
     control<QCheckBox>(first->w, "Check3")->click(); // 115200, which the reopen must keep
-    control<QLineEdit>(first->w, "Text3")->setText(QStringLiteral("40"));
+    control<QLineEdit>(first->w, "Text3")->setText(QString::number(wideReplyDelayMs));
     control<QPushButton>(first->w, "Command3")->click();
     ASSERT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
     control<QPushButton>(first->w, "Command4")->click();

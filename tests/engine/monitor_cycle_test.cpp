@@ -4,6 +4,7 @@
 #include "engine/StlLine.h"
 #include "tests/engine/EngineRig.h"
 
+#include <deque>
 #include <functional>
 
 namespace {
@@ -46,11 +47,25 @@ TEST_F(MonitorCycle, APlcCycleClearsThenShowsTwentyRowsByKind) {
     memory[0x2200] = 0xFF, memory[0x2201] = 0xFF; // LDW 0: -1
     memory[0x2005] = 0x01;                        // A I 5
     page({QStringLiteral("LDW 0"), QStringLiteral("A I 5")});
-    run(2);
-    const QStringList expected =
+    run(3);
+    const QStringList cycle =
         QStringList{"cleared", "begin narrow", "row -1", "row 1"} + dashes(18) + QStringList{"end"};
-    EXPECT_EQ(events.seen, expected);
-    EXPECT_EQ(port.frames.size(), 3u);
+    EXPECT_EQ(events.seen.mid(0, cycle.size()), cycle);
+    EXPECT_EQ(port.frames.size(), 9u) << "three cycles of three reads";
+}
+
+// STOP-M pressed during the yield: the cycle after that yield still runs to its
+// end, and the next one only empties the displays.
+TEST_F(MonitorCycle, AStopAtTheYieldLetsThatCycleRunAndClearsAtTheTopOfTheNext) {
+    memory[0x2005] = 0x01;
+    page({QStringLiteral("A I 5")});
+    run(2);
+    const QStringList cycle =
+        QStringList{"cleared", "begin narrow", "row 1"} + dashes(19) + QStringList{"end"};
+    EXPECT_EQ(events.seen, cycle + cycle + QStringList{"cleared"});
+    EXPECT_EQ(yields, 2);
+    EXPECT_EQ(port.frames.size(), 2u);
+    EXPECT_TRUE(listener.messages.isEmpty());
 }
 
 TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
@@ -66,9 +81,10 @@ TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
         port.frames.clear();
         events.seen.clear();
         yields = 0;
-        run(2);
-        EXPECT_EQ(events.seen, (QStringList{"cleared", "lcd abcdefghijklmnop\r\n",
-                                            "lcd abcdefghijklmnop\r\nqrstuvwxyzabcdef"}));
+        run(1); // stopped at the first yield: one cycle
+        EXPECT_EQ(events.seen,
+                  (QStringList{"cleared", "lcd abcdefghijklmnop\r\n",
+                               "lcd abcdefghijklmnop\r\nqrstuvwxyzabcdef", "cleared"}));
         ASSERT_EQ(port.frames.size(), 32u);
         for (size_t i = 0; i < 32; ++i) {
             const QByteArray& f = port.frames[i];
@@ -80,16 +96,35 @@ TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
     }
 }
 
-TEST_F(MonitorCycle, AWordWhoseFirstReadFailsShowsItsSecondByteAndTheCycleGoesOn) {
-    memory[0x2201] = 0x12;
-    page({QStringLiteral("LDW 0"), QStringLiteral("LDW 1")});
-    // The low byte's three attempts go unanswered; every later read is answered.
-    port.script = {QByteArray(), QByteArray(), QByteArray()};
-    run(2);
-    ASSERT_GE(events.seen.size(), 4);
-    EXPECT_EQ(events.seen[2], QStringLiteral("row 4608")) << "0x1200: the low byte counts as 0";
-    EXPECT_EQ(events.seen.last(), QStringLiteral("end"));
-    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+// A read that gives up before the last one of its slot is told once and counts
+// as 0; the slot's row is shown and the cycle goes on.
+TEST_F(MonitorCycle, AnEarlyReadThatFailsInsideAWordOrADoubleWordCountsAsZero) {
+    memory[0x2200] = 0x11, memory[0x2201] = 0x22, memory[0x2202] = 0x33, memory[0x2203] = 0x44;
+    const QByteArray silent;
+    const struct {
+        const char* line;
+        std::deque<QByteArray> script; // one entry per frame, before the memory answers
+        const char* row;
+    } cases[] = {
+        {"LDW 0", {silent, silent, silent}, "row 8704"}, // 0x2200: the low byte lost
+        {"LDW32 0",
+         {QByteArray(1, '\x11'), silent, silent, silent},
+         "row 1144193041"}, // 0x44330011: the second byte lost
+    };
+    for (const auto& c : cases) {
+        session = MonitorSession{};
+        page({QString::fromLatin1(c.line), QStringLiteral("A I 0")});
+        port.script = c.script;
+        events.seen.clear();
+        listener.messages.clear();
+        yields = 0;
+        run(1);
+        ASSERT_GE(events.seen.size(), 4) << c.line;
+        EXPECT_EQ(events.seen[2], QLatin1String(c.row)) << c.line;
+        EXPECT_EQ(events.seen[3], QStringLiteral("row 0")) << c.line << ": the next slot is read";
+        EXPECT_EQ(events.seen.mid(events.seen.size() - 2), (QStringList{"end", "cleared"}));
+        EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")}) << c.line;
+    }
 }
 
 TEST_F(MonitorCycle, WhenTheLinkGivesUpTheRowsSoFarStayAndTheSessionStops) {
@@ -112,4 +147,36 @@ TEST_F(MonitorCycle, AnOwnerThatGoesAwayEndsTheLoopQuietlyAtTheNextStep) {
     EXPECT_EQ(events.seen, (QStringList{"cleared", "begin narrow"}));
     EXPECT_TRUE(session.running) << "nobody to stop: the owner has gone";
     EXPECT_EQ(port.frames.size(), 12u) << "the word's two reads, each three frames and a burst";
+}
+
+// Bytes 0x80 to 0x9F show as Windows-1252 has them; the five it leaves
+// undefined keep their Latin-1 code points, as Windows shows them too.
+TEST_F(MonitorCycle, AnLcdScreenShowsItsBytesInWindows1252) {
+    const std::uint8_t bytes[16] = {0x41, 0x80, 0x81, 0x82, 0x8A, 0x8D, 0x8F, 0x90,
+                                    0x91, 0x99, 0x9D, 0x9F, 0xA0, 0xE9, 0xFF, 0x7E};
+    const char16_t shown[16] = {u'A',      u'\u20AC', u'\u0081', u'\u201A', u'\u0160', u'\u008D',
+                                u'\u008F', u'\u0090', u'\u2018', u'\u2122', u'\u009D', u'\u0178',
+                                u'\u00A0', u'\u00E9', u'\u00FF', u'~'};
+    for (int i = 0; i < 16; ++i)
+        memory[static_cast<size_t>(0x3B70 + i)] = bytes[i];
+    session.mode = MonitorSession::Mode::Lcd1;
+    run(1);
+    ASSERT_GE(events.seen.size(), 2);
+    EXPECT_EQ(events.seen[1], QStringLiteral("lcd ") +
+                                  QString(reinterpret_cast<const QChar*>(shown), 16) +
+                                  QStringLiteral("\r\n"));
+    // None of the 27 defined bytes of that range shows as a control character.
+    int controls = 0;
+    for (int i = 0; i < 32; ++i) {
+        memory[static_cast<size_t>(0x3B70 + i)] = static_cast<std::uint8_t>(0x80 + i);
+    }
+    events.seen.clear();
+    yields = 0;
+    run(1);
+    ASSERT_GE(events.seen.size(), 3);
+    const QString all = events.seen[2].mid(4).remove(QStringLiteral("\r\n"));
+    ASSERT_EQ(all.size(), 32);
+    for (QChar c : all)
+        if (c.category() == QChar::Other_Control) ++controls;
+    EXPECT_EQ(controls, 5);
 }

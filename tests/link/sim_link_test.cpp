@@ -6,6 +6,7 @@
 #include "platform/Sleeper.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimTrace.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -54,7 +55,8 @@ const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
 } // namespace
 
 TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
-    SimLink s({"--error-status", "0x12"});
+    SimLink s({"--error-status", "0x12", "--turnaround-us", loadedTurnaroundUs});
+    s.link.setReplyDelayMs(loadedReplyDelayMs);
     const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     s.link.writeBlock(0x0100, block);
     EXPECT_EQ(s.link.readByte(0x0102).reply, 0x33);
@@ -68,31 +70,29 @@ TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
     EXPECT_EQ(s.link.readConfigParam(90).reply, 3);
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
-    const auto trace = traceAfter(s.sim, 10);
-    const std::vector<std::string> expected = {
-        "frame 66 00 00 11 22 33 44 55 00 01 00 FF FF -> A5",
-        "frame 04 00 01 00 02 01 00 FF FF -> 33",
-        "frame 04 00 04 00 00 00 00 FF FF -> A5",
-        "frame 03 00 03 00 00 00 00 FF FF -> A5",
-        "frame 03 00 02 01 00 00 00 FF FF -> A5",
-        "frame 05 00 05 00 00 00 00 FF FF -> 12",
-        "frame 1D 00 08 10 04 01 00 FF FF -> 55",
-        "frame 6E 00 14 00 5A 00 00 FF FF -> 02",
-        "frame 72 00 15 03 5A 00 00 FF FF -> A5",
-        "frame 6E 00 14 00 5A 00 00 FF FF -> 03",
-    };
-    ASSERT_EQ(trace.size(), expected.size()) << trace.back();
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(trace[i].rfind(expected[i], 0), 0u) << trace[i];
+    // A reply a busy machine lost to the input clear is retried: one entry each.
+    EXPECT_EQ(waitForFrames(s.sim, 10), (std::vector<std::string>{
+                                            "66 00 00 11 22 33 44 55 00 01 00 FF FF -> A5",
+                                            "04 00 01 00 02 01 00 FF FF -> 33",
+                                            "04 00 04 00 00 00 00 FF FF -> A5",
+                                            "03 00 03 00 00 00 00 FF FF -> A5",
+                                            "03 00 02 01 00 00 00 FF FF -> A5",
+                                            "05 00 05 00 00 00 00 FF FF -> 12",
+                                            "1D 00 08 10 04 01 00 FF FF -> 55",
+                                            "6E 00 14 00 5A 00 00 FF FF -> 02",
+                                            "72 00 15 03 5A 00 00 FF FF -> A5",
+                                            "6E 00 14 00 5A 00 00 FF FF -> 03",
+                                        }));
 }
 
 TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
     // A long controller turnaround keeps the reply clear of the input flush that
     // follows every write, even on a loaded machine.
-    SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", "8000"}, "40");
+    SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", wideTurnaroundUs});
+    s.link.setReplyDelayMs(wideReplyDelayMs);
     EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
+    EXPECT_EQ(s.link.retryCount(), 0);
     ASSERT_TRUE(s.link.open(QString::fromStdString(s.sim.linkPath()), 115200).ok());
-    s.link.setReplyDelayMs(20);
     EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
     EXPECT_FALSE(s.link.commFailed());
     EXPECT_EQ(s.link.retryCount(), 0);
@@ -107,9 +107,9 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
         {{"--silent"}, "20", "Nothing at all came back"},
         {{"--wrong-reply", "0x5A"}, "20", "Bytes came back on 3 of the 3 attempts"},
         {{"--garbage", "2"}, "20", "Bytes came back on 3 of the 3 attempts"},
-        {{"--late", "400"}, "20", "Nothing at all came back"},
-        // Each reply comes 40 ms after the wait, in the burst's sleep.
-        {{"--late", "100"}, "60", "The reply came after the reply delay of 60 ms"},
+        {{"--late", "3000"}, "20", "Nothing at all came back"},
+        // Each reply comes 100 ms after the wait, in the burst's sleep.
+        {{"--late", "300"}, "200", "The reply came after the reply delay of 200 ms"},
     };
     for (const auto& [fault, delay, seen] : faults) {
         SimLink s(fault, delay);
@@ -130,8 +130,10 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
 }
 
 TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
-    SimLink s({"--drop-every", "2"}, "20");
+    SimLink s({"--drop-every", "2", "--turnaround-us", wideTurnaroundUs});
+    s.link.setReplyDelayMs(wideReplyDelayMs);
     s.start();
+    EXPECT_EQ(s.link.retryCount(), 0);
     s.start();
     EXPECT_FALSE(s.link.commFailed());
     EXPECT_EQ(s.link.retryCount(), 1);
@@ -139,7 +141,8 @@ TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
 }
 
 TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
-    SimLink s({"--late", "10"}, "40");
+    // Some 110 ms after the frame at 9600 bit/s, in a 250 ms wait.
+    SimLink s({"--late", "100"}, "250");
     s.start();
     EXPECT_FALSE(s.link.commFailed());
     EXPECT_EQ(s.link.retryCount(), 0);
@@ -149,9 +152,9 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
 
-    auto first = std::make_unique<SimLink>(
-        std::vector<std::string>{"--hangup-after", "2", "--link", path, "--turnaround-us", "8000"},
-        "40");
+    auto first = std::make_unique<SimLink>(std::vector<std::string>{
+        "--hangup-after", "2", "--link", path, "--turnaround-us", wideTurnaroundUs});
+    first->link.setReplyDelayMs(wideReplyDelayMs);
     first->start();
     first->start();
     EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));

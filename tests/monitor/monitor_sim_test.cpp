@@ -18,17 +18,19 @@
 
 namespace {
 
+// At 115200 bit/s, with the turnaround and wait for a loaded machine (see
+// SimTrace.h); a retry a busy machine makes anyway is folded in the trace. Tests
+// whose outcome a retry would change ask for the wide turnaround.
 struct SimMonitor : SimProgramOn<MemoryFiles> {
-    explicit SimMonitor(std::vector<std::string> args)
-        : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args))) {
-        control<QCheckBox>(program.window, "Check3")->setChecked(true); // 115200 bit/s
-        control<QLineEdit>(program.window, "Text3")->setText(QStringLiteral("40"));
+    explicit SimMonitor(std::vector<std::string> args, bool wide = false)
+        : SimProgramOn<MemoryFiles>(withTurnaround(std::move(args), wide)) {
+        control<QCheckBox>(program.window, "Check3")->setChecked(true);
+        control<QLineEdit>(program.window, "Text3")
+            ->setText(QString::number(wide ? wideReplyDelayMs : loadedReplyDelayMs));
         program.window.show();
     }
-    // The controller thinks 8 ms before it answers, so that its reply never
-    // meets the input flush after a write, even on a loaded machine.
-    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
-        args.insert(args.end(), {"--turnaround-us", "8000"});
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args, bool wide) {
+        args.insert(args.end(), {"--turnaround-us", wide ? wideTurnaroundUs : loadedTurnaroundUs});
         return args;
     }
 
@@ -56,9 +58,11 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     s.page(smallListing::lines());
 
     std::vector<QStringList> cycles;
+    QString buttonWhileRunning;
     AtYields probe([&] {
         if (s.values().isEmpty()) return false;
         cycles.push_back(s.values());
+        buttonWhileRunning = control<QPushButton>(s.w, "Command6")->text();
         if (cycles.size() == 1) {
             QTest::mouseRelease(control<QListWidget>(s.w, "List9")->viewport(),
                                 Qt::RightButton); // any button
@@ -70,6 +74,7 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     control<QPushButton>(s.w, "Command6")->click();
 
     ASSERT_EQ(cycles.size(), 2u);
+    EXPECT_EQ(buttonWhileRunning, QStringLiteral("STOP-M"));
     EXPECT_EQ(cycles[0].mid(0, 7), (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[1].mid(0, 7), (QStringList{"HFFFF", "H1234", "H10000", "1", "1", "0", "-"}));
     EXPECT_EQ(cycles[0].size(), 20);
@@ -78,9 +83,11 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
     const std::vector<std::string> oneCycle = smallListing::cycleFrames();
-    std::vector<std::string> both = oneCycle;
-    both.insert(both.end(), oneCycle.begin(), oneCycle.end());
-    EXPECT_EQ(s.frames(both.size()), both);
+    // Two cycles, and the one after STOP-M, which runs to its end.
+    std::vector<std::string> three;
+    for (int i = 0; i < 3; ++i)
+        three.insert(three.end(), oneCycle.begin(), oneCycle.end());
+    EXPECT_EQ(s.frames(three.size()), three);
 }
 
 TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
@@ -99,17 +106,18 @@ TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
     ASSERT_EQ(screen.size(), 34);
     EXPECT_EQ(screen.mid(16, 2), QStringLiteral("\r\n"));
     EXPECT_TRUE(windows::lcdText(control<QPlainTextEdit>(s.w, "Text5")).isEmpty());
-    const auto frames = s.frames(32);
-    ASSERT_EQ(frames.size(), 32u);
+    // The cycle shown, and the one after STOP-M, which runs to its end.
+    const auto frames = s.frames(64);
+    ASSERT_EQ(frames.size(), 64u);
     QByteArray replies;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < 64; ++i) {
         const std::string& f = frames[static_cast<size_t>(i)];
         // Checksum: 08 + 10 + 70 + 3B = C3, plus the offset into the screen.
         char expected[32];
-        std::snprintf(expected, sizeof expected, "%02X 00 08 10 %02X 3B 00 FF FF", 0xC3 + i,
-                      0x70 + i);
+        std::snprintf(expected, sizeof expected, "%02X 00 08 10 %02X 3B 00 FF FF", 0xC3 + i % 32,
+                      0x70 + i % 32);
         EXPECT_EQ(f.substr(0, 26), expected) << i;
-        replies += QByteArray::fromHex(QByteArray::fromStdString(f.substr(30, 2)));
+        if (i < 32) replies += QByteArray::fromHex(QByteArray::fromStdString(f.substr(30, 2)));
     }
     EXPECT_EQ(frames.front().substr(0, 26), "C3 00 08 10 70 3B 00 FF FF");
     EXPECT_EQ(screen, QString::fromLatin1(replies.left(16)) + QStringLiteral("\r\n") +
@@ -118,7 +126,8 @@ TEST(MonitorOnSimulator, AnLcdCycleSendsThePanelKeyInAllThirtyTwoReads) {
 }
 
 TEST(MonitorOnSimulator, WhenTheControllerGoesAwayTheRowsReadSoFarStay) {
-    SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"});
+    // Each of the three answers must be taken: a lost one would end the rows sooner.
+    SimMonitor s({"--hangup-after", "3", "--set", "0x2001=1"}, true);
     s.page({QStringLiteral("A I 0"), QStringLiteral("A I 1"), QStringLiteral("A I 2"),
             QStringLiteral("A I 3"), QStringLiteral("A I 4")});
     control<QPushButton>(s.w, "Command6")->click();

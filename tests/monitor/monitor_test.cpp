@@ -104,25 +104,25 @@ TEST_F(Monitor, APlcCycleReadsEachSlotByKindAndShowsItsValue) {
           QStringLiteral("= F 0"), QStringLiteral("NOP")});
 
     QStringList shown;
-    oneCycle([&] { shown = values(); });
+    QString buttonWhileRunning;
+    oneCycle([&] {
+        shown = values();
+        buttonWhileRunning = control<QPushButton>(rig.window(), "Command6")->text();
+    });
+    EXPECT_EQ(buttonWhileRunning, QStringLiteral("STOP-M"));
     QStringList expected = {"-1", "4660", "65536", "1", "1", "0", "1"};
     while (expected.size() < 20)
         expected << QStringLiteral("-");
     EXPECT_EQ(shown, expected);
 
     using R = std::array<int, 3>;
-    EXPECT_EQ(reads(), (std::vector<R>{{1, 0, 0x2200},
-                                       {1, 0, 0x2201},
-                                       {1, 0, 0x2202},
-                                       {1, 0, 0x2203},
-                                       {1, 0, 0x2204},
-                                       {1, 0, 0x2205},
-                                       {1, 0, 0x2206},
-                                       {1, 0, 0x2207},
-                                       {1, 0, 0x2215},
-                                       {1, 0, 0x2214},
-                                       {1, 0, 0x2005},
-                                       {1, 0, 0x20C0}}));
+    const std::vector<R> cycle = {{1, 0, 0x2200}, {1, 0, 0x2201}, {1, 0, 0x2202}, {1, 0, 0x2203},
+                                  {1, 0, 0x2204}, {1, 0, 0x2205}, {1, 0, 0x2206}, {1, 0, 0x2207},
+                                  {1, 0, 0x2215}, {1, 0, 0x2214}, {1, 0, 0x2005}, {1, 0, 0x20C0}};
+    // STOP-M at the yield lets the cycle after it run to its end.
+    std::vector<R> both = cycle;
+    both.insert(both.end(), cycle.begin(), cycle.end());
+    EXPECT_EQ(reads(), both);
     // Reads are one-write frames: checksum over command, argument and address.
     EXPECT_EQ(rig.port.writes.front(), hex("23 00 01 00 00 22 00 FF FF"));
     EXPECT_EQ(rig.port.writes.at(1), hex("24 00 01 00 01 22 00 FF FF"));
@@ -186,9 +186,10 @@ TEST_F(Monitor, AnLcdCycleCarriesThePanelKeyInEveryReadUntilItIsReleased) {
 
     EXPECT_EQ(first, QStringLiteral("ABCDEFGHIJKLMNOP\r\nQRSTUVWXYZABCDEF"));
     EXPECT_EQ(shownText, QStringLiteral("ABCDEFGHIJKLMNOP\nQRSTUVWXYZABCDEF"));
+    // Two cycles, and the one after the stop, which runs to its end.
     const auto r = reads();
-    ASSERT_EQ(r.size(), 64u);
-    for (int i = 0; i < 64; ++i) {
+    ASSERT_EQ(r.size(), 96u);
+    for (int i = 0; i < 96; ++i) {
         EXPECT_EQ(r[static_cast<size_t>(i)][0], 8);
         EXPECT_EQ(r[static_cast<size_t>(i)][1], i < 32 ? 0x10 : 0) << i;
         EXPECT_EQ(r[static_cast<size_t>(i)][2], 0x3B90 + i % 32);
@@ -295,7 +296,10 @@ TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
     click();
     EXPECT_FALSE(rig.program.monitor.running);
     EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
-    EXPECT_EQ(rig.port.frames.size(), 4u) << "one cycle of each loop, none after the stop";
+    // The first loop's cycle; the second loop's, and the one after its stop;
+    // then the first loop's cycle after the yield it was stopped and restarted
+    // in. Then both have ended.
+    EXPECT_EQ(rig.port.frames.size(), 8u);
 }
 
 TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {

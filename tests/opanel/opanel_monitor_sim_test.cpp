@@ -24,12 +24,12 @@ std::string lcdRead(int offset, int key) {
 } // namespace
 
 TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
-    SimProgramOn<MemoryFiles> p({"--turnaround-us", "8000"});
+    SimProgramOn<MemoryFiles> p({"--turnaround-us", loadedTurnaroundUs});
     Program& program = p.program;
     windows::MainWindow& w = p.w;
     const SimProcess& sim = p.sim;
     control<QCheckBox>(w, "Check3")->setChecked(true);
-    control<QLineEdit>(w, "Text3")->setText(QStringLiteral("40"));
+    control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
     control<QRadioButton>(w, "Option6")->setChecked(true);
     program.showPanel();
     auto* enter = program.panelWindow()->findChild<QPushButton*>(QStringLiteral("Command16"));
@@ -50,9 +50,10 @@ TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterR
 
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
     std::vector<std::string> frames;
-    for (const auto& f : waitForFrames(sim, 64))
+    // Two cycles, and the one after STOP-M, which runs to its end.
+    for (const auto& f : waitForFrames(sim, 96))
         frames.push_back(frameBytes(f));
-    ASSERT_EQ(frames.size(), 64u) << [&] {
+    ASSERT_EQ(frames.size(), 96u) << [&] {
         std::string all;
         for (const auto& line : sim.traceLines())
             all += line + "\n";
@@ -63,5 +64,6 @@ TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterR
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(frames[static_cast<size_t>(i)], lcdRead(i, 0x23)) << i;
         EXPECT_EQ(frames[static_cast<size_t>(32 + i)], lcdRead(i, 0)) << i;
+        EXPECT_EQ(frames[static_cast<size_t>(64 + i)], lcdRead(i, 0)) << i;
     }
 }

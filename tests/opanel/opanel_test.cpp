@@ -3,9 +3,11 @@
 #include "windows/PanelWindow.h"
 #include "windows/Placing.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -108,7 +110,30 @@ TEST_F(Panel, TheSecondPressOfADoubleClickHoldsTheKeyToo) {
     EXPECT_EQ(held.code(), 0x0A);
 }
 
-TEST(PanelWindow, OPanelCreatesTheWindowOnceAndShowsItAgainWithTheKeyUntouched) {
+TEST_F(Panel, AKeyHeldGoesBackToZeroWhenTheWindowLosesTheMouse) {
+    const struct {
+        const char* what;
+        std::function<void()> happen;
+    } losses[] = {
+        {"deactivated",
+         [&] {
+             QEvent deactivate(QEvent::WindowDeactivate);
+             QApplication::sendEvent(&panel, &deactivate);
+         }},
+        {"hidden", [&] { panel.hide(); }},
+        {"closed", [&] { panel.close(); }},
+    };
+    for (const auto& loss : losses) {
+        panel.show();
+        QTest::mousePress(key("Command16"), Qt::LeftButton);
+        ASSERT_EQ(held.code(), 0x23) << loss.what;
+        loss.happen();
+        EXPECT_EQ(held.code(), 0) << loss.what;
+        QTest::mouseRelease(key("Command16"), Qt::LeftButton);
+    }
+}
+
+TEST(PanelWindow, OPanelCreatesTheWindowOnceAndShowsItAgainWithTheKeyReleasedByTheClose) {
     FakeProgram f;
     f.load();
     f.program.showPanel();
@@ -117,9 +142,42 @@ TEST(PanelWindow, OPanelCreatesTheWindowOnceAndShowsItAgainWithTheKeyUntouched) 
     EXPECT_TRUE(first->isVisible());
     QTest::mousePress(control<QPushButton>(*first, "Command16"), Qt::LeftButton);
     first->close();
-    EXPECT_EQ(f.program.panelKey.code(), 0x23);
+    EXPECT_EQ(f.program.panelKey.code(), 0);
     f.program.showPanel();
     EXPECT_EQ(f.program.panelWindow(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(f.port.wire.isEmpty());
+}
+
+// A modal box takes the mouse: the key's button would never see its release.
+TEST(PanelWindow, EveryBoxOrPromptOpensWithTheKeyReleased) {
+    auto click = [](const char* name) {
+        return [name](FakeProgram& f) { control<QPushButton>(f.w, name)->click(); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(FakeProgram&)> open;
+    } boxes[] = {
+        {"message", click("Command3")}, // START on a silent controller: "No Comunication"
+        {"file", click("Command13")},   // Open File
+        {"input",                       // F5: the program name
+         [](FakeProgram& f) {
+             QKeyEvent f5(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+             QApplication::sendEvent(control<QPushButton>(f.w, "Command6"), &f5);
+         }},
+    };
+    for (const auto& box : boxes) {
+        FakeProgram f;
+        f.load();
+        f.program.showPanel();
+        QTest::mousePress(control<QPushButton>(*f.program.panelWindow(), "Command1"),
+                          Qt::LeftButton);
+        ASSERT_EQ(f.program.panelKey.code(), 0x10);
+        box.open(f);
+        EXPECT_EQ(
+            f.dialogs.messages.size() + f.dialogs.prompts.size() + f.dialogs.fileDialogs.size(), 2)
+            << box.what << ": the start-up prompt and this box\n"
+            << (f.dialogs.prompts + f.dialogs.messages).join(u'|').toStdString();
+        EXPECT_EQ(f.program.panelKey.code(), 0) << box.what;
+    }
 }

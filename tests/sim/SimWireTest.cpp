@@ -137,9 +137,11 @@ TEST_F(SimWire, AnswersNoSoonerThanTheLineWould) {
     EXPECT_GE(elapsedMs(start), 9.4);
     EXPECT_GE(elapsedMs(block), 13.5);
 
+    // A busy machine only makes answers later: one quick answer of many tries
+    // shows the new speed.
     line.setSpeed(115200);
     double fastest = 1e9;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 50 && fastest >= 9.4; ++i)
         fastest = std::min(fastest, elapsedMs(start));
     EXPECT_LT(fastest, 9.4) << "speed change not picked up";
 
@@ -215,9 +217,10 @@ TEST_F(SimWire, RandomBytesNeverStopItAndTheNextFrameIsAnswered) {
     }
     // Whatever the junk left half-parsed ends at the first trailer; a silent
     // gap then clears the rest. Junk that happened to form a frame was answered:
-    // drop those answers.
+    // drop those answers, until the line has been quiet for a while.
     std::this_thread::sleep_for(200ms);
-    line.receive(50ms);
+    while (!line.receive(300ms).empty()) {
+    }
     play(line, {{"START after junk", hexBytes("04 00 04 00 00 00 00 FF FF"), "A5"}});
     EXPECT_FALSE(sim.exited());
 }

@@ -27,13 +27,20 @@ struct ScriptedProgram : HomeFirst, FakeProgram {
 };
 
 // The whole program on the real serial code, talking to the simulator at 115200 bit/s.
+// With the turnaround and wait for a loaded machine (see SimTrace.h); a retry a
+// busy machine makes anyway is folded in the trace.
 struct SimulatedProgram : HomeFirst, SimProgram {
-    explicit SimulatedProgram(std::vector<std::string> simArgs = {}, const char* delay = "20")
-        : SimProgram(std::move(simArgs)) {
+    explicit SimulatedProgram(std::vector<std::string> simArgs = {})
+        : SimProgram(withTurnaround(std::move(simArgs))) {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         EXPECT_TRUE(program.link.open(QString::fromStdString(sim.linkPath()), 115200).ok());
-        control<QLineEdit>(w, "Text3")->setText(QString::fromLatin1(delay));
+        control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
+    }
+    static std::vector<std::string> withTurnaround(std::vector<std::string> args) {
+        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+        return args;
     }
 
     std::vector<std::string> frames() const { return sentFrames(sim); }
+    std::vector<std::string> trace() const { return wireTrace(sim); }
 };

@@ -136,13 +136,14 @@ TEST(PcPlusPlus, RaisesTheDelayByTenAndWrapsPastOneHundredToThirty) {
     EXPECT_EQ(seen, (QStringList{"40", "50", "60", "70", "80", "90", "100", "30"}));
 }
 
-TEST(PcPlusPlus, ReadsTheBoxTheWayTheLinkDoes) {
+TEST(PcPlusPlus, ReadsTheBoxTheWayTheLinkDoesAndKeepsTheFraction) {
     const struct {
         const char* before;
         const char* after;
     } cases[] = {
-        {"95", "30"},  {"90", "100"}, {"", "10"},     {"fast", "10"}, {" 4 5ms", "55"},
-        {"2.5", "12"}, {"3.5", "14"}, {"-50", "-40"}, {"1e9", "30"},
+        {"95", "30"},     {"90", "100"},       {"", "10"},      {"fast", "10"},  {" 4 5ms", "55"},
+        {"45.5", "55.5"}, {"90.4", "30"},      {"90.0", "100"}, {"2.5", "12.5"}, {"45.1", "55.1"},
+        {"-50", "-40"},   {"-10.25", "-0.25"}, {"1e9", "30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(transfer::raisedReplyDelay(QString::fromLatin1(c.before)), QLatin1String(c.after))

@@ -13,7 +13,7 @@ using Lines = std::vector<std::string>;
 struct UploadCase {
     const char* what;
     int length;
-    Lines frames;
+    Lines trace; // after the burst that starts every upload
     QStringList progress;
 };
 
@@ -30,13 +30,12 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
 
     control<QPushButton>(p.w, "Command1")->click();
 
-    EXPECT_EQ(p.frames(), c.frames);
+    // One burst before the first block, then each block once, and nothing else.
+    Lines whole{"burst"};
+    whole.insert(whole.end(), c.trace.begin(), c.trace.end());
+    EXPECT_EQ(p.trace(), whole);
     EXPECT_EQ(*progress, c.progress);
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
-    // One burst before the first block, none after.
-    const auto trace = p.sim.traceLines();
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.front(), "ignored 08 02 0A FF FF -> no reply (resync burst)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,9 +74,9 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     control<QPushButton>(p.w, "Command1")->click();
 
-    EXPECT_EQ(p.frames(), (Lines{"06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
-                                 "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
-                                 "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
+    EXPECT_EQ(p.trace(), (Lines{"burst", "06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5", "burst",
+                                "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5", "burst",
+                                "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
 }
 

@@ -42,11 +42,20 @@ TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
 
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
     EXPECT_EQ(*progress, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
-    const auto frames = p.frames();
-    ASSERT_EQ(frames.size(), 2u + 8u);
-    EXPECT_EQ(frames[2], "25 00 01 00 00 24 00 FF FF -> 01");
-    EXPECT_EQ(frames[8], "2B 00 01 00 06 24 00 FF FF -> 07");
-    EXPECT_EQ(frames[9], "2C 00 01 00 07 24 00 FF FF -> 00");
+    EXPECT_EQ(p.trace(), (std::vector<std::string>{
+                             "burst",
+                             "06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                             "0D 00 00 06 07 00 00 00 05 24 00 FF FF -> A5",
+                             "burst",
+                             "25 00 01 00 00 24 00 FF FF -> 01",
+                             "26 00 01 00 01 24 00 FF FF -> 02",
+                             "27 00 01 00 02 24 00 FF FF -> 03",
+                             "28 00 01 00 03 24 00 FF FF -> 04",
+                             "29 00 01 00 04 24 00 FF FF -> 05",
+                             "2A 00 01 00 05 24 00 FF FF -> 06",
+                             "2B 00 01 00 06 24 00 FF FF -> 07",
+                             "2C 00 01 00 07 24 00 FF FF -> 00",
+                         }));
     EXPECT_EQ(control<QListWidget>(p.w, "List1")->count(), 0);
 }
 

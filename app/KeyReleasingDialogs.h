@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/PanelKey.h"
+#include "platform/Dialogs.h"
+
+// Every box and prompt the program opens, with the O-PANEL key let go first: a
+// modal box takes the mouse, so the button held down would never see its
+// release and the key would ride in every later LCD read.
+class KeyReleasingDialogs : public platform::Dialogs {
+  public:
+    KeyReleasingDialogs(platform::Dialogs& dialogs, opanel::PanelKey& key)
+        : dialogs(dialogs), key(key) {}
+
+    void message(const QString& text) override {
+        key.release();
+        dialogs.message(text);
+    }
+    void message(const QString& text, const QString& details) override {
+        key.release();
+        dialogs.message(text, details);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& defaultText) override {
+        key.release();
+        return dialogs.input(prompt, defaultText);
+    }
+    std::optional<QString> openFile(const QString& folder, const QString& filter) override {
+        key.release();
+        return dialogs.openFile(folder, filter);
+    }
+
+  private:
+    platform::Dialogs& dialogs;
+    opanel::PanelKey& key;
+};

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "engine/Link.h"
+#include "tests/support/FakePort.h"
+#include "tests/support/RecordingLinkListener.h"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace replycheck {
+
+// The bytes that steer one run, read in the order the run needs them; zeros
+// once they are used up, which is silence, and replies in time.
+class Steering {
+  public:
+    Steering(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    std::uint8_t next() { return at < size ? data[at++] : 0; }
+    bool used() const { return at >= size; }
+    // What the controller puts on the line after a frame: nothing, or up to three bytes.
+    QByteArray reply() {
+        QByteArray bytes;
+        for (int n = next() % 4; n > 0; --n)
+            bytes += static_cast<char>(next());
+        return bytes;
+    }
+    // Whether what is in flight arrives at this sleep, or later.
+    bool arrives() { return (next() & 0x80) == 0; }
+
+  private:
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+// One exchange as the link must judge it in its fixed reply mode: each attempt
+// writes the frame (the controller's reply goes in flight), clears the input,
+// sleeps the reply delay (what is in flight may arrive) and takes all that
+// waits; the first byte must be the acknowledge where one is wanted, any byte
+// elsewhere. A failed attempt sends the burst and sleeps again; the third
+// failed attempt ends the exchange. Steered by its own copy of the bytes, in the
+// same order as the port and the sleeper of the real run take them.
+struct Model {
+    QByteArray inFlight;
+    QByteArray waiting;
+
+    struct Outcome {
+        plc::Exchange exchange;
+        QByteArray wire;
+        int sleeps = 0;
+    };
+
+    Outcome run(Steering& steer, const QByteArray& frame, bool wantAck) {
+        Outcome out;
+        const QByteArray burst = hex("08 02 0A FF FF");
+        for (;;) {
+            out.wire += frame;
+            ++out.exchange.attempts;
+            inFlight += steer.reply();
+            waiting.clear();
+            sleep(steer, out);
+            const QByteArray data = waiting;
+            waiting.clear();
+            if (!data.isEmpty() && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == 0xA5)) {
+                out.exchange.status = plc::ExchangeStatus::Ok;
+                out.exchange.reply = static_cast<std::uint8_t>(data.at(0));
+                return out;
+            }
+            out.exchange.status =
+                data.isEmpty() ? plc::ExchangeStatus::NoReply : plc::ExchangeStatus::WrongReply;
+            out.wire += burst;
+            sleep(steer, out);
+            if (out.exchange.attempts == 3) return out;
+        }
+    }
+
+    void sleep(Steering& steer, Outcome& out) {
+        ++out.sleeps;
+        if (!steer.arrives()) return;
+        waiting += inFlight;
+        inFlight.clear();
+    }
+};
+
+// A run of up to 64 exchanges of every kind on the scripted port, the steering
+// bytes saying which exchange comes next, what the controller answers to each
+// frame and at which sleep the answer arrives: in time, or later, so that it
+// lands in a later attempt or a later exchange, or is cleared away. Each
+// exchange's outcome, its frames and bursts on the wire, its sleeps and the one
+// message of a failure, told before the exchange returns, must be the model's.
+// Returns an empty string, or what went wrong.
+inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
+    Steering steer(data, size);
+    Steering modelSteer(data, size);
+    Model model;
+
+    FakePort port;
+    FakeSleeper sleeper; // no port: the steering says when replies arrive
+    RecordingLinkListener listener;
+    plc::Link link(port, sleeper);
+    link.setListener(&listener);
+    const int delayMs = steer.next();
+    modelSteer.next();
+    link.setReplyDelayMs(delayMs);
+    if (!link.open(QStringLiteral("/dev/plc"), 9600).ok()) return "the scripted port did not open";
+    port.answer = [&](const QByteArray&) { return steer.reply(); };
+    sleeper.onSleep = [&] {
+        if (steer.arrives()) port.deliver();
+    };
+
+    std::size_t failures = 0;
+    for (int exchanges = 0; exchanges < 64 && !steer.used(); ++exchanges) {
+        const std::uint8_t kind = steer.next() % 4;
+        const std::uint8_t low = steer.next();
+        const std::uint8_t high = steer.next();
+        const std::uint8_t value = steer.next();
+        for (int i = 0; i < 4; ++i)
+            modelSteer.next();
+        const auto address = static_cast<std::int16_t>(low | high << 8);
+        const std::uint8_t block[5] = {value, 1, 2, 3, value};
+
+        plc::FrameBuffer frame{};
+        int length = plc::shortFrameLength;
+        bool wantAck = true;
+        const auto wireBefore = port.wire.size();
+        const auto sleepsBefore = sleeper.sleeps.size();
+        plc::Exchange got;
+        switch (kind) {
+        case 0:
+            plc::buildFrame(frame, address, plc::cmdReadByte, 0);
+            wantAck = false;
+            got = link.readByte(address);
+            break;
+        case 1:
+            plc::buildFrame(frame, address, plc::cmdReadByteWithKey, value);
+            wantAck = false;
+            got = link.readByteWithKey(address, value);
+            break;
+        case 2:
+            plc::buildLongFrame(frame, address, plc::cmdWriteBlock, block);
+            length = plc::longFrameLength;
+            got = link.writeBlock(address, block);
+            break;
+        default:
+            plc::buildFrame(frame, 0, plc::cmdStart, 0);
+            got = link.controlCommand(plc::cmdStart, [] { return std::uint8_t{0}; });
+            break;
+        }
+        const Model::Outcome want = model.run(
+            modelSteer, QByteArray(reinterpret_cast<const char*>(frame.data()), length), wantAck);
+
+        if (got.status != want.exchange.status) return "an exchange judged otherwise";
+        if (got.attempts != want.exchange.attempts) return "a different number of attempts";
+        if (got.reply != want.exchange.reply) return "a different reply byte";
+        if (port.wire.mid(static_cast<qsizetype>(wireBefore)) != want.wire)
+            return "other frames or bursts on the wire";
+        if (sleeper.sleeps.size() - sleepsBefore != static_cast<std::size_t>(want.sleeps))
+            return "a different number of sleeps";
+        for (std::size_t i = sleepsBefore; i < sleeper.sleeps.size(); ++i)
+            if (sleeper.sleeps[i] != delayMs) return "a sleep other than the reply delay";
+        if (!got.ok()) ++failures;
+        if (listener.failures.size() != failures) return "not one message per failed exchange";
+        if (!got.ok() && (listener.failures.back().attempts != 3 ||
+                          listener.failures.back().status != got.status))
+            return "a message that tells another story than the exchange";
+    }
+    if (listener.messages.size() != static_cast<qsizetype>(failures))
+        return "a message that is not about a failed exchange";
+    return {};
+}
+
+} // namespace replycheck
