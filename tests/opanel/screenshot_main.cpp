@@ -9,6 +9,7 @@
 #include "platform/Launcher.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/AtYields.h"
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -40,26 +41,6 @@ bool save(QWidget* w, const QDir& folder, const QString& name) {
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
     return ok;
 }
-
-// Runs a step at each monitor yield until it returns true.
-class AtYields : public QObject {
-  public:
-    explicit AtYields(std::function<bool()> step) : step(std::move(step)) { post(); }
-
-  protected:
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::User) return QObject::event(e);
-        if (done) return true;
-        post();
-        done = step();
-        return true;
-    }
-
-  private:
-    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-    std::function<bool()> step;
-    bool done = false;
-};
 
 // What the screen shows of a window, which is what the operator sees; a widget's
 // grab() paints afresh and can hide a window that never repainted.
