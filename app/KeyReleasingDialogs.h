@@ -3,12 +3,14 @@
 #include "engine/PanelKey.h"
 #include "platform/Dialogs.h"
 
+namespace app {
+
 // Every box and prompt the program opens, with the O-PANEL key let go first: a
 // modal box takes the mouse, so the button held down would never see its
 // release and the key would ride in every later LCD read.
 class KeyReleasingDialogs : public platform::Dialogs {
   public:
-    KeyReleasingDialogs(platform::Dialogs& dialogs, opanel::PanelKey& key)
+    KeyReleasingDialogs(platform::Dialogs& dialogs, engine::PanelKey& key)
         : dialogs(dialogs), key(key) {}
 
     void message(const QString& text) override {
@@ -30,5 +32,7 @@ class KeyReleasingDialogs : public platform::Dialogs {
 
   private:
     platform::Dialogs& dialogs;
-    opanel::PanelKey& key;
+    engine::PanelKey& key;
 };
+
+} // namespace app

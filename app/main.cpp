@@ -1,4 +1,4 @@
-#include "app/Program.h"
+#include "app/Root.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
     platform::SystemPreferences preferences;
-    Program program({port, sleeper, dialogs, files, launcher, &preferences});
+    app::Root program({port, sleeper, dialogs, files, launcher, &preferences});
     if (!tracePath.empty()) program.link.setTrace(&trace);
     program.start(QString::fromLocal8Bit(portText));
     return app.exec();

@@ -24,7 +24,7 @@ double cpuSeconds() {
 // Retries are counted apart: each costs two more delays, and on a busy machine
 // they come from the scheduler, not from the link.
 template <typename F>
-void measure(const char* what, int n, int delayMs, const plc::Link& link, F&& exchange) {
+void measure(const char* what, int n, int delayMs, const engine::Link& link, F&& exchange) {
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
@@ -47,7 +47,7 @@ void run(int delayMs, bool fast, int n) {
                         : std::vector<std::string>{});
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
-    plc::Link link(port, sleeper);
+    engine::Link link(port, sleeper);
     link.setReplyDelayMs(delayMs);
     const QString path = QString::fromStdString(sim.linkPath());
     const auto opened = link.open(path, fast ? 115200 : 9600);

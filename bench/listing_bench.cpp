@@ -36,17 +36,17 @@ std::size_t getlinePage(const std::string& path, int start) {
     std::ifstream in(path);
     std::string line;
     std::size_t kept = 0;
-    for (int n = 0; n < start + monitor::pageLines && std::getline(in, line); ++n)
+    for (int n = 0; n < start + engine::pageLines && std::getline(in, line); ++n)
         if (n >= start) kept += line.size();
     return kept;
 }
 
 void compare(platform::Files& files, const std::string& path, int start) {
     std::size_t sink = 0;
-    MonitorSlots pageSlots;
+    engine::MonitorSlots pageSlots;
     qsizetype rows = 0;
     const double page = best([&] {
-        rows = monitor::readListingPage(files, QStringLiteral("long"), start, pageSlots, false)
+        rows = engine::readListingPage(files, QStringLiteral("long"), start, pageSlots, false)
                    .value_or(QStringList())
                    .size();
     });

@@ -1,7 +1,7 @@
 // Times "PLC" monitor cycles of 20 word slots (40 reads each) against the
 // simulator and prints elapsed / (exchanges x reply delay): the monitor should
 // cost little beyond the reply delays of its reads.
-#include "app/Program.h"
+#include "app/Root.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
@@ -93,7 +93,7 @@ void run(int delayMs, bool fast, int cycles) {
     dialogs.answer = QString::fromStdString(sim.linkPath());
     PageFiles files;
     NoLauncher launcher;
-    Program p({port, sleeper, dialogs, files, launcher});
+    app::Root p({port, sleeper, dialogs, files, launcher});
     p.window.askForPortAndStart();
     if (fast) control<QCheckBox>(p.window, "Check3")->setChecked(true);
     control<QLineEdit>(p.window, "Text3")->setText(QString::number(delayMs));

@@ -68,15 +68,15 @@ class CountingPort : public platform::SerialPort {
     int missedInARow = 0;
 };
 
-struct CountingLinkListener : plc::LinkListener {
-    void exchangeFailed(const plc::LinkFailure&) override { ++messages, ++failures; }
+struct CountingLinkListener : engine::LinkListener {
+    void exchangeFailed(const engine::LinkFailure&) override { ++messages, ++failures; }
     void portUnavailable(const platform::OpenResult&) override { ++messages, ++portMessages; }
     long messages = 0;
     long failures = 0;
     long portMessages = 0;
 };
 
-struct CountingMonitorListener : monitor::MonitorListener {
+struct CountingMonitorListener : engine::MonitorListener {
     void cleared() override {}
     void valuesBegin(bool) override {}
     void valueRow(const QString&) override { ++rows; }
@@ -103,25 +103,25 @@ int main(int argc, char** argv) {
     CountingPort port;
     platform::ThreadSleeper sleeper;
     CountingLinkListener linkListener;
-    plc::Link link(port, sleeper);
+    engine::Link link(port, sleeper);
     link.setListener(&linkListener);
     link.setReplyDelayMs(delayMs);
     const auto opened = link.open(QString::fromStdString(sim.linkPath()), 9600);
     if (!opened.ok()) {
-        std::fprintf(stderr, "soak: %s\n", qPrintable(plc::openFailureText(opened)));
+        std::fprintf(stderr, "soak: %s\n", qPrintable(engine::openFailureText(opened)));
         return 1;
     }
 
     // One page of every kind the monitor reads, on memory the simulator keeps
     // changing (the counter word, the running light, output O 0).
-    MonitorSession session;
+    engine::MonitorSession session;
     const char* lines[] = {"LDW 0", "A I 0", "= O 0",   "LDW32 0", "DA 0 3",  "A T 0", "A T 1",
                            "A T 2", "LDW 1", "DA 0 12", "LDW 2",   "LDW 3",   "A I 1", "LDW32 2",
                            "A T 3", "A T 4", "LDW 4",   "DA 1 1",  "LDW32 4", "NOP"};
     for (int k = 0; k < 20; ++k)
-        monitor::classifyLine(QString::fromLatin1(lines[k]), k, session.pageSlots, false);
+        engine::classifyLine(QString::fromLatin1(lines[k]), k, session.pageSlots, false);
 
-    opanel::PanelKey noKey;
+    engine::PanelKey noKey;
     CountingMonitorListener shown;
     QElapsedTimer clock;
     clock.start();
@@ -133,25 +133,26 @@ int main(int argc, char** argv) {
                 minutes, delayMs, rssStart);
     std::fflush(stdout);
 
-    const Steps steps{[&] {
-                          const qint64 now = clock.elapsed();
-                          if (now >= nextReport) {
-                              std::printf("soak: %3lld min  cycles %ld  failures %ld  messages "
+    const engine::Steps steps{[&] {
+                                  const qint64 now = clock.elapsed();
+                                  if (now >= nextReport) {
+                                      std::printf(
+                                          "soak: %3lld min  cycles %ld  failures %ld  messages "
                                           "%ld  resident %ld KiB\n",
                                           now / 60000, shown.cycles, linkListener.failures,
                                           linkListener.messages, residentKiB());
-                              std::fflush(stdout);
-                              nextReport += 60000;
-                          }
-                          if (now >= endMs) session.running = false;
-                      },
-                      {}};
+                                      std::fflush(stdout);
+                                      nextReport += 60000;
+                                  }
+                                  if (now >= endMs) session.running = false;
+                              },
+                              {}};
     int runs = 0;
     while (clock.elapsed() < endMs) {
         // A monitor stopped by a failure is started again, as an operator would.
         session.running = true;
         ++runs;
-        monitor::runMonitor(session, link, noKey, shown, steps);
+        engine::runMonitor(session, link, noKey, shown, steps);
     }
     const long rssEnd = residentKiB();
     link.closePort();

@@ -39,14 +39,14 @@ double cpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-struct Quiet : transfer::UploadListener, transfer::VerifyListener {
+struct Quiet : engine::UploadListener, engine::VerifyListener {
     void blockWritten(std::int32_t) override {}
     void difference(std::int32_t, std::uint8_t, std::uint8_t) override { ++differences; }
     void byteCompared(std::int32_t) override {}
     int differences = 0;
 };
 
-void run(const char* what, bool upload, plc::ReplyMode mode, int delayMs,
+void run(const char* what, bool upload, engine::ReplyMode mode, int delayMs,
          const std::string& program) {
     std::vector<std::string> args = {"--turnaround-us", "200"};
     if (!upload) args.insert(args.end(), {"--load", "0x2400:" + program});
@@ -54,14 +54,14 @@ void run(const char* what, bool upload, plc::ReplyMode mode, int delayMs,
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
     RecordingLinkListener listener;
-    plc::Link link(port, sleeper);
+    engine::Link link(port, sleeper);
     link.setListener(&listener);
     link.open(QString::fromStdString(sim.linkPath()), baud);
     link.setReplyDelayMs(delayMs);
     link.setReplyMode(mode);
     platform::DiskFiles files;
-    const transfer::MemoryArea area = transfer::programArea(false);
-    const transfer::Image image = transfer::loadImage(files, QStringLiteral("full"), area);
+    const engine::MemoryArea area = engine::programArea(false);
+    const engine::Image image = engine::loadImage(files, QStringLiteral("full"), area);
     Quiet quiet;
 
     QElapsedTimer clock;
@@ -69,9 +69,9 @@ void run(const char* what, bool upload, plc::ReplyMode mode, int delayMs,
     clock.start();
     bool done = false;
     if (upload)
-        done = transfer::upload(link, image, area, quiet, {}).end == transfer::TransferEnd::Done;
+        done = engine::upload(link, image, area, quiet, {}).end == engine::TransferEnd::Done;
     else
-        done = transfer::verify(link, image, area, quiet, {}).end == transfer::VerifyEnd::Verified;
+        done = engine::verify(link, image, area, quiet, {}).end == engine::VerifyEnd::Verified;
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
 
@@ -109,11 +109,12 @@ int main(int argc, char** argv) {
 
     std::printf("115200 bit/s, simulator turnaround 200 us, fast replies bounded by %d ms\n",
                 fixedDelay);
-    run("upload 23,552 bytes, fast", true, plc::ReplyMode::Fast, fixedDelay, program);
-    run("verify 23,553 bytes, fast", false, plc::ReplyMode::Fast, fixedDelay, program);
+    run("upload 23,552 bytes, fast", true, engine::ReplyMode::Fast, fixedDelay, program);
+    run("verify 23,553 bytes, fast", false, engine::ReplyMode::Fast, fixedDelay, program);
     const std::string fixed = " fixed " + std::to_string(fixedDelay) + " ms";
-    run(("upload 23,552 bytes," + fixed).c_str(), true, plc::ReplyMode::Fixed, fixedDelay, program);
-    run(("verify 23,553 bytes," + fixed).c_str(), false, plc::ReplyMode::Fixed, fixedDelay,
+    run(("upload 23,552 bytes," + fixed).c_str(), true, engine::ReplyMode::Fixed, fixedDelay,
+        program);
+    run(("verify 23,553 bytes," + fixed).c_str(), false, engine::ReplyMode::Fixed, fixedDelay,
         program);
     return 0;
 }

@@ -72,7 +72,7 @@ double sleepRatio(int delayMs) {
 }
 
 // Progress goes nowhere: only the time counts.
-struct Quiet : transfer::UploadListener, transfer::VerifyListener {
+struct Quiet : engine::UploadListener, engine::VerifyListener {
     void blockWritten(std::int32_t) override {}
     void difference(std::int32_t, std::uint8_t, std::uint8_t) override { ++differences; }
     void byteCompared(std::int32_t) override {}
@@ -84,23 +84,23 @@ Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std:
     platform::QtSerialPort port;
     TimedSleeper sleeper;
     RecordingLinkListener listener;
-    plc::Link link(port, sleeper);
+    engine::Link link(port, sleeper);
     link.setListener(&listener);
     link.open(QString::fromStdString(sim.linkPath()), 115200);
     link.setReplyDelayMs(delayMs);
     platform::DiskFiles files;
-    const transfer::MemoryArea area = transfer::programArea(false);
-    const transfer::Image image = transfer::loadImage(files, name, area);
+    const engine::MemoryArea area = engine::programArea(false);
+    const engine::Image image = engine::loadImage(files, name, area);
     Quiet quiet;
 
     QElapsedTimer clock;
     clock.start();
     Run run;
     if (upload) {
-        transfer::upload(link, image, area, quiet, {});
+        engine::upload(link, image, area, quiet, {});
     } else {
-        const auto result = transfer::verify(link, image, area, quiet, {});
-        if (result.end == transfer::VerifyEnd::Differs)
+        const auto result = engine::verify(link, image, area, quiet, {});
+        if (result.end == engine::VerifyEnd::Differs)
             listener.messages << QStringLiteral("Program Dont Verify");
     }
     run.seconds = clock.nsecsElapsed() / 1e9;

@@ -135,8 +135,8 @@ void readCommandArguments(Invocation& inv, const QStringList& words,
         }
         if (name == QLatin1String("--line")) {
             if (const auto n =
-                    numberIn(value, -32768, monitor::lastPageStart, QStringLiteral("--line"),
-                             QStringLiteral("-32768..%1").arg(monitor::lastPageStart), refusal))
+                    numberIn(value, -32768, engine::lastPageStart, QStringLiteral("--line"),
+                             QStringLiteral("-32768..%1").arg(engine::lastPageStart), refusal))
                 inv.line = static_cast<int>(*n);
         }
         if (name == QLatin1String("--cycles")) {
@@ -370,10 +370,10 @@ CommandLine parseCommandLine(const QStringList& args, const QString& environment
         if (name == QLatin1String("--delay")) {
             bool ok = false;
             const int ms = value.toInt(&ok, 10);
-            if (!ok || ms < 0 || ms > plc::maxReplyDelayMs || value.trimmed() != value)
+            if (!ok || ms < 0 || ms > engine::maxReplyDelayMs || value.trimmed() != value)
                 refusal.refuse(QStringLiteral("--delay takes whole milliseconds from 0 to %1, "
                                               "not '%2'")
-                                   .arg(plc::maxReplyDelayMs)
+                                   .arg(engine::maxReplyDelayMs)
                                    .arg(value));
             else
                 inv.replyDelayMs = ms;

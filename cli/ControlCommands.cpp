@@ -12,7 +12,7 @@
 namespace cli {
 
 namespace {
-int exitFor(const plc::Exchange& exchange) {
+int exitFor(const engine::Exchange& exchange) {
     return exchange.ok() ? exitDone : exitNoCommunication;
 }
 } // namespace
@@ -20,22 +20,22 @@ int exitFor(const plc::Exchange& exchange) {
 int runControl(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    plc::Link& link = session.link();
+    engine::Link& link = session.link();
     switch (inv.command) {
     case Command::Start:
-        return exitFor(runcontrol::startPlc(link));
+        return exitFor(engine::startPlc(link));
     case Command::Stop:
-        return exitFor(runcontrol::stopPlc(link));
+        return exitFor(engine::stopPlc(link));
     case Command::Eeprom: {
         const auto area = static_cast<std::uint8_t>(inv.area);
-        return exitFor(runcontrol::saveEeprom(link, [area] { return area; }));
+        return exitFor(engine::saveEeprom(link, [area] { return area; }));
     }
     default:
         break;
     }
-    const plc::Exchange status = runcontrol::readErrorStatus(link);
+    const engine::Exchange status = engine::readErrorStatus(link);
     if (!status.ok()) return exitNoCommunication;
-    for (const QString& text : runcontrol::errorMessages(status.reply))
+    for (const QString& text : engine::errorMessages(status.reply))
         printErrorLine(text);
     return exitDone;
 }
@@ -43,25 +43,25 @@ int runControl(const Invocation& inv) {
 int runParam(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    plc::Link& link = session.link();
+    engine::Link& link = session.link();
     if (inv.setParameter)
-        return exitFor(configparams::writeParameter(
-            link, *inv.parameter - configparams::firstParameter, inv.value));
+        return exitFor(
+            engine::writeParameter(link, *inv.parameter - engine::firstParameter, inv.value));
 
-    configparams::Values values;
+    engine::Values values;
     if (inv.parameter) {
-        const plc::Exchange read =
-            configparams::readPage(link, values, *inv.parameter - configparams::firstParameter);
+        const engine::Exchange read =
+            engine::readPage(link, values, *inv.parameter - engine::firstParameter);
         if (read.ok()) printLine(QString::number(read.reply));
         return exitFor(read);
     }
-    for (int page = 0; page < configparams::pageCount; ++page) {
+    for (int page = 0; page < engine::pageCount; ++page) {
         if (Session::interrupted())
             return session.interruptedAfter(
-                QStringLiteral("%1 of %2 parameters read").arg(page).arg(configparams::pageCount));
-        const plc::Exchange read = configparams::readPage(link, values, page);
+                QStringLiteral("%1 of %2 parameters read").arg(page).arg(engine::pageCount));
+        const engine::Exchange read = engine::readPage(link, values, page);
         if (!read.ok()) return exitNoCommunication;
-        printLine(QStringLiteral("%1 %2").arg(configparams::firstParameter + page).arg(read.reply));
+        printLine(QStringLiteral("%1 %2").arg(engine::firstParameter + page).arg(read.reply));
     }
     return exitDone;
 }
@@ -81,7 +81,7 @@ int runRead(const Invocation& inv) {
                 QStringLiteral("%1 of %2 bytes read").arg(i).arg(inv.count));
         }
         const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(inv.address + i));
-        const plc::Exchange read = session.link().readByte(address);
+        const engine::Exchange read = session.link().readByte(address);
         if (!read.ok()) {
             dump();
             return exitNoCommunication;

@@ -19,9 +19,9 @@ constexpr int valueWidth = 11;
 
 // Prints the listing page with a value beside each row once per cycle: in place
 // on a terminal, else as a block of lines per cycle with a blank line between.
-class PagePrinter : public monitor::MonitorListener {
+class PagePrinter : public engine::MonitorListener {
   public:
-    PagePrinter(MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
+    PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
         : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()),
           columns(inPlace ? platform::stdoutColumns() : 0) {}
 
@@ -66,7 +66,7 @@ class PagePrinter : public monitor::MonitorListener {
         return columns > 1 ? shown.left(columns - 1) : shown;
     }
 
-    MonitorSession& session;
+    engine::MonitorSession& session;
     const QStringList rows;
     const std::optional<int> cycles;
     const bool inPlace;
@@ -75,9 +75,9 @@ class PagePrinter : public monitor::MonitorListener {
 };
 
 // Keeps the LCD screen's text until both rows are in, then ends the monitor.
-class ScreenReader : public monitor::MonitorListener {
+class ScreenReader : public engine::MonitorListener {
   public:
-    explicit ScreenReader(MonitorSession& session) : session(session) {}
+    explicit ScreenReader(engine::MonitorSession& session) : session(session) {}
 
     void cleared() override {}
     void valuesBegin(bool) override {}
@@ -98,7 +98,7 @@ class ScreenReader : public monitor::MonitorListener {
     bool failed = false;
 
   private:
-    MonitorSession& session;
+    engine::MonitorSession& session;
 };
 
 // What an LCD byte shows as; control codes would drive the terminal instead.
@@ -113,10 +113,10 @@ QString printable(const QString& row) {
 
 int runMonitor(const Invocation& inv) {
     platform::DiskFiles files;
-    const QString path = transfer::namedFilePath(inv.name, QStringLiteral(".stl"), inv.folder);
-    MonitorSession monitorSession;
+    const QString path = engine::namedFilePath(inv.name, QStringLiteral(".stl"), inv.folder);
+    engine::MonitorSession monitorSession;
     const auto rows =
-        monitor::readListingFile(files, path, inv.line, monitorSession.pageSlots, inv.wide);
+        engine::readListingFile(files, path, inv.line, monitorSession.pageSlots, inv.wide);
     if (!rows) {
         printErrorLine(files.fileLength(path)
                            ? QStringLiteral("The listing %1 could not be read.").arg(path)
@@ -130,12 +130,12 @@ int runMonitor(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
 
-    monitorSession.mode = MonitorSession::Mode::Plc;
+    monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
     monitorSession.running = true;
     PagePrinter printer(monitorSession, *rows, inv.cycles);
-    const opanel::PanelKey noKey;
-    monitor::runMonitor(monitorSession, session.link(), noKey, printer, Session::steps());
+    const engine::PanelKey noKey;
+    engine::runMonitor(monitorSession, session.link(), noKey, printer, Session::steps());
     if (printer.failed) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
@@ -144,14 +144,14 @@ int runMonitor(const Invocation& inv) {
 int runLcd(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    MonitorSession monitorSession;
-    monitorSession.mode = static_cast<MonitorSession::Mode>(
-        static_cast<int>(MonitorSession::Mode::Lcd1) + inv.screen - 1);
+    engine::MonitorSession monitorSession;
+    monitorSession.mode = static_cast<engine::MonitorSession::Mode>(
+        static_cast<int>(engine::MonitorSession::Mode::Lcd1) + inv.screen - 1);
     monitorSession.running = true;
-    opanel::PanelKey key;
+    engine::PanelKey key;
     key.setCode(inv.key);
     ScreenReader screen(monitorSession);
-    monitor::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
+    engine::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
     if (screen.failed) return exitNoCommunication;

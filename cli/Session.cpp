@@ -6,20 +6,20 @@
 
 namespace cli {
 
-void ErrorLineListener::exchangeFailed(const plc::LinkFailure& failure) {
-    printErrorLine(plc::noCommunicationText);
+void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
+    printErrorLine(engine::noCommunicationText);
     for (const QString& line : failure.details)
         printErrorLine(line);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
-    printErrorLine(plc::openFailureText(result));
+    printErrorLine(engine::openFailureText(result));
 }
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
     link_.setReplyDelayMs(invocation.replyDelayMs);
-    link_.setReplyMode(invocation.fast ? plc::ReplyMode::Fast : plc::ReplyMode::Fixed);
+    link_.setReplyMode(invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
 }
 
 Session::~Session() {
@@ -40,14 +40,14 @@ std::optional<int> Session::open() {
     }
     const platform::OpenResult opened = link_.open(invocation.portText, invocation.baud);
     if (!opened.ok()) {
-        printErrorLine(plc::openFailureText(opened));
+        printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
     }
     if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     return std::nullopt;
 }
 
-Steps Session::steps() {
+engine::Steps Session::steps() {
     return {nullptr, [] { return platform::interruptRequested(); }};
 }
 

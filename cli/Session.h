@@ -13,9 +13,9 @@ namespace cli {
 
 // Tells the link's failures on standard error, a line where the window shows a
 // message box.
-class ErrorLineListener : public plc::LinkListener {
+class ErrorLineListener : public engine::LinkListener {
   public:
-    void exchangeFailed(const plc::LinkFailure& failure) override;
+    void exchangeFailed(const engine::LinkFailure& failure) override;
     void portUnavailable(const platform::OpenResult& result) override;
 };
 
@@ -29,10 +29,10 @@ class Session {
     // Opens the trace file, then the port. nullopt when the command can go on;
     // else the exit code, the reason told.
     std::optional<int> open();
-    plc::Link& link() { return link_; }
+    engine::Link& link() { return link_; }
 
     // Nothing to yield to between two steps; Ctrl-C stops there.
-    static Steps steps();
+    static engine::Steps steps();
     static bool interrupted();
     // Closes the port, says how far the command got, and gives the exit code.
     int interruptedAfter(const QString& howFar);
@@ -43,7 +43,7 @@ class Session {
     platform::ThreadSleeper sleeper;
     platform::TraceFile trace;
     ErrorLineListener listener;
-    plc::Link link_;
+    engine::Link link_;
 };
 
 } // namespace cli

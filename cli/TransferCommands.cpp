@@ -16,7 +16,7 @@ namespace cli {
 
 namespace {
 
-class UploadProgress : public transfer::UploadListener {
+class UploadProgress : public engine::UploadListener {
   public:
     UploadProgress(ProgressBar& bar, std::int32_t length) : bar(bar), length(length) {}
     void blockWritten(std::int32_t offset) override { bar.update(std::min(offset + 5, length)); }
@@ -26,7 +26,7 @@ class UploadProgress : public transfer::UploadListener {
     std::int32_t length;
 };
 
-class VerifyRows : public transfer::VerifyListener {
+class VerifyRows : public engine::VerifyListener {
   public:
     explicit VerifyRows(ProgressBar& bar) : bar(bar) {}
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override {
@@ -59,9 +59,9 @@ QString verifyJson(bool verified, std::int32_t length,
 
 int runUpload(const Invocation& inv) {
     platform::DiskFiles files;
-    const transfer::MemoryArea area = transfer::uploadArea(inv.area, inv.wide);
-    const transfer::Image image = transfer::loadImageFile(
-        files, transfer::namedFilePath(inv.name, area.extension, inv.folder), area);
+    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.wide);
+    const engine::Image image = engine::loadImageFile(
+        files, engine::namedFilePath(inv.name, area.extension, inv.folder), area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return exitBadInput;
@@ -71,17 +71,17 @@ int runUpload(const Invocation& inv) {
 
     ProgressBar bar(image.length);
     UploadProgress progress(bar, image.length);
-    const auto result = transfer::upload(session.link(), image, area, progress, Session::steps());
+    const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
     bar.finish();
     const QString howFar =
         QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
     switch (result.end) {
-    case transfer::TransferEnd::Done:
+    case engine::TransferEnd::Done:
         return exitDone;
-    case transfer::TransferEnd::Failed:
+    case engine::TransferEnd::Failed:
         printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
         return exitNoCommunication;
-    case transfer::TransferEnd::Stopped:
+    case engine::TransferEnd::Stopped:
         break;
     }
     return session.interruptedAfter(howFar);
@@ -89,9 +89,9 @@ int runUpload(const Invocation& inv) {
 
 int runVerify(const Invocation& inv) {
     platform::DiskFiles files;
-    const transfer::MemoryArea area = transfer::programArea(inv.wide);
-    const transfer::Image image = transfer::loadImageFile(
-        files, transfer::namedFilePath(inv.name, area.extension, inv.folder), area);
+    const engine::MemoryArea area = engine::programArea(inv.wide);
+    const engine::Image image = engine::loadImageFile(
+        files, engine::namedFilePath(inv.name, area.extension, inv.folder), area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
         return exitBadInput;
@@ -102,9 +102,9 @@ int runVerify(const Invocation& inv) {
     // The trailing 0 is compared too.
     ProgressBar bar(image.length + 1);
     VerifyRows found(bar);
-    const auto result = transfer::verify(session.link(), image, area, found, Session::steps());
+    const auto result = engine::verify(session.link(), image, area, found, Session::steps());
     bar.finish();
-    const bool verified = result.end == transfer::VerifyEnd::Verified;
+    const bool verified = result.end == engine::VerifyEnd::Verified;
     if (inv.json)
         printLine(verifyJson(verified, image.length, found.rows));
     else
@@ -113,17 +113,17 @@ int runVerify(const Invocation& inv) {
     const QString howFar =
         QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
     switch (result.end) {
-    case transfer::VerifyEnd::Verified:
+    case engine::VerifyEnd::Verified:
         printErrorLine(QStringLiteral("Program Verify"));
         return exitDone;
-    case transfer::VerifyEnd::Differs:
+    case engine::VerifyEnd::Differs:
         printErrorLine(QStringLiteral("Program Dont Verify"));
         return exitDiffers;
-    case transfer::VerifyEnd::Failed:
+    case engine::VerifyEnd::Failed:
         printErrorLine(QStringLiteral("Program Dont Verify"));
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
         return exitNoCommunication;
-    case transfer::VerifyEnd::Stopped:
+    case engine::VerifyEnd::Stopped:
         break;
     }
     return session.interruptedAfter(howFar);

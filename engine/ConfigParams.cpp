@@ -3,7 +3,7 @@
 #include "engine/Link.h"
 #include "engine/TextNumber.h"
 
-namespace configparams {
+namespace engine {
 
 const std::array<Page, pageCount> pages = {{
     {Kind::Options, "RS 485", 0, 0, false, 4, {"RTU Master", "RTU Slave", "DOP HMI", "DIVAV MB"}},
@@ -34,16 +34,16 @@ const std::array<Page, pageCount> pages = {{
     {Kind::Baud, "Baud Rate", 1, 6, false, 0, {}},
 }};
 
-plc::Exchange readPage(plc::Link& link, Values& values, int page) {
+engine::Exchange readPage(engine::Link& link, Values& values, int page) {
     link.beginCommand();
-    const plc::Exchange read =
+    const engine::Exchange read =
         link.readConfigParam(static_cast<std::int16_t>(firstParameter + page));
     values.held[static_cast<size_t>(page)] = read.reply;
     values.readFailed[static_cast<size_t>(page)] = !read.ok();
     return read;
 }
 
-plc::Exchange writeParameter(plc::Link& link, int page, std::uint8_t value) {
+engine::Exchange writeParameter(engine::Link& link, int page, std::uint8_t value) {
     link.beginCommand();
     return link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value);
 }
@@ -56,9 +56,9 @@ std::uint8_t stepped(int page, std::uint8_t value) {
 }
 
 std::optional<std::uint8_t> typedCount(const QString& text) {
-    const double number = plc::roundHalfEven(plc::leadingNumber(text));
+    const double number = engine::roundHalfEven(engine::leadingNumber(text));
     if (!(number >= 0 && number <= 255)) return std::nullopt;
     return static_cast<std::uint8_t>(number);
 }
 
-} // namespace configparams
+} // namespace engine

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <optional>
 
-namespace plc {
+namespace engine {
 class Link;
 }
 
 // The controller's eight configuration parameters, 90..97, one page each.
-namespace configparams {
+namespace engine {
 
 constexpr int firstParameter = 90;
 constexpr int pageCount = 8;
@@ -48,8 +48,8 @@ struct Values {
 };
 
 // Reads the page's parameter into the held value (0 when the link gave up).
-plc::Exchange readPage(plc::Link& link, Values& values, int page);
-plc::Exchange writeParameter(plc::Link& link, int page, std::uint8_t value);
+engine::Exchange readPage(engine::Link& link, Values& values, int page);
+engine::Exchange writeParameter(engine::Link& link, int page, std::uint8_t value);
 
 // The held value after one press of the page's "++".
 std::uint8_t stepped(int page, std::uint8_t value);
@@ -57,4 +57,4 @@ std::uint8_t stepped(int page, std::uint8_t value);
 // A count typed for SAVE: its leading number to the nearest whole, 0..255.
 std::optional<std::uint8_t> typedCount(const QString& text);
 
-} // namespace configparams
+} // namespace engine

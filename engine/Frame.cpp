@@ -1,6 +1,6 @@
 #include "engine/Frame.h"
 
-namespace plc {
+namespace engine {
 
 std::uint8_t lowByte(std::int16_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) & 0xFF);
@@ -43,4 +43,4 @@ void buildLongFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t comma
     putChecksum(frame);
 }
 
-} // namespace plc
+} // namespace engine

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace plc {
+namespace engine {
 
 // Room for the long frame; a short build touches bytes 0..8 only.
 using FrameBuffer = std::array<std::uint8_t, 13>;
@@ -39,4 +39,4 @@ void buildFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
 void buildLongFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
                     const std::uint8_t* data);
 
-} // namespace plc
+} // namespace engine

@@ -4,7 +4,7 @@
 #include <QStringDecoder>
 #endif
 
-namespace monitor {
+namespace engine {
 
 namespace {
 
@@ -31,4 +31,4 @@ QChar lcdCharacter(std::uint8_t code) {
     return QChar(code);
 }
 
-} // namespace monitor
+} // namespace engine

@@ -6,7 +6,7 @@
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
 
-namespace plc {
+namespace engine {
 
 Link::Link(platform::SerialPort& port, platform::Sleeper& sleeper) : port(port), sleeper(sleeper) {}
 
@@ -279,4 +279,4 @@ Exchange Link::readErrorStatus() {
                     shortFrameLength, false);
 }
 
-} // namespace plc
+} // namespace engine

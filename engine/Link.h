@@ -16,7 +16,7 @@ class LineSink;
 class Sleeper;
 } // namespace platform
 
-namespace plc {
+namespace engine {
 
 // How an exchange hands its frame to the port. The bytes on the wire are the
 // same; the difference shows only to a port that records its writes.
@@ -115,4 +115,4 @@ class Link {
     std::function<QStringList()> failureNote;
 };
 
-} // namespace plc
+} // namespace engine

@@ -3,7 +3,7 @@
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
 
-namespace plc {
+namespace engine {
 
 namespace {
 
@@ -74,4 +74,4 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots) {
     return lines;
 }
 
-} // namespace plc
+} // namespace engine

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace plc {
+namespace engine {
 
 // Where the system's facts about ports are read: the sysfs tree and the root of
 // the file system. Tests give fake trees.
@@ -18,4 +18,4 @@ struct SystemRoots {
 // seen, then what to check, a line each. Never empty for a failure.
 QStringList diagnose(const LinkFailure& failure, const SystemRoots& roots);
 
-} // namespace plc
+} // namespace engine

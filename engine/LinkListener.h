@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
-namespace plc {
+namespace engine {
 
 inline const QString noCommunicationText = QStringLiteral("No Comunication");
 
@@ -64,4 +64,4 @@ class LinkListener {
 // Human text for a port that could not be opened, naming the device.
 QString openFailureText(const platform::OpenResult& result);
 
-} // namespace plc
+} // namespace engine

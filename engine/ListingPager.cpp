@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace monitor {
+namespace engine {
 
 QString listingPath(const QString& programName) {
     return platform::programFolder() + programName + QStringLiteral(".stl");
@@ -68,4 +68,4 @@ std::optional<QStringList> ListingPager::readPage(platform::Files& files,
     return rows;
 }
 
-} // namespace monitor
+} // namespace engine

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <optional>
 
-struct MonitorSlots;
 namespace platform {
 class Files;
 }
 
-namespace monitor {
+namespace engine {
+
+struct MonitorSlots;
 
 // Lines on one listing page, and the highest first line of a page whose last
 // line number still fits in 16 bits.
@@ -62,4 +63,4 @@ class ListingPager {
     bool reading = false;
 };
 
-} // namespace monitor
+} // namespace engine

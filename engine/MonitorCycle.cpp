@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace monitor {
+namespace engine {
 
 namespace {
 
@@ -23,14 +23,14 @@ std::int16_t at(int address, int offset) {
 
 // The row for slot k, or nullopt when the link gave up on the slot's last read
 // (an earlier read that gave up has been told and counts as 0).
-std::optional<QString> pollSlot(plc::Link& link, const MonitorSlots& table, int k, bool hex) {
+std::optional<QString> pollSlot(engine::Link& link, const MonitorSlots& table, int k, bool hex) {
     const auto i = static_cast<size_t>(k);
     const int address = table.slotAddress[i];
     switch (table.kind(k)) {
     case MonitorSlots::Kind::None:
         break;
     case MonitorSlots::Kind::Bit: {
-        const plc::Exchange b = link.readByte(at(address, 0));
+        const engine::Exchange b = link.readByte(at(address, 0));
         if (!b.ok()) return std::nullopt;
         return QString((b.reply & 1) ? u'1' : u'0');
     }
@@ -38,21 +38,21 @@ std::optional<QString> pollSlot(plc::Link& link, const MonitorSlots& table, int 
         const int bit = table.bitNumber[i] & 15;
         const int offset = bit >= 8 ? 1 : 0;
         if (!fits(address, offset)) break;
-        const plc::Exchange b = link.readByte(at(address, offset));
+        const engine::Exchange b = link.readByte(at(address, offset));
         if (!b.ok()) return std::nullopt;
         return QString((b.reply & (1 << (bit - 8 * offset))) ? u'1' : u'0');
     }
     case MonitorSlots::Kind::Word: {
         if (!fits(address, 1)) break;
         const std::uint8_t lo = link.readByte(at(address, 0)).reply;
-        const plc::Exchange hi = link.readByte(at(address, 1));
+        const engine::Exchange hi = link.readByte(at(address, 1));
         if (!hi.ok()) return std::nullopt;
         return formatWord(static_cast<std::int16_t>(lo | hi.reply << 8), hex);
     }
     case MonitorSlots::Kind::DoubleWord: {
         if (!fits(address, 3)) break;
         std::uint32_t value = 0;
-        plc::Exchange last;
+        engine::Exchange last;
         for (int n = 0; n < 4; ++n) {
             last = link.readByte(at(address, n));
             value |= static_cast<std::uint32_t>(last.reply) << (8 * n);
@@ -65,17 +65,17 @@ std::optional<QString> pollSlot(plc::Link& link, const MonitorSlots& table, int 
 }
 
 // One row of an LCD screen; nullopt when the link gave up.
-std::optional<QString> readLcdRow(plc::Link& link, int first, const opanel::PanelKey& key) {
+std::optional<QString> readLcdRow(engine::Link& link, int first, const engine::PanelKey& key) {
     QString text;
     for (int n = 0; n < lcdRowLength; ++n) {
-        const plc::Exchange code = link.readByteWithKey(at(first, n), key.code());
+        const engine::Exchange code = link.readByteWithKey(at(first, n), key.code());
         if (!code.ok()) return std::nullopt;
         text += lcdCharacter(code.reply);
     }
     return text;
 }
 
-bool readLcdScreen(plc::Link& link, int first, const opanel::PanelKey& key,
+bool readLcdScreen(engine::Link& link, int first, const engine::PanelKey& key,
                    MonitorListener& listener) {
     const auto top = readLcdRow(link, first, key);
     if (!top) return false;
@@ -106,7 +106,7 @@ QString formatDoubleWord(std::int32_t value, bool hex) {
     return QString::number(value);
 }
 
-void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey& panelKey,
+void runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
                 MonitorListener& listener, const Steps& steps) {
     link.beginCommand();
     for (;;) {
@@ -139,4 +139,4 @@ void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey
     }
 }
 
-} // namespace monitor
+} // namespace engine

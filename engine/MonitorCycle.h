@@ -7,11 +7,11 @@
 #include <QString>
 #include <cstdint>
 
-namespace plc {
+namespace engine {
 class Link;
 }
 
-namespace monitor {
+namespace engine {
 
 // What the monitor shows, as a face draws it: the value column and the LCD box.
 class MonitorListener {
@@ -35,7 +35,7 @@ class MonitorListener {
 // the link gives up or the steps say stop. A stop during the yield lets that
 // cycle run; the next one only clears the displays. The panel key rides in
 // every LCD read.
-void runMonitor(MonitorSession& session, plc::Link& link, const opanel::PanelKey& panelKey,
+void runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
                 MonitorListener& listener, const Steps& steps);
 
 // Word and double-word rows: decimal, or "H" and upper-case hexadecimal.
@@ -45,4 +45,4 @@ QString formatDoubleWord(std::int32_t value, bool hex);
 // First address of the LCD screens 1 to 4.
 constexpr int lcdScreenAddress[4] = {0x3B70, 0x3B90, 0x3BB0, 0x3BD0};
 
-} // namespace monitor
+} // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/MonitorSlots.h"
 
+namespace engine {
+
 // The monitor's state, owned by the program and shared by its loop, the
 // listing pager (which sets the slots) and the face (which starts and stops it).
 struct MonitorSession {
@@ -14,3 +16,5 @@ struct MonitorSession {
     bool wideValueColumn = false;
     MonitorSlots pageSlots;
 };
+
+} // namespace engine

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace engine {
+
 // What the monitor reads for each listing row: 21 slots, one per row (slot 20 is
 // cleared with the rest but never set or polled). Flags are 16-bit Booleans,
 // True being -1, as the listing writes them.
@@ -35,3 +37,5 @@ struct MonitorSlots {
         isWordBit.fill(0);
     }
 };
+
+} // namespace engine

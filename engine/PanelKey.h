@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace opanel {
+namespace engine {
 
 // A key of the controller's operator panel: its caption and the code the
 // controller knows it by.
@@ -53,4 +53,4 @@ class PanelKey {
     std::uint8_t held = 0;
 };
 
-} // namespace opanel
+} // namespace engine

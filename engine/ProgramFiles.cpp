@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace transfer {
+namespace engine {
 
 QString programPath(const QString& name, const QString& extension) {
     return platform::programFolder() + name + extension;
@@ -114,4 +114,4 @@ std::optional<QString> programNameOfPath(const QString& path) {
     return fileName.left(dot);
 }
 
-} // namespace transfer
+} // namespace engine

@@ -9,7 +9,7 @@ namespace platform {
 class Files;
 }
 
-namespace transfer {
+namespace engine {
 
 // Path of a program file: the fixed program folder, the name as given, the extension.
 QString programPath(const QString& name, const QString& extension);
@@ -67,4 +67,4 @@ QString toolPath(Tool tool);
 // last "/" or "\"), cut before its last "."; nullopt when that part has no ".".
 std::optional<QString> programNameOfPath(const QString& path);
 
-} // namespace transfer
+} // namespace engine

@@ -2,24 +2,24 @@
 
 #include "engine/Link.h"
 
-namespace runcontrol {
+namespace engine {
 
-plc::Exchange startPlc(plc::Link& link) {
+engine::Exchange startPlc(engine::Link& link) {
     link.beginCommand();
-    return link.controlCommand(plc::cmdStart, [] { return std::uint8_t{0}; });
+    return link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
 }
 
-plc::Exchange stopPlc(plc::Link& link) {
+engine::Exchange stopPlc(engine::Link& link) {
     link.beginCommand();
-    return link.controlCommand(plc::cmdStop, [] { return std::uint8_t{0}; });
+    return link.controlCommand(engine::cmdStop, [] { return std::uint8_t{0}; });
 }
 
-plc::Exchange saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area) {
+engine::Exchange saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area) {
     link.beginCommand();
-    return link.controlCommand(plc::cmdSaveEeprom, area);
+    return link.controlCommand(engine::cmdSaveEeprom, area);
 }
 
-plc::Exchange readErrorStatus(plc::Link& link) {
+engine::Exchange readErrorStatus(engine::Link& link) {
     link.beginCommand();
     return link.readErrorStatus();
 }
@@ -39,4 +39,4 @@ QStringList errorMessages(std::uint8_t status) {
     return texts;
 }
 
-} // namespace runcontrol
+} // namespace engine

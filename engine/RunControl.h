@@ -6,20 +6,20 @@
 #include <cstdint>
 #include <functional>
 
-namespace plc {
+namespace engine {
 class Link;
 }
 
 // START, STOP, EEPROM and ERROR: one exchange each, address field 0.
-namespace runcontrol {
+namespace engine {
 
-plc::Exchange startPlc(plc::Link& link);
-plc::Exchange stopPlc(plc::Link& link);
+engine::Exchange startPlc(engine::Link& link);
+engine::Exchange stopPlc(engine::Link& link);
 // The area is asked at every attempt, so a retry sends the area selected then.
-plc::Exchange saveEeprom(plc::Link& link, const std::function<std::uint8_t()>& area);
+engine::Exchange saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area);
 // The status byte is the reply; 0 when the link gave up.
-plc::Exchange readErrorStatus(plc::Link& link);
+engine::Exchange readErrorStatus(engine::Link& link);
 // One text per reported bit, in the order the operator sees them.
 QStringList errorMessages(std::uint8_t status);
 
-} // namespace runcontrol
+} // namespace engine

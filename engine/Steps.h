@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace engine {
+
 // Where a long operation yields between two steps (a block, a byte, a monitor
 // cycle): `yield` lets its face run (the windows handle their events there), then
 // `stop` says whether the operation must end there quietly, because its owner has
@@ -18,3 +20,5 @@ struct Steps {
     // The owner went away without a yield (a message box runs events too).
     bool gone() const { return stop && stop(); }
 };
+
+} // namespace engine

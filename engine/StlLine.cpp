@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-namespace monitor {
+namespace engine {
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int lpWords = 0x3C00;
 // The operand's first address, rounded halves to even, when it and the
 // `extra` bytes after it all lie in the 16-bit signed range the link sends.
 std::optional<std::int16_t> operandAddress(double exact, int extra) {
-    const double first = plc::roundHalfEven(exact);
+    const double first = engine::roundHalfEven(exact);
     if (!std::isfinite(first) || first < -32768.0 || first + extra > 32767.0) return std::nullopt;
     return static_cast<std::int16_t>(first);
 }
@@ -69,8 +69,8 @@ void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512
     const auto i = static_cast<size_t>(slot);
     const LineFields fields = splitLine(line);
     const QString& mnemonic = fields[1];
-    const double w = plc::leadingNumber(fields[2]);
-    const double b = plc::leadingNumber(fields[3]);
+    const double w = engine::leadingNumber(fields[2]);
+    const double b = engine::leadingNumber(fields[3]);
 
     auto none = [&] {
         table.isBit[i] = 0;
@@ -97,7 +97,7 @@ void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512
     if (doubleWordMnemonics.contains(mnemonic))
         return set(table.isDoubleWord[i], wordArea + 2 * w, 3);
     if (wordBitMnemonics.contains(mnemonic)) {
-        const double bit = plc::roundHalfEven(b);
+        const double bit = engine::roundHalfEven(b);
         if (!(bit >= -32768.0 && bit <= 32767.0)) return none();
         const auto bitNumber = static_cast<std::int16_t>(static_cast<int>(bit) & 15);
         // Bits 8 to 15 live in the word's second byte.
@@ -111,4 +111,4 @@ void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512
     none();
 }
 
-} // namespace monitor
+} // namespace engine

@@ -3,9 +3,9 @@
 #include <QString>
 #include <array>
 
-struct MonitorSlots;
+namespace engine {
 
-namespace monitor {
+struct MonitorSlots;
 
 // Fields of one listing line, indices 0 to 20: field 1 is the mnemonic, fields
 // 2 and 3 its operands; field 0 is always empty.
@@ -23,4 +23,4 @@ LineFields splitLine(const QString& line);
 // bytes fall outside the 16-bit address range) leaves the slot of kind none.
 void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512);
 
-} // namespace monitor
+} // namespace engine

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace plc {
+namespace engine {
 
 double leadingNumber(const QString& text) {
     std::string s;
@@ -61,4 +61,4 @@ int parseReplyDelay(const QString& text) {
     return static_cast<int>(ms);
 }
 
-} // namespace plc
+} // namespace engine

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace plc {
+namespace engine {
 
 // The number a text begins with, the way operators expect from the old tool:
 // blanks anywhere are ignored, an optional sign, digits, an optional fraction and
@@ -17,4 +17,4 @@ double roundHalfEven(double value);
 constexpr int maxReplyDelayMs = 10000;
 int parseReplyDelay(const QString& text);
 
-} // namespace plc
+} // namespace engine

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 
-namespace transfer {
+namespace engine {
 
 namespace {
 struct NoteGuard {
-    plc::Link& link;
+    engine::Link& link;
     ~NoteGuard() { link.setFailureNote({}); }
 };
 } // namespace
@@ -22,7 +22,7 @@ QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea
         .arg(area.name, QStringLiteral("H") + QString::number(area.base, 16).toUpper());
 }
 
-UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
+UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps) {
     UploadResult result;
     const std::int32_t length = image.length;
@@ -57,4 +57,4 @@ UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
     }
 }
 
-} // namespace transfer
+} // namespace engine

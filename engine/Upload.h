@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace plc {
+namespace engine {
 class Link;
 }
 
-namespace transfer {
+namespace engine {
 
 // Told of each block written, by its offset in the image.
 class UploadListener {
@@ -31,7 +31,7 @@ QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea
 // Sends the image to its area in acknowledged five-byte blocks, after one burst;
 // positions past the end of the file go out as 0. Yields before each block. A
 // failure's details say how far it got.
-UploadResult upload(plc::Link& link, const Image& image, const MemoryArea& area,
+UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps);
 
-} // namespace transfer
+} // namespace engine

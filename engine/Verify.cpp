@@ -2,9 +2,9 @@
 
 #include "engine/Link.h"
 
-namespace transfer {
+namespace engine {
 
-VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
+VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& area,
                     VerifyListener& listener, const Steps& steps) {
     VerifyResult result;
     link.beginCommand();
@@ -23,7 +23,7 @@ VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
         const auto expected = static_cast<std::uint8_t>(image.bytes.at(offset));
         const auto address =
             static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
-        const plc::Exchange got = link.readByte(address);
+        const engine::Exchange got = link.readByte(address);
         if (!got.ok()) {
             result.end = VerifyEnd::Failed;
             return result;
@@ -41,4 +41,4 @@ VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
     }
 }
 
-} // namespace transfer
+} // namespace engine

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace plc {
+namespace engine {
 class Link;
 }
 
-namespace transfer {
+namespace engine {
 
 // Told of each byte compared, and of each difference: its offset in the image,
 // the file's byte and the controller's.
@@ -29,7 +29,7 @@ struct VerifyResult {
 
 // Reads the area back byte by byte over the image and its trailing 0 (length + 1
 // positions), after one burst. Yields before each byte.
-VerifyResult verify(plc::Link& link, const Image& image, const MemoryArea& area,
+VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& area,
                     VerifyListener& listener, const Steps& steps);
 
-} // namespace transfer
+} // namespace engine

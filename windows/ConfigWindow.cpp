@@ -15,9 +15,9 @@
 
 namespace windows {
 
-using configparams::Kind;
-using configparams::pageCount;
-using configparams::pages;
+using engine::Kind;
+using engine::pageCount;
+using engine::pages;
 
 namespace {
 
@@ -68,8 +68,8 @@ void placeInRow(QRadioButton* const* row, int count, int frameWidth) {
 
 } // namespace
 
-ConfigWindow::ConfigWindow(plc::Link& link, configparams::Values& values,
-                           platform::Dialogs& dialogs, QWidget* parent)
+ConfigWindow::ConfigWindow(engine::Link& link, engine::Values& values, platform::Dialogs& dialogs,
+                           QWidget* parent)
     : QWidget(parent), link(link), values(values), dialogs(dialogs),
       paramNoCaption(new QLabel(this)), paramNoBox(new QLineEdit(this)),
       nextPageButton(new QPushButton(this)), saveButton(new QPushButton(this)) {
@@ -158,7 +158,7 @@ void ConfigWindow::showPage(int page) {
 }
 
 void ConfigWindow::readPage(int page) {
-    configparams::readPage(link, values, page);
+    engine::readPage(link, values, page);
 }
 
 void ConfigWindow::showValue(int page, bool clearOptions) {
@@ -171,7 +171,7 @@ void ConfigWindow::showValue(int page, bool clearOptions) {
     case Kind::Baud:
         // Codes without a speed leave the text as it was.
         if (value >= 1 && value <= 6)
-            box->setText(QLocale::system().toString(configparams::kilobaud[value - 1], 'f', 1));
+            box->setText(QLocale::system().toString(engine::kilobaud[value - 1], 'f', 1));
         break;
     case Kind::Options:
         selectOption(page, value, clearOptions);
@@ -208,7 +208,7 @@ void ConfigWindow::chosen(int page) {
 
 void ConfigWindow::step(int page) {
     auto& held = values.held[static_cast<size_t>(page)];
-    held = configparams::stepped(page, held);
+    held = engine::stepped(page, held);
     chosen(page);
     showValue(page, false);
 }
@@ -216,7 +216,7 @@ void ConfigWindow::step(int page) {
 void ConfigWindow::save() {
     const int page = values.paramNo;
     const auto& description = pages[static_cast<size_t>(page)];
-    const int parameter = configparams::firstParameter + page;
+    const int parameter = engine::firstParameter + page;
     if (values.readFailed[static_cast<size_t>(page)]) {
         dialogs.message(QStringLiteral("Parameter %1 could not be read from the PLC, so there is "
                                        "no value to save. Choose a value first.")
@@ -225,7 +225,7 @@ void ConfigWindow::save() {
     }
     std::uint8_t value = values.held[static_cast<size_t>(page)];
     if (description.typed) {
-        const auto typed = configparams::typedCount(numberBoxes[static_cast<size_t>(page)]->text());
+        const auto typed = engine::typedCount(numberBoxes[static_cast<size_t>(page)]->text());
         if (!typed) {
             dialogs.message(QStringLiteral("%1 must be a number from 0 to 255. Nothing was saved.")
                                 .arg(QString::fromLatin1(description.caption)));
@@ -233,7 +233,7 @@ void ConfigWindow::save() {
         }
         value = *typed;
     }
-    configparams::writeParameter(link, page, value);
+    engine::writeParameter(link, page, value);
 }
 
 } // namespace windows

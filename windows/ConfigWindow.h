@@ -13,12 +13,10 @@ class QRadioButton;
 namespace platform {
 class Dialogs;
 }
-namespace plc {
+namespace engine {
 class Link;
-}
-namespace configparams {
 struct Values;
-}
+} // namespace engine
 
 namespace windows {
 
@@ -27,7 +25,7 @@ namespace windows {
 class ConfigWindow : public QWidget {
     Q_OBJECT
   public:
-    ConfigWindow(plc::Link& link, configparams::Values& values, platform::Dialogs& dialogs,
+    ConfigWindow(engine::Link& link, engine::Values& values, platform::Dialogs& dialogs,
                  QWidget* parent = nullptr);
 
     // Back to the first page, read afresh.
@@ -44,8 +42,8 @@ class ConfigWindow : public QWidget {
     void step(int page);
     void chosen(int page);
 
-    plc::Link& link;
-    configparams::Values& values;
+    engine::Link& link;
+    engine::Values& values;
     platform::Dialogs& dialogs;
     bool showing = false; // set while the window selects a button itself
 

@@ -4,13 +4,13 @@
 
 namespace windows {
 
-void DialogLinkListener::exchangeFailed(const plc::LinkFailure& failure) {
+void DialogLinkListener::exchangeFailed(const engine::LinkFailure& failure) {
     // The box keeps its one text; what the link saw goes in its details.
-    dialogs.message(plc::noCommunicationText, failure.details.join(QStringLiteral("\n\n")));
+    dialogs.message(engine::noCommunicationText, failure.details.join(QStringLiteral("\n\n")));
 }
 
 void DialogLinkListener::portUnavailable(const platform::OpenResult& result) {
-    dialogs.message(plc::openFailureText(result));
+    dialogs.message(engine::openFailureText(result));
 }
 
 } // namespace windows

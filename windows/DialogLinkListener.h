@@ -9,10 +9,10 @@ class Dialogs;
 namespace windows {
 
 // Tells the operator of the link's failures in message boxes.
-class DialogLinkListener : public plc::LinkListener {
+class DialogLinkListener : public engine::LinkListener {
   public:
     explicit DialogLinkListener(platform::Dialogs& dialogs) : dialogs(dialogs) {}
-    void exchangeFailed(const plc::LinkFailure& failure) override;
+    void exchangeFailed(const engine::LinkFailure& failure) override;
     void portUnavailable(const platform::OpenResult& result) override;
 
   private:

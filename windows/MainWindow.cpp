@@ -77,8 +77,8 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       progressBox(new QLineEdit(this)), addressCaption(new QLabel(this)),
       addressList(new QListWidget(this)), computerCaption(new QLabel(this)),
       computerList(new QListWidget(this)), plcCaption(new QLabel(this)),
-      plcList(new QListWidget(this)), fastBaudCheck(new QCheckBox(this)),
-      wideAreaCheck(new QCheckBox(this)), replyDelayBox(new QLineEdit(this)),
+      plcList(new QListWidget(this)), baud115kCheck(new QCheckBox(this)),
+      dw512Check(new QCheckBox(this)), replyDelayBox(new QLineEdit(this)),
       raiseDelayButton(new QPushButton(this)), fastReplyCheck(new QCheckBox(this)),
       programNameBox(new QLineEdit(this)), programNameCaption(new QLabel(this)),
       openFileButton(new QPushButton(this)), programAreaOption(new QRadioButton(this)),
@@ -99,7 +99,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       upperRule(new QFrame(this)), lowerRule(new QFrame(this)) {
     buildLayout();
     connectControls();
-    services.link.setReplyDelayMs(plc::parseReplyDelay(replyDelayBox->text()));
+    services.link.setReplyDelayMs(engine::parseReplyDelay(replyDelayBox->text()));
     fastReplyCheck->setChecked(services.preferences.flag(fastReplyKey, false));
     // Function keys act whichever control has the focus. The same filter sees
     // the value list's mouse releases; a second filter on its viewport would
@@ -132,8 +132,8 @@ void MainWindow::buildLayout() {
         {computerList, "List2", nullptr, 3120, 720, 735, 2985},
         {plcCaption, "Label4", "PLC", 4320, 240, 735, 255},
         {plcList, "List3", nullptr, 4320, 720, 735, 2985},
-        {fastBaudCheck, "Check3", "115Kb", 240, 4440, 1215, 255},
-        {wideAreaCheck, "Check1", "512 DW", 240, 4800, 1215, 255},
+        {baud115kCheck, "Check3", "115Kb", 240, 4440, 1215, 255},
+        {dw512Check, "Check1", "512 DW", 240, 4800, 1215, 255},
         {replyDelayBox, "Text3", nullptr, 2040, 4560, 735, 285},
         {raiseDelayButton, "Command9", "PC ++", 3000, 4560, 735, 255},
         // Not in the layout tables: it takes free room right of "PC ++".
@@ -214,12 +214,12 @@ void MainWindow::buildLayout() {
 void MainWindow::connectControls() {
     // The delay counts from the moment the operator changes the box.
     connect(replyDelayBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        services.link.setReplyDelayMs(plc::parseReplyDelay(text));
+        services.link.setReplyDelayMs(engine::parseReplyDelay(text));
     });
-    connect(fastBaudCheck, &QCheckBox::toggled, this, [this] { changeSpeed(); });
+    connect(baud115kCheck, &QCheckBox::toggled, this, [this] { changeSpeed(); });
     // The wait ends as soon as the reply arrives; the delay box bounds it. Sends nothing.
     connect(fastReplyCheck, &QCheckBox::toggled, this, [this](bool on) {
-        services.link.setReplyMode(on ? plc::ReplyMode::Fast : plc::ReplyMode::Fixed);
+        services.link.setReplyMode(on ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
         services.preferences.setFlag(fastReplyKey, on);
     });
     connect(uploadButton, &QPushButton::clicked, this, [this] { uploadProgram(); });
@@ -259,7 +259,7 @@ void MainWindow::askForPortAndStart() {
         port = *answer;
         const auto result = services.link.open(port, 9600);
         if (result.ok()) break;
-        reportOpenFailure(plc::openFailureText(result));
+        reportOpenFailure(engine::openFailureText(result));
         const QStringList ports = platform::availablePorts();
         prompt =
             QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
@@ -272,7 +272,7 @@ void MainWindow::startOn(const QString& portText) {
     port = portText;
     const auto result = services.link.open(port, 9600);
     if (!result.ok()) {
-        reportOpenFailure(plc::openFailureText(result));
+        reportOpenFailure(engine::openFailureText(result));
         askForPortAndStart();
         return;
     }
@@ -297,14 +297,14 @@ void MainWindow::reportOpenFailure(const QString& reason, const QString& then) {
 }
 
 int MainWindow::baud() const {
-    return fastBaudCheck->isChecked() ? 115200 : 9600;
+    return baud115kCheck->isChecked() ? 115200 : 9600;
 }
 
 void MainWindow::changeSpeed() {
     const auto result = services.link.open(port, baud());
     // With no port chosen the speed waits for the port the next command asks for.
     if (!result.ok() && result.error != platform::OpenError::NoPortGiven)
-        reportOpenFailure(plc::openFailureText(result));
+        reportOpenFailure(engine::openFailureText(result));
 }
 
 // Before a command that talks to the controller: with no port chosen (the
@@ -323,7 +323,7 @@ bool MainWindow::askForPortIfNone() {
     port = *answer;
     const auto result = services.link.open(port, baud());
     if (result.ok()) return true;
-    reportOpenFailure(plc::openFailureText(result),
+    reportOpenFailure(engine::openFailureText(result),
                       QStringLiteral("The next command that talks to the PLC asks again."));
     port.clear();
     services.link.open(port, baud());
@@ -348,7 +348,7 @@ QRect MainWindow::monitorArea() const {
     return area;
 }
 
-Steps MainWindow::steps() {
+engine::Steps MainWindow::steps() {
     // The windows run between two steps; a window closed meanwhile ends the
     // operation quietly (its port is closed by then).
     return {[] { QCoreApplication::processEvents(); }, [this] { return unloaded; }};
@@ -362,25 +362,24 @@ int MainWindow::selectedArea() const {
 
 void MainWindow::startPlc() {
     if (!askForPortIfNone()) return;
-    runcontrol::startPlc(services.link);
+    engine::startPlc(services.link);
 }
 
 void MainWindow::stopPlc() {
     if (!askForPortIfNone()) return;
-    runcontrol::stopPlc(services.link);
+    engine::stopPlc(services.link);
 }
 
 void MainWindow::saveEeprom() {
     if (!askForPortIfNone()) return;
     // The area counts as selected at each attempt.
-    runcontrol::saveEeprom(services.link,
-                           [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    engine::saveEeprom(services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
 }
 
 void MainWindow::showErrorStatus() {
     if (!askForPortIfNone()) return;
-    const plc::Exchange status = runcontrol::readErrorStatus(services.link);
-    for (const QString& text : runcontrol::errorMessages(status.reply))
+    const engine::Exchange status = engine::readErrorStatus(services.link);
+    for (const QString& text : engine::errorMessages(status.reply))
         services.dialogs.message(text);
 }
 

@@ -22,25 +22,21 @@ class Files;
 class Launcher;
 class Preferences;
 } // namespace platform
-namespace plc {
+namespace engine {
 class Link;
-}
-namespace monitor {
 class ListingPager;
-}
-namespace opanel {
 class PanelKey;
-}
+} // namespace engine
 
 namespace windows {
 
 // What the main window works with: the engine's link and state, and the
 // platform services it asks the operator through.
 struct MainWindowServices {
-    plc::Link& link;
-    MonitorSession& monitor;
-    monitor::ListingPager& pager;
-    opanel::PanelKey& panelKey;
+    engine::Link& link;
+    engine::MonitorSession& monitor;
+    engine::ListingPager& pager;
+    engine::PanelKey& panelKey;
     platform::Dialogs& dialogs;
     platform::Files& files;
     platform::Launcher& launcher;
@@ -50,9 +46,9 @@ struct MainWindowServices {
 // The main window "Tamsel": the operator's console and the owner of the serial
 // port. It asks the engine to do the work and shows what the engine reports.
 class MainWindow : public QWidget,
-                   private monitor::MonitorListener,
-                   private transfer::UploadListener,
-                   private transfer::VerifyListener {
+                   private engine::MonitorListener,
+                   private engine::UploadListener,
+                   private engine::VerifyListener {
     Q_OBJECT
   public:
     explicit MainWindow(const MainWindowServices& services, QWidget* parent = nullptr);
@@ -110,7 +106,7 @@ class MainWindow : public QWidget,
     void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
-    Steps steps();
+    engine::Steps steps();
 
     // Monitor and listing.
     void toggleMonitor();
@@ -143,8 +139,8 @@ class MainWindow : public QWidget,
     QListWidget* computerList;
     QLabel* plcCaption;
     QListWidget* plcList;
-    QCheckBox* fastBaudCheck;
-    QCheckBox* wideAreaCheck;
+    QCheckBox* baud115kCheck;
+    QCheckBox* dw512Check;
     QLineEdit* replyDelayBox;
     QPushButton* raiseDelayButton;
     QCheckBox* fastReplyCheck;

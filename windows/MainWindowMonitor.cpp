@@ -37,11 +37,11 @@ void MainWindow::toggleMonitor() {
 }
 
 void MainWindow::runMonitorLoop() {
-    monitor::runMonitor(services.monitor, services.link, services.panelKey, *this, steps());
+    engine::runMonitor(services.monitor, services.link, services.panelKey, *this, steps());
 }
 
 void MainWindow::syncMonitorMode() {
-    using Mode = MonitorSession::Mode;
+    using Mode = engine::MonitorSession::Mode;
     auto& mode = services.monitor.mode;
     if (lcd1Option->isChecked()) mode = Mode::Lcd1;
     if (lcd2Option->isChecked()) mode = Mode::Lcd2;
@@ -90,10 +90,10 @@ void MainWindow::listingKey(int keyCode) {
         pager.moveBy(1);
         return showListingPage();
     case keyF3:
-        pager.moveBy(-monitor::pageLines);
+        pager.moveBy(-engine::pageLines);
         return showListingPage();
     case keyF4:
-        pager.moveBy(monitor::pageLines);
+        pager.moveBy(engine::pageLines);
         return showListingPage();
     case keyF5:
         return askProgramName();
@@ -107,11 +107,11 @@ void MainWindow::listingKey(int keyCode) {
 // Shows the page at the pager's start and sets the monitor's pageSlots from it.
 void MainWindow::showListingPage() {
     const auto rows = services.pager.readPage(services.files, program, services.monitor.pageSlots,
-                                              wideAreaCheck->isChecked());
+                                              dw512Check->isChecked());
     if (!rows) {
         // The page on show and the monitor's pageSlots stay as they were.
         services.dialogs.message(QStringLiteral("The listing file %1 could not be opened.")
-                                     .arg(monitor::listingPath(program)));
+                                     .arg(engine::listingPath(program)));
         return;
     }
     listingList->clear();
@@ -121,12 +121,12 @@ void MainWindow::showListingPage() {
 
 // F6: the whole number typed in "Line No", negative ones included.
 void MainWindow::jumpToTypedLine() {
-    const auto line = monitor::typedLineNumber(lineNumberBox->text());
+    const auto line = engine::typedLineNumber(lineNumberBox->text());
     if (!line) {
         services.dialogs.message(
             QStringLiteral(
                 "Type a line number from -32768 to %1 in the Line No box, then press F6.")
-                .arg(monitor::lastPageStart));
+                .arg(engine::lastPageStart));
         return;
     }
     services.pager.jumpTo(*line);

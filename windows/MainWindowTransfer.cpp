@@ -32,14 +32,13 @@ void MainWindow::uploadProgram() {
     if (!askForPortIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
-    const transfer::MemoryArea area =
-        transfer::uploadArea(selectedArea(), wideAreaCheck->isChecked());
-    const transfer::Image image = transfer::loadImage(services.files, program, area);
+    const engine::MemoryArea area = engine::uploadArea(selectedArea(), dw512Check->isChecked());
+    const engine::Image image = engine::loadImage(services.files, program, area);
     if (!image.ok()) {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
-    transfer::upload(services.link, image, area, *this, steps());
+    engine::upload(services.link, image, area, *this, steps());
 }
 
 void MainWindow::blockWritten(std::int32_t offset) {
@@ -49,18 +48,18 @@ void MainWindow::blockWritten(std::int32_t offset) {
 void MainWindow::verifyProgram() {
     if (!askForPortIfNone()) return;
     askProgramName();
-    const transfer::MemoryArea area = transfer::programArea(wideAreaCheck->isChecked());
+    const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
     addressList->clear();
     computerList->clear();
     plcList->clear();
-    const transfer::Image image = transfer::loadImage(services.files, program, area);
+    const engine::Image image = engine::loadImage(services.files, program, area);
     if (!image.ok()) {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
-    const auto result = transfer::verify(services.link, image, area, *this, steps());
-    if (result.end == transfer::VerifyEnd::Stopped) return;
-    services.dialogs.message(result.end == transfer::VerifyEnd::Verified
+    const auto result = engine::verify(services.link, image, area, *this, steps());
+    if (result.end == engine::VerifyEnd::Stopped) return;
+    services.dialogs.message(result.end == engine::VerifyEnd::Verified
                                  ? QStringLiteral("Program Verify")
                                  : QStringLiteral("Program Dont Verify"));
 }
@@ -76,7 +75,7 @@ void MainWindow::byteCompared(std::int32_t offset) {
 }
 
 void MainWindow::raiseReplyDelay() {
-    replyDelayBox->setText(transfer::raisedReplyDelay(replyDelayBox->text()));
+    replyDelayBox->setText(engine::raisedReplyDelay(replyDelayBox->text()));
 }
 
 // Asks for the program name, then starts the tool on the program's path without
@@ -85,7 +84,7 @@ void MainWindow::startTool(bool editor) {
     askProgramName();
     // An empty name still starts the tool, on the folder alone.
     const QString reason = services.launcher.startDetached(
-        transfer::toolPath(editor ? transfer::Tool::Editor : transfer::Tool::Compiler),
+        engine::toolPath(editor ? engine::Tool::Editor : engine::Tool::Compiler),
         platform::programFolder() + program);
     if (reason.isEmpty()) return;
     const QString what = editor ? QStringLiteral("editor") : QStringLiteral("compiler");
@@ -99,7 +98,7 @@ void MainWindow::openProgramFile() {
     folder.chop(1); // the dialog is given the folder without its closing separator
     const auto chosen = services.dialogs.openFile(folder, QStringLiteral("Uygulamalar (*.stl)"));
     if (!chosen) return;
-    const auto name = transfer::programNameOfPath(*chosen);
+    const auto name = engine::programNameOfPath(*chosen);
     if (!name) {
         const QString fileName =
             chosen->mid(std::max(chosen->lastIndexOf(u'/'), chosen->lastIndexOf(u'\\')) + 1);

@@ -20,13 +20,13 @@ constexpr struct {
 
 } // namespace
 
-PanelWindow::PanelWindow(opanel::PanelKey& key, QWidget* parent) : QWidget(parent), key(key) {
+PanelWindow::PanelWindow(engine::PanelKey& key, QWidget* parent) : QWidget(parent), key(key) {
     setObjectName(QStringLiteral("Opanel"));
     setWindowTitle(QStringLiteral("O-PANEL"));
     setFixedSize(twips(7680), twips(2550));
 
     for (int i = 0; i < 16; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(opanel::panelKeys[i].caption), this);
+        auto* b = new QPushButton(QString::fromLatin1(engine::panelKeys[i].caption), this);
         b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
         b->setAutoDefault(false);
         place(b, 360 + 1200 * (keyPlaces[i].column - 1), 240 + 720 * (keyPlaces[i].row - 1), 975,

@@ -4,7 +4,7 @@
 #include <array>
 
 class QPushButton;
-namespace opanel {
+namespace engine {
 class PanelKey;
 }
 
@@ -17,14 +17,14 @@ namespace windows {
 class PanelWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit PanelWindow(opanel::PanelKey& key, QWidget* parent = nullptr);
+    explicit PanelWindow(engine::PanelKey& key, QWidget* parent = nullptr);
 
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    opanel::PanelKey& key;
+    engine::PanelKey& key;
     std::array<QPushButton*, 16> keyButtons{};
 };
 

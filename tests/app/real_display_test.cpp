@@ -1,6 +1,6 @@
 // The whole program on a real X server (run under Xvfb): it starts, shows its
 // window with the controls where they belong, and quits when the window closes.
-#include "app/Program.h"
+#include "app/Root.h"
 #include "platform/Files.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
@@ -25,7 +25,7 @@ TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     platform::DiskFiles files;
     RecordingLauncher launcher;
     dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-    Program program{{port, sleeper, dialogs, files, launcher}};
+    app::Root program{{port, sleeper, dialogs, files, launcher}};
 
     program.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.window));

@@ -52,8 +52,8 @@ struct SimRig {
     platform::ThreadSleeper sleeper;
     FakeDialogs dialogs;
     windows::DialogLinkListener listener{dialogs};
-    plc::Link link{port, sleeper};
-    configparams::Values values;
+    engine::Link link{port, sleeper};
+    engine::Values values;
     windows::ConfigWindow window{link, values, dialogs};
     bool opened = false;
 };

@@ -43,8 +43,8 @@ struct ConfigWindow : ::testing::Test {
     FakeSleeper sleeper{&port};
     FakeDialogs dialogs;
     windows::DialogLinkListener listener{dialogs};
-    plc::Link link{port, sleeper};
-    configparams::Values values;
+    engine::Link link{port, sleeper};
+    engine::Values values;
     windows::ConfigWindow w{link, values, dialogs};
     ParamController plc;
 

@@ -295,21 +295,21 @@ TEST(MainWindow, FastReplyIsOffAtFirstStartSendsNothingWhenSwitchedAndIsRemember
     auto* fast = control<QCheckBox>(f.w, "FastReply");
     EXPECT_EQ(fast->text(), QStringLiteral("Fast reply"));
     EXPECT_FALSE(fast->isChecked());
-    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fixed);
+    EXPECT_EQ(f.program.link.settings().replyMode, engine::ReplyMode::Fixed);
     const QRect raise = control<QPushButton>(f.w, "Command9")->geometry();
     EXPECT_EQ(fast->y(), raise.y());
     EXPECT_GT(fast->x(), raise.right()) << "beside PC ++";
     EXPECT_LT(fast->geometry().right(), control<QListWidget>(f.w, "List9")->x());
 
     fast->click();
-    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fast);
+    EXPECT_EQ(f.program.link.settings().replyMode, engine::ReplyMode::Fast);
     EXPECT_TRUE(f.port.wire.isEmpty());
 
-    Program next({f.port, f.sleeper, f.dialogs, f.files, f.launcher, &f.preferences});
+    app::Root next({f.port, f.sleeper, f.dialogs, f.files, f.launcher, &f.preferences});
     EXPECT_TRUE(control<QCheckBox>(next.window, "FastReply")->isChecked());
-    EXPECT_EQ(next.link.settings().replyMode, plc::ReplyMode::Fast);
+    EXPECT_EQ(next.link.settings().replyMode, engine::ReplyMode::Fast);
     fast->click();
-    EXPECT_EQ(f.program.link.settings().replyMode, plc::ReplyMode::Fixed);
+    EXPECT_EQ(f.program.link.settings().replyMode, engine::ReplyMode::Fixed);
     EXPECT_TRUE(f.port.wire.isEmpty());
 }
 

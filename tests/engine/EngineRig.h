@@ -20,7 +20,7 @@ struct EngineRig : ::testing::Test {
     FakePort port;
     FakeSleeper sleeper{&port};
     RecordingLinkListener listener;
-    plc::Link link{port, sleeper};
+    engine::Link link{port, sleeper};
     std::array<std::uint8_t, 65536> memory{};
     bool silent = false;
 

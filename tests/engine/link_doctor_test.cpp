@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace plc;
+using namespace engine;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Events : monitor::MonitorListener {
+struct Events : engine::MonitorListener {
     void cleared() override { seen << QStringLiteral("cleared"); }
     void valuesBegin(bool wide) override { seen << (wide ? "begin wide" : "begin narrow"); }
     void valueRow(const QString& row) override { seen << QStringLiteral("row ") + row; }
@@ -20,23 +20,23 @@ struct Events : monitor::MonitorListener {
 };
 
 struct MonitorCycle : EngineRig {
-    MonitorSession session;
-    opanel::PanelKey key;
+    engine::MonitorSession session;
+    engine::PanelKey key;
     Events events;
     int yields = 0;
 
     void page(const QStringList& lines) {
         for (int k = 0; k < lines.size(); ++k)
-            monitor::classifyLine(lines[k], k, session.pageSlots, false);
+            engine::classifyLine(lines[k], k, session.pageSlots, false);
     }
     // Runs the loop; the session is stopped at yield `stopAt` (the operator's STOP-M).
     void run(int stopAt, const std::function<bool()>& gone = {}) {
         session.running = true;
-        const Steps steps{[&] {
-                              if (++yields == stopAt) session.running = false;
-                          },
-                          gone};
-        monitor::runMonitor(session, link, key, events, steps);
+        const engine::Steps steps{[&] {
+                                      if (++yields == stopAt) session.running = false;
+                                  },
+                                  gone};
+        engine::runMonitor(session, link, key, events, steps);
     }
     QStringList dashes(int count) const { return QStringList(count, QStringLiteral("row -")); }
 };
@@ -70,9 +70,10 @@ TEST_F(MonitorCycle, AStopAtTheYieldLetsThatCycleRunAndClearsAtTheTopOfTheNext) 
 
 TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
     const struct {
-        MonitorSession::Mode mode;
+        engine::MonitorSession::Mode mode;
         int first;
-    } screens[] = {{MonitorSession::Mode::Lcd3, 0x3BB0}, {MonitorSession::Mode::Lcd4, 0x3BD0}};
+    } screens[] = {{engine::MonitorSession::Mode::Lcd3, 0x3BB0},
+                   {engine::MonitorSession::Mode::Lcd4, 0x3BD0}};
     for (const auto& s : screens) {
         for (int i = 0; i < 32; ++i)
             memory[static_cast<size_t>(s.first + i)] = static_cast<std::uint8_t>('a' + i % 26);
@@ -112,7 +113,7 @@ TEST_F(MonitorCycle, AnEarlyReadThatFailsInsideAWordOrADoubleWordCountsAsZero) {
          "row 1144193041"}, // 0x44330011: the second byte lost
     };
     for (const auto& c : cases) {
-        session = MonitorSession{};
+        session = engine::MonitorSession{};
         page({QString::fromLatin1(c.line), QStringLiteral("A I 0")});
         port.script = c.script;
         events.seen.clear();
@@ -159,7 +160,7 @@ TEST_F(MonitorCycle, AnLcdScreenShowsItsBytesInWindows1252) {
                                 u'\u00A0', u'\u00E9', u'\u00FF', u'~'};
     for (int i = 0; i < 16; ++i)
         memory[static_cast<size_t>(0x3B70 + i)] = bytes[i];
-    session.mode = MonitorSession::Mode::Lcd1;
+    session.mode = engine::MonitorSession::Mode::Lcd1;
     run(1);
     ASSERT_GE(events.seen.size(), 2);
     EXPECT_EQ(events.seen[1], QStringLiteral("lcd ") +

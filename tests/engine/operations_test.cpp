@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-using namespace transfer;
+using namespace engine;
 
 namespace {
 
@@ -33,11 +33,11 @@ struct Recorder : UploadListener, VerifyListener {
     std::vector<std::array<int, 3>> rows;
 };
 
-// Steps that count the yields and say stop from the given yield on (0: never).
+// engine::Steps that count the yields and say stop from the given yield on (0: never).
 struct CountedSteps {
     int yields = 0;
     int stopAt = 0;
-    Steps steps() {
+    engine::Steps steps() {
         return {[this] { ++yields; }, [this] { return stopAt && yields >= stopAt; }};
     }
 };
@@ -125,47 +125,47 @@ TEST_F(Operations, RunControlSendsItsFramesByteByByteAndReturnsTheReply) {
     port.answer = [](const QByteArray& frame) { return frame.at(2) == 5 ? hex("12") : hex("A5"); };
     const struct {
         const char* what;
-        std::function<plc::Exchange()> run;
+        std::function<engine::Exchange()> run;
         const char* wire;
         int reply;
     } cases[] = {
-        {"START", [&] { return runcontrol::startPlc(link); }, "04 00 04 00 00 00 00 FF FF", 0xA5},
-        {"STOP", [&] { return runcontrol::stopPlc(link); }, "03 00 03 00 00 00 00 FF FF", 0xA5},
-        {"EEPROM", [&] { return runcontrol::saveEeprom(link, [] { return std::uint8_t{2}; }); },
+        {"START", [&] { return engine::startPlc(link); }, "04 00 04 00 00 00 00 FF FF", 0xA5},
+        {"STOP", [&] { return engine::stopPlc(link); }, "03 00 03 00 00 00 00 FF FF", 0xA5},
+        {"EEPROM", [&] { return engine::saveEeprom(link, [] { return std::uint8_t{2}; }); },
          "04 00 02 02 00 00 00 FF FF", 0xA5},
-        {"ERROR", [&] { return runcontrol::readErrorStatus(link); }, "05 00 05 00 00 00 00 FF FF",
+        {"ERROR", [&] { return engine::readErrorStatus(link); }, "05 00 05 00 00 00 00 FF FF",
          0x12},
     };
     for (const auto& c : cases) {
         port.wire.clear();
         port.writes.clear();
-        const plc::Exchange result = c.run();
+        const engine::Exchange result = c.run();
         EXPECT_TRUE(result.ok()) << c.what;
         EXPECT_EQ(result.reply, c.reply) << c.what;
         EXPECT_EQ(port.wire, hex(c.wire)) << c.what;
         EXPECT_EQ(port.writes.size(), 9u) << c.what;
     }
-    EXPECT_EQ(runcontrol::errorMessages(0x12),
+    EXPECT_EQ(engine::errorMessages(0x12),
               (QStringList{QStringLiteral("Program Defect"), QStringLiteral("PC-Stop")}));
 }
 
 TEST_F(Operations, AConfigurationReadHoldsTheValueOrMarksThePageUnread) {
-    configparams::Values values;
+    engine::Values values;
     port.answer = [](const QByteArray&) { return hex("04"); };
-    EXPECT_TRUE(configparams::readPage(link, values, 1).ok());
+    EXPECT_TRUE(engine::readPage(link, values, 1).ok());
     EXPECT_EQ(values.held[1], 4);
     EXPECT_FALSE(values.readFailed[1]);
     EXPECT_EQ(port.frames.back(), hex("6F 00 14 00 5B 00 00 FF FF"));
 
     port.answer = nullptr;
-    EXPECT_FALSE(configparams::readPage(link, values, 7).ok());
+    EXPECT_FALSE(engine::readPage(link, values, 7).ok());
     EXPECT_EQ(values.held[7], 0);
     EXPECT_TRUE(values.readFailed[7]);
     EXPECT_EQ(listener.count(QStringLiteral("No Comunication")), 1);
 }
 
 TEST_F(Operations, AConfigurationWriteSendsTheParameterAndItsValue) {
-    EXPECT_TRUE(configparams::writeParameter(link, 0, 3).ok());
+    EXPECT_TRUE(engine::writeParameter(link, 0, 3).ok());
     EXPECT_EQ(port.wire, hex("72 00 15 03 5A 00 00 FF FF"));
 }
 
@@ -175,7 +175,7 @@ TEST(ConfigParams, SteppersWrapWithinTheirPagesRange) {
         int from, to;
     } cases[] = {{1, 3, 4}, {1, 4, 0}, {2, 2, 0}, {6, 9, 10}, {6, 10, 0}, {7, 6, 1}, {7, 0, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(configparams::stepped(c.page, static_cast<std::uint8_t>(c.from)), c.to)
+        EXPECT_EQ(engine::stepped(c.page, static_cast<std::uint8_t>(c.from)), c.to)
             << c.page << " from " << c.from;
 }
 
@@ -186,7 +186,7 @@ TEST(ConfigParams, ATypedCountIsItsLeadingNumberRoundedAndWithin0To255) {
     } cases[] = {{"4", 4},    {" 255 ", 255}, {"2.5", 2},   {"3.5", 4},
                  {"256", -1}, {"-1", -1},     {"12ab", 12}, {"", 0}};
     for (const auto& c : cases) {
-        const auto typed = configparams::typedCount(QString::fromLatin1(c.text));
+        const auto typed = engine::typedCount(QString::fromLatin1(c.text));
         EXPECT_EQ(typed ? int{*typed} : -1, c.value) << c.text;
     }
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using namespace plc;
+using namespace engine;
 
 namespace {
 

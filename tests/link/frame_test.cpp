@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
-using namespace plc;
+using namespace engine;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-using namespace plc;
+using namespace engine;
 
 namespace {
 

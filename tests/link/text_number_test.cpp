@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plc;
+using namespace engine;
 
 TEST(ReplyDelay, IsTheNumberTheTextBeginsWithBounded) {
     const struct {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using Kind = MonitorSlots::Kind;
+using Kind = engine::MonitorSlots::Kind;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-using monitor::classifyLine;
-using monitor::splitLine;
-using Kind = MonitorSlots::Kind;
+using engine::classifyLine;
+using engine::splitLine;
+using Kind = engine::MonitorSlots::Kind;
 
 namespace {
 
@@ -32,7 +32,7 @@ class Classification : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Classification, SetsTheSlotsKindAddressAndBit) {
     const Case& c = GetParam();
-    MonitorSlots table;
+    engine::MonitorSlots table;
     table.slotAddress.fill(untouched);
     table.bitNumber.fill(untouchedBit);
     classifyLine(QString::fromLatin1(c.line), 4, table, c.dw512);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DA 0 40000", false, Kind::None, 0, -1}));
 
 TEST(Classification, AnUnreadableLineClearsAFlagSetBefore) {
-    MonitorSlots table;
+    engine::MonitorSlots table;
     classifyLine(QStringLiteral("LDW 3"), 0, table, false);
     classifyLine(QStringLiteral("LDW 99999"), 0, table, false);
     EXPECT_EQ(table.kind(0), Kind::None);

@@ -25,7 +25,7 @@ std::string lcdRead(int offset, int key) {
 
 TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterRelease) {
     SimProgramOn<MemoryFiles> p({"--turnaround-us", loadedTurnaroundUs});
-    Program& program = p.program;
+    app::Root& program = p.program;
     windows::MainWindow& w = p.w;
     const SimProcess& sim = p.sim;
     control<QCheckBox>(w, "Check3")->setChecked(true);

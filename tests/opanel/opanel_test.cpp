@@ -33,7 +33,7 @@ const Key keyTable[] = {
 };
 
 struct Panel : ::testing::Test {
-    opanel::PanelKey held;
+    engine::PanelKey held;
     windows::PanelWindow panel{held};
     QPushButton* key(const char* name) { return panel.findChild<QPushButton*>(name); }
 };

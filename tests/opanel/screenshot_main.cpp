@@ -4,7 +4,7 @@
 // running in PLC mode and on LCD screen 1.
 // Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER
 
-#include "app/Program.h"
+#include "app/Root.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/QtSerialPort.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     dialogs.answers.push_back(QString::fromLocal8Bit(argv[1]));
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
-    Program program({port, sleeper, dialogs, files, launcher});
+    app::Root program({port, sleeper, dialogs, files, launcher});
     program.start();
     program.showPanel();
     program.showConfig();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Program.h"
+#include "app/Root.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/QtSerialPort.h"
@@ -30,7 +30,7 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
-    Program program{{port, sleeper, dialogs, files, launcher, &preferences}};
+    app::Root program{{port, sleeper, dialogs, files, launcher, &preferences}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.
@@ -54,7 +54,7 @@ template <typename FilesT = platform::DiskFiles> struct SimProgramOn {
     FakeDialogs dialogs;
     FilesT files;
     RecordingLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
+    app::Root program{{port, sleeper, dialogs, files, launcher}};
     windows::MainWindow& w = program.window;
 };
 

@@ -8,16 +8,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-using transfer::ReadFailure;
-using transfer::readProgramFile;
+using engine::ReadFailure;
+using engine::readProgramFile;
 
 TEST(ProgramPath, IsTheFolderTheNameAsGivenAndTheExtension) {
     TemporaryHome home;
-    EXPECT_EQ(transfer::programPath(QStringLiteral("mixer"), QStringLiteral(".plx")),
+    EXPECT_EQ(engine::programPath(QStringLiteral("mixer"), QStringLiteral(".plx")),
               home.folder() + QStringLiteral("mixer.plx"));
-    EXPECT_EQ(transfer::programPath(QString(), QStringLiteral(".lcd")),
+    EXPECT_EQ(engine::programPath(QString(), QStringLiteral(".lcd")),
               home.folder() + QStringLiteral(".lcd"));
-    EXPECT_EQ(transfer::programPath(QStringLiteral("line.v2"), QStringLiteral(".plx")),
+    EXPECT_EQ(engine::programPath(QStringLiteral("line.v2"), QStringLiteral(".plx")),
               home.folder() + QStringLiteral("line.v2.plx"));
 }
 
@@ -98,13 +98,13 @@ TEST(ReadProgramFile, ShortReadLeavesZerosWhereNothingCame) {
 }
 
 TEST(UploadArea, OptionsAndFiveTwelveDwChooseFileAndBase) {
-    EXPECT_EQ(transfer::uploadArea(0, false).base, 0x2400);
-    EXPECT_EQ(transfer::uploadArea(0, true).base, 0x3A00);
-    EXPECT_EQ(transfer::uploadArea(1, true).base, 0xA000);
-    EXPECT_EQ(transfer::uploadArea(2, false).base, 0xBC00);
-    EXPECT_EQ(transfer::uploadArea(0, false).extension, QStringLiteral(".plx"));
-    EXPECT_EQ(transfer::uploadArea(1, false).extension, QStringLiteral(".lcd"));
-    EXPECT_EQ(transfer::uploadArea(2, false).extension, QStringLiteral(".lcd"));
+    EXPECT_EQ(engine::uploadArea(0, false).base, 0x2400);
+    EXPECT_EQ(engine::uploadArea(0, true).base, 0x3A00);
+    EXPECT_EQ(engine::uploadArea(1, true).base, 0xA000);
+    EXPECT_EQ(engine::uploadArea(2, false).base, 0xBC00);
+    EXPECT_EQ(engine::uploadArea(0, false).extension, QStringLiteral(".plx"));
+    EXPECT_EQ(engine::uploadArea(1, false).extension, QStringLiteral(".lcd"));
+    EXPECT_EQ(engine::uploadArea(2, false).extension, QStringLiteral(".lcd"));
 }
 
 TEST(NamedFilePath, ABaseNameGoesInTheFolderAndAPathIsUsedAsGiven) {
@@ -122,7 +122,7 @@ TEST(NamedFilePath, ABaseNameGoesInTheFolderAndAPathIsUsedAsGiven) {
         {"/home/op/mixer.bin", "/home/op/mixer.bin"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::namedFilePath(QLatin1String(c.name), QStringLiteral(".plx"), folder),
+        EXPECT_EQ(engine::namedFilePath(QLatin1String(c.name), QStringLiteral(".plx"), folder),
                   QLatin1String(c.path))
             << c.name;
 }

@@ -33,7 +33,7 @@ struct ToolsProgram {
     FakeDialogs dialogs;
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
-    Program program{{port, sleeper, dialogs, files, launcher}};
+    app::Root program{{port, sleeper, dialogs, files, launcher}};
     windows::MainWindow& w = program.window;
 };
 
@@ -146,6 +146,6 @@ TEST(PcPlusPlus, ReadsTheBoxTheWayTheLinkDoesAndKeepsTheFraction) {
         {"-50", "-40"},   {"-10.25", "-0.25"}, {"1e9", "30"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::raisedReplyDelay(QString::fromLatin1(c.before)), QLatin1String(c.after))
+        EXPECT_EQ(engine::raisedReplyDelay(QString::fromLatin1(c.before)), QLatin1String(c.after))
             << '"' << c.before << '"';
 }

@@ -16,7 +16,7 @@ inline bool isBlank(QChar c) {
 // away, and even when exactly a half away.
 inline std::string checkRounding(double x) {
     if (!std::isfinite(x)) return {};
-    const double r = plc::roundHalfEven(x);
+    const double r = engine::roundHalfEven(x);
     if (std::floor(r) != r) return "rounded to a fraction";
     const double away = std::fabs(r - x);
     if (away > 0.5) return "rounded more than a half away";
@@ -27,24 +27,24 @@ inline std::string checkRounding(double x) {
 // What must hold for any text the operator types, with junk after it. Returns an
 // empty string, or what went wrong.
 inline std::string checkNumberText(const QString& text, const QString& junk) {
-    const double value = plc::leadingNumber(text);
+    const double value = engine::leadingNumber(text);
     if (!std::isfinite(value)) return "a number that is not finite";
 
     // Blanks anywhere are ignored.
     QString packed;
     for (QChar c : text)
         if (!isBlank(c)) packed += c;
-    if (plc::leadingNumber(packed) != value) return "blanks changed the number";
+    if (engine::leadingNumber(packed) != value) return "blanks changed the number";
 
     // Nothing after a character that can't go on a number counts.
     const QString tail = QStringLiteral("x") + junk;
-    if (plc::leadingNumber(text + tail) != value) return "junk after the number changed it";
+    if (engine::leadingNumber(text + tail) != value) return "junk after the number changed it";
 
     // A sign in front of an unsigned number.
     if (!packed.isEmpty() && (packed.front().isDigit() || packed.front() == u'.') &&
         packed.front().unicode() < 128) {
-        if (plc::leadingNumber(QStringLiteral("-") + text) != -value) return "minus not negated";
-        if (plc::leadingNumber(QStringLiteral("+") + text) != value) return "plus changed it";
+        if (engine::leadingNumber(QStringLiteral("-") + text) != -value) return "minus not negated";
+        if (engine::leadingNumber(QStringLiteral("+") + text) != value) return "plus changed it";
     }
 
     // Where the packed text is one plain decimal number, it reads as Qt reads it.
@@ -62,9 +62,9 @@ inline std::string checkNumberText(const QString& text, const QString& junk) {
 
     if (std::string fault = checkRounding(value); !fault.empty()) return fault;
 
-    const int delay = plc::parseReplyDelay(text);
-    if (delay < 0 || delay > plc::maxReplyDelayMs) return "a reply delay out of range";
-    if (plc::parseReplyDelay(text + tail) != delay) return "junk changed the reply delay";
+    const int delay = engine::parseReplyDelay(text);
+    if (delay < 0 || delay > engine::maxReplyDelayMs) return "a reply delay out of range";
+    if (engine::parseReplyDelay(text + tail) != delay) return "junk changed the reply delay";
     return {};
 }
 

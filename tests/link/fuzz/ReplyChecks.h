@@ -46,7 +46,7 @@ struct Model {
     QByteArray waiting;
 
     struct Outcome {
-        plc::Exchange exchange;
+        engine::Exchange exchange;
         QByteArray wire;
         int sleeps = 0;
     };
@@ -63,12 +63,12 @@ struct Model {
             const QByteArray data = waiting;
             waiting.clear();
             if (!data.isEmpty() && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == 0xA5)) {
-                out.exchange.status = plc::ExchangeStatus::Ok;
+                out.exchange.status = engine::ExchangeStatus::Ok;
                 out.exchange.reply = static_cast<std::uint8_t>(data.at(0));
                 return out;
             }
-            out.exchange.status =
-                data.isEmpty() ? plc::ExchangeStatus::NoReply : plc::ExchangeStatus::WrongReply;
+            out.exchange.status = data.isEmpty() ? engine::ExchangeStatus::NoReply
+                                                 : engine::ExchangeStatus::WrongReply;
             out.wire += burst;
             sleep(steer, out);
             if (out.exchange.attempts == 3) return out;
@@ -98,7 +98,7 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
     FakePort port;
     FakeSleeper sleeper; // no port: the steering says when replies arrive
     RecordingLinkListener listener;
-    plc::Link link(port, sleeper);
+    engine::Link link(port, sleeper);
     link.setListener(&listener);
     const int delayMs = steer.next();
     modelSteer.next();
@@ -120,31 +120,31 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         const auto address = static_cast<std::int16_t>(low | high << 8);
         const std::uint8_t block[5] = {value, 1, 2, 3, value};
 
-        plc::FrameBuffer frame{};
-        int length = plc::shortFrameLength;
+        engine::FrameBuffer frame{};
+        int length = engine::shortFrameLength;
         bool wantAck = true;
         const auto wireBefore = port.wire.size();
         const auto sleepsBefore = sleeper.sleeps.size();
-        plc::Exchange got;
+        engine::Exchange got;
         switch (kind) {
         case 0:
-            plc::buildFrame(frame, address, plc::cmdReadByte, 0);
+            engine::buildFrame(frame, address, engine::cmdReadByte, 0);
             wantAck = false;
             got = link.readByte(address);
             break;
         case 1:
-            plc::buildFrame(frame, address, plc::cmdReadByteWithKey, value);
+            engine::buildFrame(frame, address, engine::cmdReadByteWithKey, value);
             wantAck = false;
             got = link.readByteWithKey(address, value);
             break;
         case 2:
-            plc::buildLongFrame(frame, address, plc::cmdWriteBlock, block);
-            length = plc::longFrameLength;
+            engine::buildLongFrame(frame, address, engine::cmdWriteBlock, block);
+            length = engine::longFrameLength;
             got = link.writeBlock(address, block);
             break;
         default:
-            plc::buildFrame(frame, 0, plc::cmdStart, 0);
-            got = link.controlCommand(plc::cmdStart, [] { return std::uint8_t{0}; });
+            engine::buildFrame(frame, 0, engine::cmdStart, 0);
+            got = link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
             break;
         }
         const Model::Outcome want = model.run(

@@ -12,7 +12,7 @@
 // it has one, an operand that the monitor can read without leaving 16 bits.
 // Returns an empty string, or what went wrong.
 inline std::string checkLine(const QString& line, int slot, bool dw512) {
-    const monitor::LineFields fields = monitor::splitLine(line);
+    const engine::LineFields fields = engine::splitLine(line);
     QString stripped = line;
     while (stripped.startsWith(QLatin1Char(' ')))
         stripped.remove(0, 1);
@@ -20,22 +20,22 @@ inline std::string checkLine(const QString& line, int slot, bool dw512) {
     QStringList parts = stripped.split(blanks);
     if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
     if (!fields[0].isEmpty()) return "field 0 is not empty";
-    for (int i = 1; i < monitor::lineFieldCount; ++i) {
+    for (int i = 1; i < engine::lineFieldCount; ++i) {
         const QString expected = i <= parts.size() ? parts.at(i - 1) : QString();
         if (fields[static_cast<size_t>(i)] != expected)
             return "field " + std::to_string(i) + " differs from the plain split";
     }
 
-    MonitorSlots table;
+    engine::MonitorSlots table;
     table.slotAddress.fill(0x1234);
     table.bitNumber.fill(5);
-    monitor::classifyLine(line, slot, table, dw512);
+    engine::classifyLine(line, slot, table, dw512);
     const auto i = static_cast<size_t>(slot);
-    for (int other = 0; other < MonitorSlots::count; ++other) {
+    for (int other = 0; other < engine::MonitorSlots::count; ++other) {
         const auto o = static_cast<size_t>(other);
         if (other == slot) continue;
-        if (table.kind(other) != MonitorSlots::Kind::None || table.slotAddress[o] != 0x1234 ||
-            table.bitNumber[o] != 5)
+        if (table.kind(other) != engine::MonitorSlots::Kind::None ||
+            table.slotAddress[o] != 0x1234 || table.bitNumber[o] != 5)
             return "another slot changed";
     }
     int flags = 0;
@@ -48,19 +48,19 @@ inline std::string checkLine(const QString& line, int slot, bool dw512) {
     const int address = table.slotAddress[i];
     int lastByte = address;
     switch (table.kind(slot)) {
-    case MonitorSlots::Kind::None:
+    case engine::MonitorSlots::Kind::None:
         if (address != 0x1234 || table.bitNumber[i] != 5) return "a slot of kind none was changed";
         return {};
-    case MonitorSlots::Kind::Bit:
+    case engine::MonitorSlots::Kind::Bit:
         break;
-    case MonitorSlots::Kind::WordBit:
+    case engine::MonitorSlots::Kind::WordBit:
         if (table.bitNumber[i] < 0 || table.bitNumber[i] > 15) return "bit number outside 0..15";
         lastByte = address + (table.bitNumber[i] >= 8 ? 1 : 0);
         break;
-    case MonitorSlots::Kind::Word:
+    case engine::MonitorSlots::Kind::Word:
         lastByte = address + 1;
         break;
-    case MonitorSlots::Kind::DoubleWord:
+    case engine::MonitorSlots::Kind::DoubleWord:
         lastByte = address + 3;
         break;
     }

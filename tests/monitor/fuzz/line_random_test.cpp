@@ -39,7 +39,7 @@ QString randomLine(std::mt19937& rng) {
 
 TEST(RandomLines, SplitAndClassifyKeepTheirRulesOnTwoHundredThousandLines) {
     std::mt19937 rng(20251212);
-    std::uniform_int_distribution<int> slot(0, MonitorSlots::count - 1), coin(0, 1);
+    std::uniform_int_distribution<int> slot(0, engine::MonitorSlots::count - 1), coin(0, 1);
     int failures = 0;
     for (int n = 0; n < 200000 && failures < 10; ++n) {
         const QString line = randomLine(rng);

@@ -24,6 +24,8 @@ class SerialPort;
 class Sleeper;
 } // namespace platform
 
+namespace app {
+
 // The platform services the program runs on: the real ones, or fakes in tests.
 struct Services {
     platform::SerialPort& port;
@@ -37,10 +39,10 @@ struct Services {
 
 // The composition root: the engine's link and state, the main window, and the
 // two secondary windows created on first use, wired together.
-class Program {
+class Root {
   public:
-    explicit Program(const Services& services);
-    ~Program();
+    explicit Root(const Services& services);
+    ~Root();
 
     // Start-up (the port prompt, or the port given on the command line), then
     // show the main window.
@@ -51,14 +53,14 @@ class Program {
     windows::PanelWindow* panelWindow() const { return panel.get(); }
     windows::ConfigWindow* configWindow() const { return config.data(); }
 
-    MonitorSession monitor;
-    monitor::ListingPager pager;
-    opanel::PanelKey panelKey;
-    configparams::Values configValues;
+    engine::MonitorSession monitor;
+    engine::ListingPager pager;
+    engine::PanelKey panelKey;
+    engine::Values configValues;
     platform::RunPreferences runPreferences;
     KeyReleasingDialogs dialogs; // the services' dialogs, for every window and the link
     windows::DialogLinkListener linkListener;
-    plc::Link link;
+    engine::Link link;
     windows::MainWindow window;
 
   private:
@@ -67,3 +69,5 @@ class Program {
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;
 };
+
+} // namespace app

@@ -1,11 +1,13 @@
-#include "app/Program.h"
+#include "app/Root.h"
 
 #include "windows/Beside.h"
 
 #include <QApplication>
 #include <QScreen>
 
-Program::Program(const Services& s)
+namespace app {
+
+Root::Root(const Services& s)
     : dialogs(s.dialogs, panelKey), linkListener(dialogs), link(s.port, s.sleeper),
       window({link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
               s.preferences ? *s.preferences : runPreferences}) {
@@ -23,13 +25,13 @@ Program::Program(const Services& s)
     });
 }
 
-Program::~Program() {
+Root::~Root() {
     QObject::disconnect(&window, &windows::MainWindow::closed, nullptr, nullptr);
     delete config.data();
     link.setListener(nullptr);
 }
 
-void Program::start(const QString& portText) {
+void Root::start(const QString& portText) {
     if (portText.isEmpty())
         window.askForPortAndStart();
     else
@@ -39,7 +41,7 @@ void Program::start(const QString& portText) {
 
 // On its first show a window goes beside the main window, off the LCD box and
 // the listing; after that the window manager and the operator decide.
-void Program::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
+void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QScreen* screen = window.screen();
     if (!screen) return;
     const QRect main = window.frameGeometry();
@@ -50,7 +52,7 @@ void Program::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
                                      screen->availableGeometry(), placed));
 }
 
-void Program::showPanel() {
+void Root::showPanel() {
     if (!panel) {
         panel = std::make_unique<windows::PanelWindow>(panelKey);
         placeBesideMain(panel.get(), config.data());
@@ -60,7 +62,7 @@ void Program::showPanel() {
     panel->activateWindow();
 }
 
-void Program::showConfig() {
+void Root::showConfig() {
     if (config && config->isVisible()) {
         config->raise();
         config->activateWindow();
@@ -76,7 +78,9 @@ void Program::showConfig() {
     config->raise();
 }
 
-void Program::closeOtherWindows() {
+void Root::closeOtherWindows() {
     if (panel) panel->close();
     if (config) config->close();
 }
+
+} // namespace app
