@@ -310,15 +310,15 @@ platform::OpenResult MainWindow::openPort(const QString& portText, int baud) {
 void MainWindow::applyReplyTiming() {
     engine::LinkSettings settings = services.link.settings();
     settings.replyDelayMs = engine::parseReplyDelay(replyDelayBox->text());
-    settings.replyMode = fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
+    settings.replyMode =
+        fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
     services.link.setSettings(settings);
 }
 
 void MainWindow::changeSpeed() {
     const auto result = openPort(portText(), baud());
     // With no port chosen the speed waits for the port the next command asks for.
-    if (!result.ok() && result.error != platform::OpenError::NoPortGiven)
-        reportOpenFailure(result);
+    if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
 }
 
 // Before a command that talks to the controller: with no port chosen (the
