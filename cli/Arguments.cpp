@@ -119,6 +119,16 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.front() == u'-' && !arg.at(1).isDigit();
 }
 
+// What the command line takes as a port: a port number alone, or a device path.
+// A port number with anything after it is a typo, not a device. Another form of
+// port, such as a network address, is admitted here.
+bool isPortText(const QString& text) {
+    if (!text.front().isDigit()) return true;
+    for (const QChar c : text)
+        if (!c.isDigit()) return false;
+    return !platform::deviceForPortText(text).isEmpty();
+}
+
 // The command's own options and its arguments, into the invocation; the form
 // picked by them.
 const CommandForm* readCommand(Invocation& inv, const Command& command, QStringList words,
@@ -269,7 +279,7 @@ CommandLine parseCommandLine(const QStringList& args, const QString& environment
         inv.link.device = inv.link.device.trimmed();
         if (inv.link.device.isEmpty())
             refusal.refuse(QStringLiteral("no port: give --port DEVICE or set TAMSEL_PORT"));
-        else if (platform::deviceForPortText(inv.link.device).isEmpty())
+        else if (!isPortText(inv.link.device))
             refusal.refuse(QStringLiteral("the port '%1' names no device: give a port number "
                                           "from 1, or a device path")
                                .arg(inv.link.device));

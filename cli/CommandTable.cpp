@@ -49,11 +49,12 @@ void readCount(Invocation& inv, const QString&, const QString& word, Refusal& re
         inv.count = static_cast<int>(*n);
 }
 
-// Addresses are 16 bits: a read past the top would wrap round to 0.
+// Addresses are 16 bits: a read past the top would wrap round to 0. The count is
+// told as given, or as its default when left out.
 void checkReadRange(const Invocation& inv, const QStringList& words, Refusal& refusal) {
     if (inv.address + inv.count > 0x10000)
         refusal.refuse(QStringLiteral("read: %1 bytes from address %2 run past 65535")
-                           .arg(words[1], words[0]));
+                           .arg(words.value(1, QString::number(inv.count)), words[0]));
 }
 
 void readScreen(Invocation& inv, const QString&, const QString& word, Refusal& refusal) {
