@@ -9,7 +9,7 @@ namespace cli {
 void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
     printErrorLine(engine::noCommunicationText);
     for (const QString& detail : failure.details)
-        printErrorLine(detail);
+        printErrorText(detail);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
