@@ -67,27 +67,23 @@ const Argument name{"NAME", false, readName};
 
 const std::vector<Command>& table() {
     static const std::vector<Command> rows = {
-        {"ports",
-         {},
-         {{nullptr, {}, listPorts}},
-         nullptr,
-         false,
-         R"(  ports                          serial ports the system sees: device,
+        {.word = "ports",
+         .forms = {{.run = listPorts}},
+         .talksToController = false,
+         .listing = R"(  ports                          serial ports the system sees: device,
                                  description, maker, USB VID:PID, serial number
 )",
-         R"(Usage: tamsel-cli ports
+         .help = R"(Usage: tamsel-cli ports
 
 Lists the serial ports the system sees, one a line: device, description, maker,
 USB VID:PID and serial number, "-" where the system does not say. Needs no port.
 )"},
-        {"upload",
-         {QStringLiteral("--area"), QStringLiteral("--wide")},
-         {{nullptr, {name}, runUpload}},
-         nullptr,
-         true,
-         R"(  upload NAME [--area program|opanel|pmetre] [--wide]
+        {.word = "upload",
+         .options = {QStringLiteral("--area"), QStringLiteral("--wide")},
+         .forms = {{.arguments = {name}, .run = runUpload}},
+         .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide]
 )",
-         R"(Usage: tamsel-cli [OPTIONS] upload NAME [--area program|opanel|pmetre] [--wide]
+         .help = R"(Usage: tamsel-cli [OPTIONS] upload NAME [--area program|opanel|pmetre] [--wide]
 
 Writes a file into the controller's memory in acknowledged five-byte blocks:
   program   NAME.plx into the program area at H2400 (H3A00 with --wide), the default
@@ -97,14 +93,12 @@ A NAME with a path separator is the file itself. A missing file, or one too
 large for its area, sends nothing (exit 3). On a terminal a progress bar shows
 on standard error.
 )"},
-        {"verify",
-         {QStringLiteral("--wide"), QStringLiteral("--json")},
-         {{nullptr, {name}, runVerify}},
-         nullptr,
-         true,
-         R"(  verify NAME [--wide] [--json]
+        {.word = "verify",
+         .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
+         .forms = {{.arguments = {name}, .run = runVerify}},
+         .listing = R"(  verify NAME [--wide] [--json]
 )",
-         R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
+         .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
 
 Reads the program area (H2400, H3A00 with --wide) back byte by byte and compares
 it with NAME.plx and its trailing 0. Each difference is a line on standard
@@ -114,90 +108,79 @@ object is printed instead of the lines:
   {"verified": bool, "length": L, "differences": [{"address": A, "computer": C, "plc": P}, ...]}
 Exit status 0 when the same, 1 when they differ.
 )"},
-        {"start",
-         {},
-         {{nullptr, {}, runStart}},
-         nullptr,
-         true,
-         R"(  start | stop
+        {.word = "start",
+         .forms = {{.run = runStart}},
+         .listing = R"(  start | stop
 )",
-         R"(Usage: tamsel-cli [OPTIONS] start
+         .help = R"(Usage: tamsel-cli [OPTIONS] start
 
 Starts the controller.
 )"},
-        {"stop",
-         {},
-         {{nullptr, {}, runStop}},
-         nullptr,
-         true,
-         "",
-         R"(Usage: tamsel-cli [OPTIONS] stop
+        {.word = "stop",
+         .forms = {{.run = runStop}},
+         .listing = "",
+         .help = R"(Usage: tamsel-cli [OPTIONS] stop
 
 Stops the controller.
 )"},
-        {"eeprom",
-         {},
-         {{nullptr, {{"an area (program, opanel or pmetre)", false, readArea}}, runEeprom}},
-         nullptr,
-         true,
-         R"(  eeprom program|opanel|pmetre
+        {.word = "eeprom",
+         .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea}},
+                    .run = runEeprom}},
+         .listing = R"(  eeprom program|opanel|pmetre
 )",
-         R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
+         .help = R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
 
 Makes the controller commit that memory area to its EEPROM.
 )"},
-        {"status",
-         {},
-         {{nullptr, {}, runStatus}},
-         nullptr,
-         true,
-         R"(  status                         the error status as the ERROR texts, one a line
+        {.word = "status",
+         .forms = {{.run = runStatus}},
+         .listing =
+             R"(  status                         the error status as the ERROR texts, one a line
 )",
-         R"(Usage: tamsel-cli [OPTIONS] status
+         .help = R"(Usage: tamsel-cli [OPTIONS] status
 
 Reads the controller's error status and prints each reported error as the
 ERROR button's text, one a line on standard error; nothing when there is none.
 )"},
-        {"param",
-         {},
-         {{"get", {{"a parameter number (90..97) or all", false, readParameterOrAll}}, runParamGet},
-          {"set",
-           {{"a parameter number (90..97)", false, readParameter}, {"VALUE", false, readValue}},
-           runParamSet}},
-         nullptr,
-         true,
-         R"(  param get N|all                parameters 90..97
+        {.word = "param",
+         .forms = {{.subWord = "get",
+                    .arguments = {{"a parameter number (90..97) or all", false,
+                                   readParameterOrAll}},
+                    .run = runParamGet},
+                   {.subWord = "set",
+                    .arguments = {{"a parameter number (90..97)", false, readParameter},
+                                  {"VALUE", false, readValue}},
+                    .run = runParamSet}},
+         .listing = R"(  param get N|all                parameters 90..97
   param set N VALUE
 )",
-         R"(Usage: tamsel-cli [OPTIONS] param get N|all
+         .help = R"(Usage: tamsel-cli [OPTIONS] param get N|all
        tamsel-cli [OPTIONS] param set N VALUE
 
 Reads or writes the controller's configuration parameters 90..97. "get N"
 prints the value; "get all" prints each parameter and its value, one a line.
 VALUE is 0..255.
 )"},
-        {"read",
-         {},
-         {{nullptr, {{"ADDRESS", false, readAddress}, {"COUNT", true, readCount}}, runRead}},
-         checkReadRange,
-         true,
-         R"(  read ADDRESS [COUNT]           memory bytes as a hex dump
+        {.word = "read",
+         .forms = {{.arguments = {{"ADDRESS", false, readAddress}, {"COUNT", true, readCount}},
+                    .run = runRead}},
+         .check = checkReadRange,
+         .listing = R"(  read ADDRESS [COUNT]           memory bytes as a hex dump
 )",
-         R"(Usage: tamsel-cli [OPTIONS] read ADDRESS [COUNT]
+         .help = R"(Usage: tamsel-cli [OPTIONS] read ADDRESS [COUNT]
 
 Reads COUNT memory bytes (default 16) from ADDRESS, one exchange each, and
 prints them as a hex dump: address, 16 bytes, and their ASCII text. ADDRESS and
 COUNT are 0..65535, decimal or hex with 0x; the bytes may not run past 65535.
 )"},
-        {"monitor",
-         {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),
-          QStringLiteral("--wide")},
-         {{nullptr, {{"LISTING", false, readName}}, runMonitor}},
-         nullptr,
-         true,
-         R"(  monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
+        {.word = "monitor",
+         .options = {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),
+                     QStringLiteral("--wide")},
+         .forms = {{.arguments = {{"LISTING", false, readName}}, .run = runMonitor}},
+         .listing = R"(  monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
 )",
-         R"(Usage: tamsel-cli [OPTIONS] monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
+         .help =
+             R"(Usage: tamsel-cli [OPTIONS] monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
 
 Prints a page of the listing LISTING.stl (a path is used as given), from line N
 (default 0), each line with its operand's value, once per cycle. --cycles ends
@@ -205,14 +188,12 @@ after K cycles; without it the monitor runs until Ctrl-C. --hex shows values in
 hex, --wide is the "512 DW" box. On a terminal the page is redrawn in place;
 into a pipe or a file each cycle is a block of lines, blocks apart by a blank line.
 )"},
-        {"lcd",
-         {QStringLiteral("--key")},
-         {{nullptr, {{"a screen (1..4)", false, readScreen}}, runLcd}},
-         nullptr,
-         true,
-         R"(  lcd 1|2|3|4 [--key CODE]
+        {.word = "lcd",
+         .options = {QStringLiteral("--key")},
+         .forms = {{.arguments = {{"a screen (1..4)", false, readScreen}}, .run = runLcd}},
+         .listing = R"(  lcd 1|2|3|4 [--key CODE]
 )",
-         R"(Usage: tamsel-cli [OPTIONS] lcd 1|2|3|4 [--key CODE]
+         .help = R"(Usage: tamsel-cli [OPTIONS] lcd 1|2|3|4 [--key CODE]
 
 Prints the two rows of that LCD screen. --key holds the operator panel key CODE
 (0..255, decimal or hex with 0x; 0 is none) in every read, as the O-PANEL
