@@ -20,8 +20,8 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
     UploadResult result;
     const std::int32_t length = image.length;
     // A failure from here on leaves the area half written: say so with it.
-    const auto command = link.beginCommand(
-        [&] { return QStringList{brokenOffText(result.written, image, area)}; });
+    const auto command =
+        link.beginCommand([&] { return QStringList{brokenOffText(result.written, image, area)}; });
     bool failed = !link.resync().ok();
     std::int32_t offset = 0;
     for (;;) {

@@ -74,17 +74,17 @@ int windowsKeyCode(int qtKey) {
 
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferCaption(new QLabel(this)),
-      progressBox(new QLineEdit(this)), addressCaption(new QLabel(this)),
-      addressList(new QListWidget(this)), computerCaption(new QLabel(this)),
-      computerList(new QListWidget(this)), plcCaption(new QLabel(this)),
-      plcList(new QListWidget(this)), baud115kCheck(new QCheckBox(this)),
-      dw512Check(new QCheckBox(this)), replyDelayBox(new QLineEdit(this)),
-      raiseDelayButton(new QPushButton(this)), fastReplyCheck(new QCheckBox(this)),
-      programNameBox(new QLineEdit(this)), programNameCaption(new QLabel(this)),
-      openFileButton(new QPushButton(this)), programAreaOption(new QRadioButton(this)),
-      opanelTextOption(new QRadioButton(this)), pmetreTextOption(new QRadioButton(this)),
-      lcdBox(new QPlainTextEdit(this)), monitorModeFrame(new QGroupBox(this)),
-      lcd1Option(new QRadioButton(monitorModeFrame)),
+      progressBox(new QLineEdit(this)), transferNote(new QLabel(this)),
+      addressCaption(new QLabel(this)), addressList(new QListWidget(this)),
+      computerCaption(new QLabel(this)), computerList(new QListWidget(this)),
+      plcCaption(new QLabel(this)), plcList(new QListWidget(this)),
+      baud115kCheck(new QCheckBox(this)), dw512Check(new QCheckBox(this)),
+      replyDelayBox(new QLineEdit(this)), raiseDelayButton(new QPushButton(this)),
+      fastReplyCheck(new QCheckBox(this)), programNameBox(new QLineEdit(this)),
+      programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
+      programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
+      pmetreTextOption(new QRadioButton(this)), lcdBox(new QPlainTextEdit(this)),
+      monitorModeFrame(new QGroupBox(this)), lcd1Option(new QRadioButton(monitorModeFrame)),
       lcd2Option(new QRadioButton(monitorModeFrame)),
       lcd3Option(new QRadioButton(monitorModeFrame)),
       lcd4Option(new QRadioButton(monitorModeFrame)),
@@ -126,6 +126,8 @@ void MainWindow::buildLayout() {
     applyLayout({
         {transferCaption, "Label1", "Upload-Verify", 360, 240, 1215, 255},
         {progressBox, "Text1", nullptr, 360, 720, 975, 285},
+        // Not in the layout tables: free room under the progress box.
+        {transferNote, "TransferNote", nullptr, 360, 1080, 1440, 900},
         {addressCaption, "Label2", "Adress", 1920, 240, 855, 255},
         {addressList, "List1", nullptr, 1920, 720, 735, 2985},
         {computerCaption, "Label3", "Computer", 3120, 240, 855, 255},
@@ -170,8 +172,9 @@ void MainWindow::buildLayout() {
         {lowerRule, "Line2", nullptr, 120, 6300, 13215, 30},
     });
 
-    for (QLabel* caption : {transferCaption, addressCaption, computerCaption, plcCaption,
-                            programNameCaption, scrollKeysCaption})
+    transferNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* caption : {transferCaption, transferNote, addressCaption, computerCaption,
+                            plcCaption, programNameCaption, scrollKeysCaption})
         caption->setWordWrap(true);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -310,15 +313,15 @@ platform::OpenResult MainWindow::openPort(const QString& portText, int baud) {
 void MainWindow::applyReplyTiming() {
     engine::LinkSettings settings = services.link.settings();
     settings.replyDelayMs = engine::parseReplyDelay(replyDelayBox->text());
-    settings.replyMode = fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
+    settings.replyMode =
+        fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
     services.link.setSettings(settings);
 }
 
 void MainWindow::changeSpeed() {
     const auto result = openPort(portText(), baud());
     // With no port chosen the speed waits for the port the next command asks for.
-    if (!result.ok() && result.error != platform::OpenError::NoPortGiven)
-        reportOpenFailure(result);
+    if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
 }
 
 // Before a command that talks to the controller: with no port chosen (the

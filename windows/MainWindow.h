@@ -109,6 +109,9 @@ class MainWindow : public QWidget,
     void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
+    // False, with a note in the window, while an upload or verify runs: one
+    // started in its yield would change the memory the running one writes or reads.
+    bool transferMayStart(const QString& command);
     engine::Steps steps();
 
     // Monitor and listing.
@@ -132,9 +135,11 @@ class MainWindow : public QWidget,
     MainWindowServices services;
     QString program; // base name of the program files
     bool unloaded = false;
+    QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
 
     QLabel* transferCaption;
     QLineEdit* progressBox;
+    QLabel* transferNote;
     QLabel* addressCaption;
     QListWidget* addressList;
     QLabel* computerCaption;

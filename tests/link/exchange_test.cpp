@@ -1,7 +1,7 @@
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "platform/TraceFile.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 
 #include <algorithm>
@@ -104,8 +104,8 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
         {"readByte", [&] { return link.readByte(0x3B70); }, "AC 00 01 00 70 3B 00 FF FF", 1, 0x7E},
         {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16); },
          "C3 00 08 10 70 3B 00 FF FF", 9, 0x7E},
-        {"readConfigParam", [&] { return link.readConfigParam(90); },
-         "6E 00 14 00 5A 00 00 FF FF", 1, 0x7E},
+        {"readConfigParam", [&] { return link.readConfigParam(90); }, "6E 00 14 00 5A 00 00 FF FF",
+         1, 0x7E},
         {"writeConfigParam", [&] { return link.writeConfigParam(90, 3); },
          "72 00 15 03 5A 00 00 FF FF", 1, 0xA5},
         {"writeBlock",
@@ -346,7 +346,8 @@ TEST_F(LinkFixture, AfterThePortWentAwayTheRestOfTheCommandFailsQuietlyAndTheNex
         port.openFailure = platform::OpenResult{
             platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
         opens = port.openCount;
-        EXPECT_EQ(link.readByte(0x2201).status, ExchangeStatus::PortLost) << "the word's second byte";
+        EXPECT_EQ(link.readByte(0x2201).status, ExchangeStatus::PortLost)
+            << "the word's second byte";
         EXPECT_EQ(link.resync().status, ExchangeStatus::PortLost);
         EXPECT_EQ(port.openCount, opens) << "no reopen within the command";
         EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});

@@ -1,10 +1,12 @@
 // The real serial code against the controller simulator on a pseudo-terminal;
 // the simulator's trace is the witness of what crossed the line.
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/TextNumber.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
@@ -178,6 +180,35 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
     EXPECT_TRUE(first->start().ok());
     EXPECT_EQ(first->dialogs.messages.size(), 2);
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
+}
+
+TEST(LinkOnSimulator, AfterAnUploadLostItsPortTheNextVerifyOpensWithTheBurst) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
+    struct : UploadListener {
+        void blockWritten(std::int32_t) override {}
+    } blocks;
+    struct : VerifyListener {
+        void difference(std::int32_t, std::uint8_t, std::uint8_t) override {}
+        void byteCompared(std::int32_t) override {}
+    } bytes;
+    Image image;
+    image.length = 30;
+    image.bytes = QByteArray(31, '\0');
+
+    SimLink s({"--hangup-after", "2", "--link", path, "--turnaround-us", wideTurnaroundUs}, "150");
+    EXPECT_EQ(upload(s.link, image, programArea(false), blocks, {}).end, TransferEnd::Failed);
+    EXPECT_TRUE(s.sim.waitForExit(std::chrono::seconds(3)));
+
+    // The adapter is back: the controller's first bytes are the burst, then the frames.
+    SimProcess second({"--link", path, "--turnaround-us", wideTurnaroundUs});
+    image.length = 1;
+    image.bytes = QByteArray(2, '\0');
+    EXPECT_EQ(verify(s.link, image, programArea(false), bytes, {}).end, VerifyEnd::Verified);
+    ASSERT_NE(second.waitForTrace("frame 26 00 01 00 01 24 00 FF FF -> 00"), "");
+    EXPECT_EQ(wireTrace(second),
+              (std::vector<std::string>{"burst", "25 00 01 00 00 24 00 FF FF -> 00",
+                                        "26 00 01 00 01 24 00 FF FF -> 00"}));
 }
 
 TEST(LinkOnSimulator, FastRepliesTakeAnAnswerThatComesAtOnceWhereTheFixedWaitWouldLoseIt) {
