@@ -39,15 +39,16 @@ struct NoLauncher : platform::Launcher {
 
 // One listing of 20 word operands, LDW 10 to LDW 29.
 struct PageFiles : platform::Files {
-    std::optional<qint64> fileLength(const QString&) override { return {}; }
-    std::optional<QByteArray> readBytes(const QString&, qint64) override { return {}; }
-    std::unique_ptr<platform::LineReader> openText(const QString&) override {
+    platform::FileBytes readFile(const QString&, qint64) override {
+        return {platform::FileProblem::Missing, {}};
+    }
+    platform::TextFile openText(const QString&) override {
         struct Reader : platform::LineReader {
             int next = 0;
             bool atEnd() override { return next >= 20; }
             QString readLine() override { return QStringLiteral("LDW %1").arg(10 + next++); }
         };
-        return std::make_unique<Reader>();
+        return {platform::FileProblem::None, std::make_unique<Reader>()};
     }
 };
 
