@@ -9,6 +9,8 @@
 #include "platform/TraceFile.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -31,6 +33,20 @@ path such as /dev/ttyUSB0. Program files live in ~/nordak/, made empty when miss
 )";
 
 enum class Option { Other, Given, NoValue };
+
+// What the window reads that the trace could be pointed at by mistake: the
+// program folder's program files and tools, and the port given with --port.
+QString inputAt(const platform::TraceFile& trace, const QString& portText) {
+    const QString device = platform::deviceForPortText(portText);
+    if (!device.isEmpty() && trace.isFile(device)) return device;
+    const QDir folder(platform::programFolder());
+    const QStringList kinds{QStringLiteral("*.plx"), QStringLiteral("*.lcd"),
+                            QStringLiteral("*.stl"), QStringLiteral("editor*"),
+                            QStringLiteral("compiler*")};
+    for (const QString& name : folder.entryList(kinds, QDir::Files | QDir::System))
+        if (trace.isFile(folder.filePath(name))) return folder.filePath(name);
+    return {};
+}
 
 // Whether argv[i] is "--name VALUE" or "--name=VALUE"; the value goes to value,
 // and i past it.
@@ -77,6 +93,25 @@ int main(int argc, char** argv) {
                       << " could not be written: " << why.toStdString() << "\n";
             return 2;
         }
+        const QString input = inputAt(trace, QString::fromLocal8Bit(portText));
+        if (!input.isEmpty()) {
+            std::cerr << "tamsel: the trace file " << tracePath << " is "
+                      << input.toLocal8Bit().constData()
+                      << ", which the program reads; give --trace another file\n";
+            return 2;
+        }
+        // A window has no good place for it mid-transfer: the terminal that
+        // started the program with --trace hears it, once.
+        trace.onLost([tracePath](const QString& reason) {
+            std::cerr << "tamsel: the trace file " << tracePath
+                      << " could not be written: " << reason.toLocal8Bit().constData()
+                      << "; the rest of the trace is lost\n";
+        });
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString device = platform::deviceForPortText(QString::fromLocal8Bit(portText));
+        trace.writeHeader(QStringLiteral("tamsel " TAMSEL_VERSION ", %1, port %2")
+                              .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                                   device.isEmpty() ? QStringLiteral("to be asked") : device));
     }
     QApplication app(argc, argv);
     platform::ensureProgramFolder();

@@ -131,7 +131,7 @@ int runMonitor(const Invocation& inv) {
         return exitBadInput;
     }
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open({path})) return *failed;
 
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
