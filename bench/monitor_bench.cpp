@@ -29,6 +29,7 @@ struct CountingDialogs : platform::Dialogs {
     void message(const QString&, const QString&) override { ++messages; }
     std::optional<QString> input(const QString&, const QString&) override { return answer; }
     std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
+    bool confirm(const QString&, const QString&) override { return false; }
     QString answer;
     int messages = 0;
 };

@@ -106,6 +106,7 @@ class MainWindow : public QWidget,
     void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
+    bool confirmOtherFolder(const QString& chosen, const QString& name);
     engine::Steps steps();
 
     // Monitor and listing.
