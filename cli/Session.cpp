@@ -21,8 +21,12 @@ void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
-    link_.setReplyDelayMs(invocation.replyDelayMs);
-    link_.setReplyMode(invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
+    engine::LinkSettings settings;
+    settings.device = invocation.portText;
+    settings.baud = invocation.baud;
+    settings.replyDelayMs = invocation.replyDelayMs;
+    settings.replyMode = invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
+    link_.setSettings(settings);
 }
 
 Session::~Session() {
@@ -39,7 +43,8 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
                            .arg(path, why));
         return exitBadInput;
     }
-    const QString device = platform::deviceForPortText(invocation.portText);
+    const engine::LinkSettings& settings = link_.settings();
+    const QString device = platform::deviceForPortText(settings.device);
     for (const QString& input : inputs + QStringList{device}) {
         if (input.isEmpty() || !trace.isFile(input)) continue;
         printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
@@ -53,14 +58,15 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
                            .arg(path, reason));
     });
     const QDateTime now = QDateTime::currentDateTime();
-    trace.writeHeader(QStringLiteral("tamsel-cli " TAMSEL_VERSION
-                                     ", %1, port %2, %3 bit/s, reply delay %4 ms, "
-                                     "%5 replies")
-                          .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
-                               device.isEmpty() ? invocation.portText : device)
-                          .arg(invocation.baud)
-                          .arg(invocation.replyDelayMs)
-                          .arg(invocation.fast ? QStringLiteral("fast") : QStringLiteral("fixed")));
+    trace.writeHeader(
+        QStringLiteral("tamsel-cli " TAMSEL_VERSION ", %1, port %2, %3 bit/s, reply delay %4 ms, "
+                       "%5 replies")
+            .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                 device.isEmpty() ? settings.device : device)
+            .arg(settings.baud)
+            .arg(settings.replyDelayMs)
+            .arg(settings.replyMode == engine::ReplyMode::Fast ? QStringLiteral("fast")
+                                                               : QStringLiteral("fixed")));
     link_.setTrace(&trace);
     return std::nullopt;
 }
@@ -68,7 +74,7 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
 std::optional<int> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = openTrace(inputs)) return failed;
-    const platform::OpenResult opened = link_.open(invocation.portText, invocation.baud);
+    const platform::OpenResult opened = link_.open();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
