@@ -115,12 +115,15 @@ int runMonitor(const Invocation& inv) {
     platform::DiskFiles files;
     const QString path = engine::namedFilePath(inv.name, QStringLiteral(".stl"), inv.folder);
     engine::MonitorSession monitorSession;
-    const auto rows =
-        engine::readListingFile(files, path, inv.line, monitorSession.pageSlots, inv.wide);
+    platform::FileProblem problem = platform::FileProblem::None;
+    const auto rows = engine::readListingFile(files, path, inv.line, monitorSession.pageSlots,
+                                              inv.wide, &problem);
     if (!rows) {
-        printErrorLine(files.fileLength(path)
-                           ? QStringLiteral("The listing %1 could not be read.").arg(path)
-                           : QStringLiteral("The listing %1 does not exist.").arg(path));
+        printErrorLine(problem == platform::FileProblem::Missing
+                           ? QStringLiteral("The listing %1 does not exist.").arg(path)
+                       : problem == platform::FileProblem::NotRegular
+                           ? QStringLiteral("The listing %1 is not a regular file.").arg(path)
+                           : QStringLiteral("The listing %1 could not be read.").arg(path));
         return exitBadInput;
     }
     if (rows->isEmpty()) {
@@ -128,7 +131,7 @@ int runMonitor(const Invocation& inv) {
         return exitBadInput;
     }
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open({path})) return *failed;
 
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;

@@ -27,8 +27,9 @@ class Session {
     ~Session();
 
     // Opens the trace file, then the port. nullopt when the command can go on;
-    // else the exit code, the reason told.
-    std::optional<int> open();
+    // else the exit code, the reason told. A trace that is one of the inputs (or
+    // the port) is refused before anything is written or sent.
+    std::optional<int> open(const QStringList& inputs = {});
     engine::Link& link() { return link_; }
 
     // Nothing to yield to between two steps; Ctrl-C stops there.
@@ -38,6 +39,8 @@ class Session {
     int interruptedAfter(const QString& howFar);
 
   private:
+    std::optional<int> openTrace(const QStringList& inputs);
+
     const Invocation& invocation;
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;

@@ -124,7 +124,9 @@ void MainWindow::startTool(bool editor) {
 }
 
 // Lets the operator pick a listing file in the program folder and takes its base
-// name as the program name. Cancel changes nothing.
+// name as the program name. Cancel changes nothing. Upload, verify and the
+// listing read the program folder only: a file chosen elsewhere must not stand
+// for a same-named one there without the operator knowing.
 void MainWindow::openProgramFile() {
     QString folder = platform::programFolder();
     folder.chop(1); // the dialog is given the folder without its closing separator
@@ -138,7 +140,30 @@ void MainWindow::openProgramFile() {
             QStringLiteral("The file name %1 has no extension.").arg(fileName));
         return;
     }
+    if (!platform::isInProgramFolder(*chosen) && !confirmOtherFolder(*chosen, *name)) return;
     setProgramName(*name);
+}
+
+// The note for a listing chosen outside the program folder; true when the
+// operator takes the program folder's files of that name instead.
+bool MainWindow::confirmOtherFolder(const QString& chosen, const QString& name) {
+    const QString folder = platform::programFolder();
+    const QString note =
+        QStringLiteral("%1 is not in the program folder %2, and UPLOAD, VERIFY and the listing "
+                       "read the program folder only.")
+            .arg(chosen, folder);
+    const QString listing = name + QStringLiteral(".stl");
+    if (!platform::isInProgramFolder(folder + listing)) {
+        services.dialogs.message(
+            note + QStringLiteral(" It has no %1: copy the program's files there first. The "
+                                  "program name stays as it was.")
+                       .arg(listing));
+        return false;
+    }
+    return services.dialogs.confirm(
+        note + QStringLiteral(" It has a %1 of its own, which may not be the same program.")
+                   .arg(listing),
+        QStringLiteral("Use %1 from the program folder").arg(name));
 }
 
 } // namespace windows
