@@ -62,6 +62,9 @@ class FakePort : public platform::SerialPort {
     // no sooner than the frame and the reply byte take on the line at the speed
     // opened, plus replyLatencyMs.
     qint64 clockUs = 0;
+    // When set, the reply comes this many microseconds after its frame was
+    // written, however soon that is: noise, or an echo.
+    qint64 replyAtUs = -1;
     qint64 replyTimeUs(int frameLength) const;
     // Bytes waiting before anything was written: stale input.
     void preload(const QByteArray& stale) { input += stale; }
