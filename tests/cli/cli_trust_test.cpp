@@ -10,11 +10,13 @@ TEST(CliTrust, ADoubtfulLineNeverEndsAsSuccess) {
         QStringList args;
         const char* said; // a line of standard error
     } cases[] = {
-        // Each reply 50 ms after a 40 ms wait: it lands in the next attempt's time.
+        // At 9600 bit/s, each reply 50 ms late in a 30 ms wait: it lands in the next
+        // attempt's time, or the next address's. Either ends as no communication,
+        // or as values told doubtful.
         {{"--late", "50", "--set", "0x2405=0xFF"},
-         {"--fast", "verify", "zeros"},
+         {"--baud", "9600", "--delay", "30", "--fast", "verify", "zeros"},
          "No Comunication"},
-        {{"--late", "50"}, {"read", "0x2410", "64"}, "No Comunication"},
+        {{"--late", "50"}, {"--baud", "9600", "--delay", "30", "read", "0x2410", "64"}, ""},
         // A 0x5A before each reply: fast mode hears noise, fixed mode takes the first byte.
         {{"--garbage", "1"}, {"--fast", "read", "0x2400", "3"}, "No Comunication"},
         {{"--garbage", "1"},

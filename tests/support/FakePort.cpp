@@ -97,7 +97,7 @@ void FakePort::deliver() {
 void FakeSleeper::sleepMs(int ms) {
     sleeps.push_back(ms);
     (port ? port->clockUs : ownClockUs) += ms * qint64{1000};
-    if (port) port->deliver();
+    if (port && deliver) port->deliver();
     if (onSleep) onSleep();
 }
 

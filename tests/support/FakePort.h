@@ -84,7 +84,10 @@ class FakePort : public platform::SerialPort {
 
 class FakeSleeper : public platform::Sleeper {
   public:
-    explicit FakeSleeper(FakePort* port = nullptr) : port(port) {}
+    // With deliver false the port's clock runs on at each sleep, but what is in
+    // flight arrives only when the test says so.
+    explicit FakeSleeper(FakePort* port = nullptr, bool deliver = true)
+        : port(port), deliver(deliver) {}
     void sleepMs(int ms) override;
     qint64 nowUs() override { return port ? port->clockUs : ownClockUs; }
     std::vector<int> sleeps;
@@ -92,6 +95,7 @@ class FakeSleeper : public platform::Sleeper {
 
   private:
     FakePort* port;
+    bool deliver;
     qint64 ownClockUs = 0;
 };
 
