@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/HexDump.h"
+#include "cli/Json.h"
 #include "cli/Session.h"
 #include "engine/ConfigParams.h"
 #include "engine/RunControl.h"
@@ -47,8 +48,20 @@ int runStatus(const Invocation& inv) {
     if (const auto failed = session.open()) return *failed;
     const engine::Exchange status = engine::readErrorStatus(session.link());
     if (!status.ok()) return exitNoCommunication;
-    for (const QString& text : engine::errorMessages(status.reply))
+    const QStringList errors = engine::errorMessages(status.reply);
+    if (inv.json) {
+        QStringList texts;
+        for (const QString& text : errors)
+            texts << jsonString(text);
+        printLine(JsonObject()
+                      .add("status", static_cast<int>(status.reply))
+                      .addRaw("errors", jsonArray(texts))
+                      .text());
+        return exitDone;
+    }
+    for (const QString& text : errors)
         printErrorLine(text);
+    if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
     return exitDone;
 }
 
@@ -58,25 +71,53 @@ int runParamSet(const Invocation& inv) {
     });
 }
 
+namespace {
+
+// How a command of several reads ended, for --json: whether it ran to its end,
+// and why not.
+std::optional<QString> endProblem(bool complete, bool interrupted, const Session& session) {
+    if (complete) return std::nullopt;
+    return interrupted ? QStringLiteral("interrupted") : session.problem();
+}
+
+} // namespace
+
 int runParamGet(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     engine::Link& link = session.link();
     engine::Values values;
-    if (inv.parameter) {
-        const engine::Exchange read =
-            engine::readPage(link, values, *inv.parameter - engine::firstParameter);
-        if (read.ok()) printLine(QString::number(read.reply));
-        return exitFor(read);
-    }
-    for (int page = 0; page < engine::pageCount; ++page) {
-        if (Session::interrupted())
+    const int first = inv.parameter ? *inv.parameter - engine::firstParameter : 0;
+    const int end = inv.parameter ? first + 1 : engine::pageCount;
+    QStringList read;
+    auto printJson = [&](bool complete, bool interrupted) {
+        if (inv.json)
+            printLine(JsonObject()
+                          .addRaw("parameters", jsonArray(read))
+                          .add("complete", complete)
+                          .add("error", endProblem(complete, interrupted, session))
+                          .text());
+    };
+    for (int page = first; page < end; ++page) {
+        if (Session::interrupted()) {
+            printJson(false, true);
             return session.interruptedAfter(
-                QStringLiteral("%1 of %2 parameters read").arg(page).arg(engine::pageCount));
-        const engine::Exchange read = engine::readPage(link, values, page);
-        if (!read.ok()) return exitNoCommunication;
-        printLine(QStringLiteral("%1 %2").arg(engine::firstParameter + page).arg(read.reply));
+                QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
+        }
+        const engine::Exchange got = engine::readPage(link, values, page);
+        if (!got.ok()) {
+            printJson(false, false);
+            return exitNoCommunication;
+        }
+        const int number = engine::firstParameter + page;
+        read << JsonObject().add("number", number).add("value", static_cast<int>(got.reply)).text();
+        if (inv.json) continue;
+        if (inv.parameter)
+            printLine(QString::number(got.reply));
+        else
+            printLine(QStringLiteral("%1 %2").arg(number).arg(got.reply));
     }
+    printJson(true, false);
     return exitDone;
 }
 
@@ -84,25 +125,38 @@ int runRead(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     QByteArray bytes;
-    auto dump = [&] {
+    auto dump = [&](bool complete, bool interrupted) {
+        if (inv.json) {
+            QStringList numbers;
+            for (const char byte : bytes)
+                numbers << QString::number(static_cast<std::uint8_t>(byte));
+            printLine(JsonObject()
+                          .add("address", inv.address)
+                          .add("count", inv.count)
+                          .addRaw("bytes", jsonArray(numbers))
+                          .add("complete", complete)
+                          .add("error", endProblem(complete, interrupted, session))
+                          .text());
+            return;
+        }
         for (const QString& line : hexDump(inv.address, bytes))
             printLine(line);
     };
     for (int i = 0; i < inv.count; ++i) {
         if (Session::interrupted()) {
-            dump();
+            dump(false, true);
             return session.interruptedAfter(
                 QStringLiteral("%1 of %2 bytes read").arg(i).arg(inv.count));
         }
         const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(inv.address + i));
         const engine::Exchange read = session.link().readByte(address);
         if (!read.ok()) {
-            dump();
+            dump(false, false);
             return exitNoCommunication;
         }
         bytes.append(static_cast<char>(read.reply));
     }
-    dump();
+    dump(true, false);
     return exitDone;
 }
 
