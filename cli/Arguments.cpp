@@ -117,7 +117,9 @@ const Option options[] = {
     {"--cycles", nullptr, true, false, applyCycles},
     {"--every", nullptr, true, false, applyEvery},
     {"--csv", nullptr, true, false,
-     [](Invocation& inv, const QString& v, Refusal& r) { applyRecording(inv.csvPath, "--csv", v, r); }},
+     [](Invocation& inv, const QString& v, Refusal& r) {
+         applyRecording(inv.csvPath, "--csv", v, r);
+     }},
     {"--jsonl", nullptr, true, false,
      [](Invocation& inv, const QString& v, Refusal& r) {
          applyRecording(inv.jsonlPath, "--jsonl", v, r);

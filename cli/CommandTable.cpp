@@ -74,7 +74,8 @@ void checkUploadVerify(const Invocation& inv, const QStringList&, Refusal& refus
 // Two recordings on standard output would interleave their records.
 void checkRecordings(const Invocation& inv, const QStringList&, Refusal& refusal) {
     if (inv.csvPath == QLatin1String("-") && inv.jsonlPath == QLatin1String("-"))
-        refusal.refuse(QStringLiteral("monitor: --csv and --jsonl can't both go to standard output"));
+        refusal.refuse(
+            QStringLiteral("monitor: --csv and --jsonl can't both go to standard output"));
 }
 
 const Argument name{"NAME", false, readName};
@@ -98,8 +99,8 @@ With --json one object, null where the system does not say:
               "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
 )"},
         {.word = "upload",
-         .options = {QStringLiteral("--area"), QStringLiteral("--wide"),
-                     QStringLiteral("--verify"), json},
+         .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
+                     json},
          .forms = {{.arguments = {name}, .run = runUpload}},
          .check = checkUploadVerify,
          .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
@@ -186,10 +187,11 @@ S being the status byte.
                     .arguments = {{"a parameter number (90..97)", false, readParameter},
                                   {"VALUE", false, readValue}},
                     .run = runParamSet}},
-         .check = [](const Invocation& inv, const QStringList& words, Refusal& refusal) {
-             if (inv.json && words.value(0) == QLatin1String("set"))
-                 refusal.refuse(QStringLiteral("param set takes no option --json"));
-         },
+         .check =
+             [](const Invocation& inv, const QStringList& words, Refusal& refusal) {
+                 if (inv.json && words.value(0) == QLatin1String("set"))
+                     refusal.refuse(QStringLiteral("param set takes no option --json"));
+             },
          .listing = R"(  param get N|all [--json]       parameters 90..97
   param set N VALUE
 )",

@@ -18,6 +18,6 @@ void printErrorText(const QString& text);
 void writeLiveLine(const QString& text);
 // Ends the live line where it stands: it stays shown, and the next line starts below.
 void endLiveLine();
-void writeOut(const QString& text);   // standard output, no line end: redrawing in place
+void writeOut(const QString& text); // standard output, no line end: redrawing in place
 
 } // namespace cli

@@ -33,8 +33,8 @@ class PagePrinter : public engine::MonitorListener {
     PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles,
                 std::vector<Recording>& recordings, const std::vector<RecordedLine>& recorded,
                 bool showPage)
-        : session(session), rows(rows), cycles(cycles), recordings(recordings),
-          recorded(recorded), showPage(showPage), inPlace(platform::stdoutIsTerminal()),
+        : session(session), rows(rows), cycles(cycles), recordings(recordings), recorded(recorded),
+          showPage(showPage), inPlace(platform::stdoutIsTerminal()),
           columns(inPlace ? platform::stdoutColumns() : 0) {}
 
     void cleared() override { values.clear(); }
@@ -145,9 +145,8 @@ class RecordingTarget {
         if (path == QLatin1String("-")) return true;
         const QString why = file.open(path, inputs);
         if (!why.isEmpty())
-            printErrorLine(
-                QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
-                    .arg(path, why));
+            printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
+                               .arg(path, why));
         return why.isEmpty();
     }
     bool write(const QByteArray& bytes) {
@@ -208,7 +207,8 @@ int runMonitor(const Invocation& inv) {
         printErrorLine(QStringLiteral("The listing %1 has no line %2.").arg(path).arg(inv.line));
         return exitBadInput;
     }
-    const std::vector<RecordedLine> recorded = recordedLines(*rows, inv.line, monitorSession.pageSlots);
+    const std::vector<RecordedLine> recorded =
+        recordedLines(*rows, inv.line, monitorSession.pageSlots);
     const QStringList outputs = {inv.csvPath, inv.jsonlPath};
     const QStringList inputs = {path, platform::deviceForPortText(inv.link.device), inv.tracePath};
     RecordingTarget targets[2];
@@ -217,9 +217,9 @@ int runMonitor(const Invocation& inv) {
         if (outputs[i].isEmpty()) continue;
         // Nor may one recording be the other.
         if (!targets[i].open(outputs[i], inputs + outputs.mid(0, i))) return exitBadInput;
-        recordings.emplace_back(i == 0 ? Recording::Format::Csv : Recording::Format::JsonLines,
-                                recorded, inv.hex,
-                                [&target = targets[i]](const QByteArray& b) { return target.write(b); });
+        recordings.emplace_back(
+            i == 0 ? Recording::Format::Csv : Recording::Format::JsonLines, recorded, inv.hex,
+            [&target = targets[i]](const QByteArray& b) { return target.write(b); });
         if (!recordings.back().writeHeader()) return exitBadInput;
     }
     Session session(inv);

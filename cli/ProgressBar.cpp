@@ -16,8 +16,7 @@ QString minutesAndSeconds(std::int64_t seconds) {
 }
 } // namespace
 
-QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs,
-                     int columns) {
+QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns) {
     const std::int64_t whole = std::max<std::int64_t>(total, 1);
     const std::int64_t part = std::clamp<std::int64_t>(done, 0, whole);
     QString figures =

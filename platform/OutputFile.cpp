@@ -26,6 +26,7 @@ QString OutputFile::open(const QString& path, const QStringList& inputs) {
                           O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     // ENXIO: a FIFO with no reader.
     if (fd < 0 && errno == ENXIO) return QStringLiteral("it is not a regular file");
+    if (fd < 0 && errno == EISDIR) return QStringLiteral("it is a folder");
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
