@@ -8,6 +8,7 @@
 #include "cli/Json.h"
 #include "cli/Session.h"
 #include "engine/ConfigParams.h"
+#include "engine/MemoryRead.h"
 #include "engine/RunControl.h"
 
 #include <functional>
@@ -24,6 +25,13 @@ int runOne(const Invocation& inv, const std::function<engine::Exchange(engine::L
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     return exitFor(exchange(session.link()));
+}
+
+// How a command of several reads ended, for --json: whether it ran to its end,
+// and why not.
+std::optional<QString> endProblem(bool complete, bool interrupted, const Session& session) {
+    if (complete) return std::nullopt;
+    return interrupted ? QStringLiteral("interrupted") : session.problem();
 }
 
 } // namespace
@@ -57,12 +65,12 @@ int runStatus(const Invocation& inv) {
                       .add("status", static_cast<int>(status.reply))
                       .addRaw("errors", jsonArray(texts))
                       .text());
-        return exitDone;
+    } else {
+        for (const QString& text : errors)
+            printErrorLine(text);
+        if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
     }
-    for (const QString& text : errors)
-        printErrorLine(text);
-    if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
-    return exitDone;
+    return Session::toldDoubts(status.doubtful ? 1 : 0) ? exitNoCommunication : exitDone;
 }
 
 int runParamSet(const Invocation& inv) {
@@ -70,17 +78,6 @@ int runParamSet(const Invocation& inv) {
         return engine::writeParameter(link, *inv.parameter - engine::firstParameter, inv.value);
     });
 }
-
-namespace {
-
-// How a command of several reads ended, for --json: whether it ran to its end,
-// and why not.
-std::optional<QString> endProblem(bool complete, bool interrupted, const Session& session) {
-    if (complete) return std::nullopt;
-    return interrupted ? QStringLiteral("interrupted") : session.problem();
-}
-
-} // namespace
 
 int runParamGet(const Invocation& inv) {
     Session session(inv);
@@ -98,6 +95,7 @@ int runParamGet(const Invocation& inv) {
                           .add("error", endProblem(complete, interrupted, session))
                           .text());
     };
+    int doubtful = 0;
     for (int page = first; page < end; ++page) {
         if (Session::interrupted()) {
             printJson(false, true);
@@ -109,6 +107,7 @@ int runParamGet(const Invocation& inv) {
             printJson(false, false);
             return exitNoCommunication;
         }
+        if (got.doubtful) ++doubtful;
         const int number = engine::firstParameter + page;
         read << JsonObject().add("number", number).add("value", static_cast<int>(got.reply)).text();
         if (inv.json) continue;
@@ -118,46 +117,42 @@ int runParamGet(const Invocation& inv) {
             printLine(QStringLiteral("%1 %2").arg(number).arg(got.reply));
     }
     printJson(true, false);
-    return exitDone;
+    return Session::toldDoubts(doubtful) ? exitNoCommunication : exitDone;
 }
 
 int runRead(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    QByteArray bytes;
-    auto dump = [&](bool complete, bool interrupted) {
-        if (inv.json) {
-            QStringList numbers;
-            for (const char byte : bytes)
-                numbers << QString::number(static_cast<std::uint8_t>(byte));
-            printLine(JsonObject()
-                          .add("address", inv.address)
-                          .add("count", inv.count)
-                          .addRaw("bytes", jsonArray(numbers))
-                          .add("complete", complete)
-                          .add("error", endProblem(complete, interrupted, session))
-                          .text());
-            return;
-        }
-        for (const QString& line : hexDump(inv.address, bytes))
+    const engine::MemoryRead read =
+        engine::readMemory(session.link(), inv.address, inv.count, Session::steps());
+    const bool complete = read.end == engine::TransferEnd::Done;
+    if (inv.json) {
+        QStringList numbers;
+        for (const char byte : read.bytes)
+            numbers << QString::number(static_cast<std::uint8_t>(byte));
+        printLine(JsonObject()
+                      .add("address", inv.address)
+                      .add("count", inv.count)
+                      .addRaw("bytes", jsonArray(numbers))
+                      .add("complete", complete)
+                      .add("error", endProblem(complete, read.end == engine::TransferEnd::Stopped,
+                                               session))
+                      .text());
+    } else {
+        for (const QString& line : hexDump(inv.address, read.bytes))
             printLine(line);
-    };
-    for (int i = 0; i < inv.count; ++i) {
-        if (Session::interrupted()) {
-            dump(false, true);
-            return session.interruptedAfter(
-                QStringLiteral("%1 of %2 bytes read").arg(i).arg(inv.count));
-        }
-        const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(inv.address + i));
-        const engine::Exchange read = session.link().readByte(address);
-        if (!read.ok()) {
-            dump(false, false);
-            return exitNoCommunication;
-        }
-        bytes.append(static_cast<char>(read.reply));
     }
-    dump(true, false);
-    return exitDone;
+    if (Session::toldDoubts(read.doubtfulReplies)) return exitNoCommunication;
+    switch (read.end) {
+    case engine::TransferEnd::Done:
+        return exitDone;
+    case engine::TransferEnd::Failed:
+        return exitNoCommunication;
+    case engine::TransferEnd::Stopped:
+        break;
+    }
+    return session.interruptedAfter(
+        QStringLiteral("%1 of %2 bytes read").arg(read.bytes.size()).arg(inv.count));
 }
 
 } // namespace cli

@@ -232,10 +232,11 @@ int runMonitor(const Invocation& inv) {
                         !outputs.contains(QStringLiteral("-")));
     const engine::PanelKey noKey;
     platform::ThreadSleeper sleeper;
-    engine::runMonitor(monitorSession, session.link(), noKey, printer,
-                       pacedSteps(inv.everyMs, sleeper));
+    const auto result = engine::runMonitor(monitorSession, session.link(), noKey, printer,
+                                           pacedSteps(inv.everyMs, sleeper));
     if (printer.failed) return exitNoCommunication;
     if (printer.recordingLost) return exitBadInput;
+    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
 }
@@ -250,10 +251,12 @@ int runLcd(const Invocation& inv) {
     engine::PanelKey key;
     key.setCode(inv.key);
     ScreenReader screen(monitorSession);
-    engine::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
+    const auto result =
+        engine::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
     if (screen.failed) return exitNoCommunication;
+    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));
 }

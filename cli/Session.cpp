@@ -102,6 +102,13 @@ engine::Steps Session::steps() {
     return {nullptr, [] { return platform::interruptRequested(); }};
 }
 
+bool Session::toldDoubts(int count) {
+    if (count <= 0) return false;
+    printErrorLine(engine::doubtfulRepliesText(count) +
+                   QStringLiteral(" Raise --delay or use --fast."));
+    return true;
+}
+
 bool Session::interrupted() {
     return platform::interruptRequested();
 }

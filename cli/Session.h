@@ -42,6 +42,9 @@ class Session {
     // Nothing to yield to between two steps; Ctrl-C stops there.
     static engine::Steps steps();
     static bool interrupted();
+    // Says on standard error that count replies may have been another frame's;
+    // true when there were any (the command then exits 2, whatever it printed).
+    static bool toldDoubts(int count);
     // Closes the port, says how far the command got, and gives the exit code.
     int interruptedAfter(const QString& howFar);
 

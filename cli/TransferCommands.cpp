@@ -82,13 +82,14 @@ int compareImage(Session& session, const Invocation& inv, const engine::Image& i
             printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
     const QString howFar =
         QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
+    // The window's verdict texts, kept as operators know them ("Dont" included).
     switch (result.end) {
     case engine::VerifyEnd::Verified:
         printErrorLine(QStringLiteral("Program Verify"));
-        return exitDone;
+        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDone;
     case engine::VerifyEnd::Differs:
         printErrorLine(QStringLiteral("Program Dont Verify"));
-        return exitDiffers;
+        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDiffers;
     case engine::VerifyEnd::Failed:
         printErrorLine(QStringLiteral("Program Dont Verify"));
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));

@@ -91,9 +91,17 @@ void MainWindow::verifyProgram() {
         return engine::verify(services.link, image, area, *this, steps());
     }();
     if (result.end == engine::VerifyEnd::Stopped) return;
-    services.dialogs.message(result.end == engine::VerifyEnd::Verified
-                                 ? QStringLiteral("Program Verify")
-                                 : QStringLiteral("Program Dont Verify"));
+    // The verdicts as operators know them, "Dont" included.
+    const QString verdict = result.end == engine::VerifyEnd::Verified
+                                ? QStringLiteral("Program Verify")
+                                : QStringLiteral("Program Dont Verify");
+    if (result.doubtfulReplies == 0) {
+        services.dialogs.message(verdict);
+        return;
+    }
+    services.dialogs.message(verdict, engine::doubtfulRepliesText(result.doubtfulReplies) +
+                                          QStringLiteral(" Raise the delay with PC ++ or use "
+                                                         "Fast reply."));
 }
 
 void MainWindow::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {
