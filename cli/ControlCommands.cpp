@@ -135,8 +135,8 @@ int runRead(const Invocation& inv) {
                       .add("count", inv.count)
                       .addRaw("bytes", jsonArray(numbers))
                       .add("complete", complete)
-                      .add("error", endProblem(complete, read.end == engine::TransferEnd::Stopped,
-                                               session))
+                      .add("error",
+                           endProblem(complete, read.end == engine::TransferEnd::Stopped, session))
                       .text());
     } else {
         for (const QString& line : hexDump(inv.address, read.bytes))
