@@ -83,6 +83,13 @@ Outcome Controller::execute(const Frame& frame) {
         return {kAck, true, "write " + hexWord(address)};
     }
     case 1:
+        for (const std::uint16_t counted : countedWords_)
+            if (counted == address) {
+                const auto high = static_cast<std::uint16_t>(address + 1);
+                const int word = (memory_[address] | memory_[high] << 8) + 1;
+                memory_[address] = static_cast<std::uint8_t>(word);
+                memory_[high] = static_cast<std::uint8_t>(word >> 8);
+            }
         return {memory_[address], false, "read " + hexWord(address)};
     case 2:
         if (arg > 2) return {std::nullopt, false, "eeprom: unknown area " + std::to_string(arg)};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -40,6 +41,9 @@ class Controller {
 
     std::uint8_t peek(std::uint16_t address) const { return memory_[address]; }
     void poke(std::uint16_t address, std::uint8_t value) { memory_[address] = value; }
+    // The little-endian word at address goes up by one before each read of its
+    // low byte: a value that changes from one monitor cycle to the next.
+    void countWord(std::uint16_t address) { countedWords_.push_back(address); }
 
     bool running() const { return running_; }
     void setRunning(bool running);
@@ -58,6 +62,7 @@ class Controller {
     void writeRow(std::uint16_t address, const std::string& text);
 
     std::array<std::uint8_t, 0x10000> memory_{};
+    std::vector<std::uint16_t> countedWords_;
     std::array<std::uint8_t, kParameterCount> parameters_{2, 4, 2, 1, 4, 1, 1, 1};
     std::array<int, 3> commits_{};
     bool running_ = false;

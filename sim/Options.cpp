@@ -74,6 +74,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (name == "--late") o.faults.lateMs = v;
             if (name == "--garbage") o.faults.garbage = v;
             if (name == "--hangup-after") o.faults.hangupAfter = v;
+        } else if (name == "--count-word") {
+            const auto n = number(0xFFFE);
+            if (!n) return std::nullopt;
+            o.countedWords.push_back(static_cast<std::uint16_t>(*n));
         } else if (name == "--set" || name == "--load") {
             const auto text = value();
             if (!text) return std::nullopt;
@@ -127,6 +131,8 @@ Options:
   --turnaround-us N    think time after a frame before the answer (default 1000)
   --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
+  --count-word ADDR    the word at ADDR (little-endian) goes up by one before each
+                       read of its low byte; repeatable
   --help               this text
   --version            the version
 

@@ -323,6 +323,8 @@ int main(int argc, char** argv) {
         }
     for (const auto& [address, value] : options->sets)
         controller.poke(address, value);
+    for (const std::uint16_t address : options->countedWords)
+        controller.countWord(address);
 
     std::signal(SIGPIPE, SIG_IGN);
     Simulator simulator(*options, controller);
