@@ -43,6 +43,7 @@ std::optional<int> Session::open() {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
     }
+    if (!opened.note.isEmpty()) printErrorLine(opened.note + QLatin1Char('.'));
     if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     return std::nullopt;
 }

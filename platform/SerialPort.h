@@ -12,6 +12,9 @@ struct OpenResult {
     OpenError error = OpenError::None;
     QString device; // what we tried to open
     QString reason; // human text, empty on success
+    // Said once on success: something the port can't do here but can go on without
+    // (a raw TCP gateway can't set the speed). Empty: nothing to say.
+    QString note{};
     bool ok() const { return error == OpenError::None; }
 };
 

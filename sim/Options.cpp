@@ -44,6 +44,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.version = true;
         } else if (name == "--run") {
             o.run = true;
+        } else if (name == "--trace-speed") {
+            o.traceSpeed = true;
+        } else if (name == "--echo") {
+            o.echo = true;
         } else if (name == "--silent") {
             o.faults.silent = true;
         } else if (name == "--link" || name == "--trace") {
@@ -127,6 +131,10 @@ Options:
   --turnaround-us N    think time after a frame before the answer (default 1000)
   --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
+  --trace-speed        trace "note speed N" when a frame comes at another speed than
+                       the one before (the first frame's speed included)
+  --echo               be a loopback plug instead: send every byte received straight
+                       back, and nothing else
   --help               this text
   --version            the version
 
