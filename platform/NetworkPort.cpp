@@ -15,6 +15,9 @@ namespace {
 constexpr int connectTimeoutMs = 5000;
 constexpr int setUpTimeoutMs = 3000;
 constexpr int writeTimeoutMs = 2000;
+// A gateway answers a purge within a network round trip; one that does not within
+// this is not waited for again.
+constexpr int purgeAnswerMs = 500;
 
 OpenResult failed(const QString& device, OpenError error, const QString& reason) {
     OpenResult r;
@@ -83,7 +86,8 @@ OpenResult NetworkPort::connectTo(const GatewayAddress& address, const QString& 
 OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& device, int baud) {
     telnet.emplace();
     const auto wanted = static_cast<std::uint32_t>(baud);
-    if (!send(telnet->greeting() + ComPortTelnet::lineSettings(wanted))) {
+    if (!send(telnet->greeting() + ComPortTelnet::lineSettings(wanted) +
+              ComPortTelnet::purgeReceived())) {
         drop();
         return failed(
             device, OpenError::Other,
@@ -119,6 +123,7 @@ OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& 
                           .arg(*confirmed)
                           .arg(wanted));
     }
+    purgesAnswered = waitForPurgeAnswer(0);
     // Whatever the line sent before the speed was set is noise.
     input.clear();
     OpenResult r;
@@ -221,16 +226,35 @@ int NetworkPort::waitForInput(int ms) {
     }
 }
 
+// Only what bytesWaiting() has seen: a byte pulled in here would be a reply that
+// was not counted.
 QByteArray NetworkPort::readAll() {
-    pull(0);
     QByteArray out;
     out.swap(input);
     return out;
 }
 
+bool NetworkPort::waitForPurgeAnswer(int answeredBefore) {
+    QElapsedTimer clock;
+    clock.start();
+    while (telnet && telnet->purgesConfirmed() == answeredBefore) {
+        const qint64 left = purgeAnswerMs - clock.elapsed();
+        if (left <= 0 || !pull(static_cast<int>(left))) return false;
+    }
+    return telnet != std::nullopt;
+}
+
+// The gateway's answer to the purge comes after every byte it had taken from the
+// line before, so what came until then is stale. Waiting for it also means the
+// gateway has nothing unacknowledged when the reply comes, so a gateway that
+// holds small writes (Nagle) sends the reply at once.
 void NetworkPort::clearInput() {
     if (!isOpen()) return;
-    if (telnet && !send(ComPortTelnet::purgeReceived())) return;
+    if (telnet) {
+        const int answered = telnet->purgesConfirmed();
+        if (!send(ComPortTelnet::purgeReceived())) return;
+        if (purgesAnswered && !waitForPurgeAnswer(answered)) purgesAnswered = false;
+    }
     pull(0);
     input.clear();
 }

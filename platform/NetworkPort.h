@@ -35,11 +35,15 @@ class NetworkPort : public SerialPort {
     bool pull(int ms);
     bool send(const QByteArray& wire);
     void acknowledgeAtOnce();
+    // Until the gateway has answered one more purge than before; false when it
+    // did not in time or the connection went.
+    bool waitForPurgeAnswer(int answeredBefore);
     void drop();
 
     std::unique_ptr<QTcpSocket> socket;
     std::optional<ComPortTelnet> telnet; // set for rfc2217://
     QByteArray input;                    // data from the line, telnet taken out
+    bool purgesAnswered = false;         // the gateway answered the purge at set-up
 };
 
 } // namespace platform

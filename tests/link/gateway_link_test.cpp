@@ -10,6 +10,7 @@
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -157,4 +158,19 @@ TEST_P(LinkThroughGateway, AGatewayStoppedMidUploadIsOneFailureAndTheNextCommand
     g.link.beginCommand();
     EXPECT_EQ(g.link.readErrorStatus().status, ExchangeStatus::Ok);
     EXPECT_EQ(g.listener.messages.size(), 1);
+}
+
+TEST_P(LinkThroughGateway, FastRepliesEndTheWaitOnTheDataNotOnTheGatewaysOwnAnswers) {
+    GatewayLink g;
+    ASSERT_TRUE(g.link.open(g.url(GetParam()), 115200).ok());
+    // A wait that ran to its end each time would take 30 s here.
+    g.link.setReplyDelayMs(3000);
+    g.link.setReplyMode(ReplyMode::Fast);
+    g.link.beginCommand();
+    QElapsedTimer clock;
+    clock.start();
+    for (std::int16_t address = 0x2400; address < 0x240A; ++address)
+        EXPECT_EQ(g.link.readByte(address).status, ExchangeStatus::Ok);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(g.listener.messages.isEmpty());
 }
