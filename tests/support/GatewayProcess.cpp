@@ -113,7 +113,9 @@ void GatewayProcess::start(std::chrono::milliseconds readyTimeout) {
                 << "  accepter: " << accepter << "\n"
                 << "  connector: serialdev," << device_ << ",9600n81,local\n"
                 << "  options:\n"
-                << "    kickolduser: true\n";
+                << "    kickolduser: true\n"
+                // Replies go out as they come, not gathered for a few character times.
+                << "    chardelay: false\n";
         };
         connection("raw", "tcp,127.0.0.1," + std::to_string(rawPort_));
         connection("rfc2217", "telnet(rfc2217),tcp,127.0.0.1," + std::to_string(telnetPort_));
