@@ -1,7 +1,8 @@
 #include "platform/Places.h"
 
+#include "platform/PortList.h"
+
 #include <QDir>
-#include <QSerialPortInfo>
 
 namespace platform {
 
@@ -37,8 +38,8 @@ QString deviceForPortText(const QString& portText) {
 
 QStringList availablePorts() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.systemLocation();
+    for (const SerialPortEntry& port : serialPorts())
+        names << portLine(port);
     return names;
 }
 
