@@ -18,6 +18,9 @@ class AnyPort : public SerialPort {
     QByteArray readAll() override { return current->readAll(); }
     void clearInput() override { current->clearInput(); }
 
+    // For the fast reply mode; a gateway has no driver to ask.
+    void setLowLatency(bool on) { serial.setLowLatency(on); }
+
   private:
     QtSerialPort serial;
     NetworkPort network;
