@@ -45,20 +45,23 @@ double verifySeconds(const char* what, const std::string& program, bool throughG
     RecordingLinkListener listener;
     engine::Link link(port, sleeper);
     link.setListener(&listener);
-    const auto opened = link.open(device, baud);
+    engine::LinkSettings settings;
+    settings.device = device;
+    settings.baud = baud;
+    settings.replyDelayMs = maxDelayMs;
+    settings.replyMode = engine::ReplyMode::Fast;
+    link.setSettings(settings);
+    const auto opened = link.open();
     if (!opened.ok()) {
         std::printf("%s: %s\n", what, qPrintable(opened.reason));
         return -1;
     }
-    link.setReplyDelayMs(maxDelayMs);
-    link.setReplyMode(engine::ReplyMode::Fast);
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::programArea(false);
     const engine::Image image = engine::loadImageFile(files, QString::fromStdString(program), area);
     Quiet quiet;
     QElapsedTimer clock;
     clock.start();
-    link.beginCommand();
     const bool verified =
         engine::verify(link, image, area, quiet, {}).end == engine::VerifyEnd::Verified;
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

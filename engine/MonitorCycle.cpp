@@ -108,7 +108,7 @@ QString formatDoubleWord(std::int32_t value, bool hex) {
 
 void runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
                 MonitorListener& listener, const Steps& steps) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of

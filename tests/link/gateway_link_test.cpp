@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Sleeper.h"
 #include "tests/support/GatewayProcess.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
@@ -25,7 +26,7 @@ struct GatewayLink {
     explicit GatewayLink(std::vector<std::string> simArgs = {})
         : sim(withTurnaround(std::move(simArgs))), gateway(sim.devicePath()) {
         link.setListener(&listener);
-        link.setReplyDelayMs(loadedReplyDelayMs);
+        setReplyDelay(link, loadedReplyDelayMs);
     }
     ~GatewayLink() { link.closePort(); }
 
@@ -64,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(BothAccepters, LinkThroughGateway,
 
 TEST_P(LinkThroughGateway, EveryByteCrossesUnchangedFFIncludedBothWays) {
     GatewayLink g({"--set", "0x0102=0xFF"});
-    const auto opened = g.link.open(g.url(GetParam()), 9600);
+    const auto opened = openLink(g.link, g.url(GetParam()), 9600);
     ASSERT_TRUE(opened.ok()) << opened.reason.toStdString();
-    g.link.beginCommand();
-    ASSERT_TRUE(g.link.resync());
+    const auto command = g.link.beginCommand();
+    ASSERT_EQ(g.link.resync().status, ExchangeStatus::Ok);
     const std::uint8_t block[] = {0xFF, 0x00, 0xFF, 0x7E, 0xFF};
     EXPECT_EQ(g.link.writeBlock(0x0200, block).status, ExchangeStatus::Ok);
     EXPECT_EQ(g.link.readByte(0x0102).reply, 0xFF);
@@ -88,10 +89,12 @@ TEST_P(LinkThroughGateway, EveryByteCrossesUnchangedFFIncludedBothWays) {
 
 TEST_P(LinkThroughGateway, TheSpeedReachesTheLineOnlyThroughRfc2217) {
     GatewayLink g;
-    const auto opened = g.link.open(g.url(GetParam()), 115200);
+    const auto opened = openLink(g.link, g.url(GetParam()), 115200);
     ASSERT_TRUE(opened.ok()) << opened.reason.toStdString();
-    g.link.beginCommand();
-    EXPECT_EQ(g.link.readErrorStatus().status, ExchangeStatus::Ok);
+    {
+        const auto command = g.link.beginCommand();
+        EXPECT_EQ(g.link.readErrorStatus().status, ExchangeStatus::Ok);
+    }
     if (GetParam() == Accepter::Raw) {
         // The gateway's own setting rules, and the operator is told so.
         EXPECT_NE(opened.note.indexOf(QStringLiteral("speed can't be set")), -1)
@@ -103,8 +106,8 @@ TEST_P(LinkThroughGateway, TheSpeedReachesTheLineOnlyThroughRfc2217) {
     EXPECT_TRUE(opened.note.isEmpty());
     EXPECT_EQ(g.sim.waitForTrace("note speed"), "note speed 115200");
     // The "115Kb" box off again: the link reopens at 9600.
-    ASSERT_TRUE(g.link.open(g.url(GetParam()), 9600).ok());
-    g.link.beginCommand();
+    ASSERT_TRUE(openLink(g.link, g.url(GetParam()), 9600).ok());
+    const auto command = g.link.beginCommand();
     EXPECT_EQ(g.link.readErrorStatus().status, ExchangeStatus::Ok);
     EXPECT_EQ(g.sim.waitForTrace("note speed 9600"), "note speed 9600");
 }
@@ -114,7 +117,7 @@ TEST_P(LinkThroughGateway, AGatewayThatIsNotThereIsToldByHostAndPortAndNothingIs
     const QString url = g.url(GetParam());
     const QString port = url.mid(url.lastIndexOf(u':') + 1);
     g.gateway.stop();
-    const auto opened = g.link.open(url, 9600);
+    const auto opened = openLink(g.link, url, 9600);
     EXPECT_FALSE(opened.ok());
     EXPECT_EQ(opened.device, url);
     EXPECT_EQ(opened.reason.toStdString(), ("the gateway 127.0.0.1 port " + port +
@@ -136,7 +139,7 @@ TEST_P(LinkThroughGateway, AGatewayStoppedMidUploadIsOneFailureAndTheNextCommand
     const MemoryArea area = programArea(false);
     const Image image = loadImageFile(files, path, area);
     ASSERT_TRUE(image.ok());
-    ASSERT_TRUE(g.link.open(g.url(GetParam()), 9600).ok());
+    ASSERT_TRUE(openLink(g.link, g.url(GetParam()), 9600).ok());
 
     struct : UploadListener {
         void blockWritten(std::int32_t) override {}
@@ -146,7 +149,6 @@ TEST_P(LinkThroughGateway, AGatewayStoppedMidUploadIsOneFailureAndTheNextCommand
                                     if (++steps == 10) g.gateway.stop();
                                 },
                                 nullptr};
-    g.link.beginCommand();
     const UploadResult result = upload(g.link, image, area, quiet, stopGatewayAt10);
     EXPECT_EQ(result.end, TransferEnd::Failed);
     EXPECT_EQ(result.written, 9 * 5);
@@ -155,18 +157,18 @@ TEST_P(LinkThroughGateway, AGatewayStoppedMidUploadIsOneFailureAndTheNextCommand
     EXPECT_EQ(g.listener.messages, QStringList{noCommunicationText});
 
     g.gateway.restart();
-    g.link.beginCommand();
+    const auto next = g.link.beginCommand();
     EXPECT_EQ(g.link.readErrorStatus().status, ExchangeStatus::Ok);
     EXPECT_EQ(g.listener.messages.size(), 1);
 }
 
 TEST_P(LinkThroughGateway, FastRepliesEndTheWaitOnTheDataNotOnTheGatewaysOwnAnswers) {
     GatewayLink g;
-    ASSERT_TRUE(g.link.open(g.url(GetParam()), 115200).ok());
+    ASSERT_TRUE(openLink(g.link, g.url(GetParam()), 115200).ok());
     // A wait that ran to its end each time would take 30 s here.
-    g.link.setReplyDelayMs(3000);
-    g.link.setReplyMode(ReplyMode::Fast);
-    g.link.beginCommand();
+    setReplyDelay(g.link, 3000);
+    setReplyMode(g.link, ReplyMode::Fast);
+    const auto command = g.link.beginCommand();
     QElapsedTimer clock;
     clock.start();
     for (std::int16_t address = 0x2400; address < 0x240A; ++address)
