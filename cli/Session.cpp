@@ -19,8 +19,6 @@ void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
     link_.setSettings(invocation.link);
-    // A USB adapter's driver holds replies back unless asked not to.
-    port.setLowLatency(invocation.link.replyMode == engine::ReplyMode::Fast);
 }
 
 Session::~Session() {

@@ -17,9 +17,8 @@ class AnyPort : public SerialPort {
     int waitForInput(int ms) override { return current->waitForInput(ms); }
     QByteArray readAll() override { return current->readAll(); }
     void clearInput() override { current->clearInput(); }
-
-    // For the fast reply mode; a gateway has no driver to ask.
-    void setLowLatency(bool on) { serial.setLowLatency(on); }
+    // A gateway has no driver to ask.
+    void setLowLatency(bool on) override { serial.setLowLatency(on); }
 
   private:
     QtSerialPort serial;

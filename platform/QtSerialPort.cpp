@@ -111,6 +111,16 @@ OpenResult QtSerialPort::open(const QString& device, int baud) {
     return r;
 }
 
+void QtSerialPort::setLowLatency(bool on) {
+    if (on == wantLowLatency) return;
+    wantLowLatency = on;
+    if (!port.isOpen()) return;
+    if (on)
+        lowLatency.engage(descriptor(port));
+    else
+        lowLatency.restore(descriptor(port));
+}
+
 void QtSerialPort::close() {
     if (port.isOpen()) {
         lowLatency.restore(descriptor(port));

@@ -22,9 +22,8 @@ class QtSerialPort : public SerialPort {
     QByteArray readAll() override;
     void clearInput() override;
 
-    // For the fast reply mode: the driver's low-latency mode from the next open on
-    // (see LowLatency.h).
-    void setLowLatency(bool on) { wantLowLatency = on; }
+    // See LowLatency.h.
+    void setLowLatency(bool on) override;
 
   private:
     void closeOnError();

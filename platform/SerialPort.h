@@ -36,6 +36,9 @@ class SerialPort {
     virtual int waitForInput(int ms) = 0;
     virtual QByteArray readAll() = 0;
     virtual void clearInput() = 0;
+    // Asks the driver to pass bytes on at once, for the fast reply mode; at once
+    // when open, else from the next open. Ports without such a driver ignore it.
+    virtual void setLowLatency(bool) {}
 };
 
 } // namespace platform

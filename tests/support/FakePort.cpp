@@ -14,6 +14,7 @@ platform::OpenResult FakePort::open(const QString& dev, int b) {
     partial.clear();
     platform::OpenResult r;
     r.device = dev;
+    r.note = openNote;
     return r;
 }
 
