@@ -122,10 +122,12 @@ QStringList describeLoopTest(const LoopTestResult& result, const QString& device
     if (result.good()) {
         const LoopRun& fast = result.runs.back();
         const double latency = std::max(0.0, fast.medianMs() - byteTimeMs(fast.baud));
-        lines << QStringLiteral("The loop is good: %1, driver and speed work. Latency %2 ms (the "
+        const QString latencyText =
+            latency < 0.1 ? QStringLiteral("under 0.1 ms") : ms(latency) + QStringLiteral(" ms");
+        lines << QStringLiteral("The loop is good: %1, driver and speed work. Latency %2 (the "
                                 "median round trip at %3 bit/s less the byte's time on the line).")
                      .arg(gateway ? QStringLiteral("gateway") : QStringLiteral("adapter"),
-                          ms(latency))
+                          latencyText)
                      .arg(fast.baud);
     } else {
         const auto broken = std::find_if(result.runs.begin(), result.runs.end(),
