@@ -106,27 +106,32 @@ QString formatDoubleWord(std::int32_t value, bool hex) {
     return QString::number(value);
 }
 
-void runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
-                MonitorListener& listener, const Steps& steps) {
+MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
+                         const engine::PanelKey& panelKey, MonitorListener& listener,
+                         const Steps& steps) {
     const auto command = link.beginCommand();
+    auto ended = [&] { return MonitorResult{command.doubtfulReplies()}; };
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of
         // the next one.
         if (!session.running) {
             listener.cleared();
-            return;
+            return ended();
         }
         // A gone owner has closed the port and perhaps its widgets: end quietly.
-        if (!steps.between()) return;
+        if (!steps.between()) return ended();
 
         listener.cleared();
         if (session.mode == MonitorSession::Mode::Plc) {
             listener.valuesBegin(session.wideValueColumn);
             for (int k = 0; k < rowsPolled; ++k) {
                 const auto row = pollSlot(link, session.pageSlots, k, session.hexDisplay);
-                if (steps.gone()) return;
-                if (!row) return stopAfterFailure(session, listener);
+                if (steps.gone()) return ended();
+                if (!row) {
+                    stopAfterFailure(session, listener);
+                    return ended();
+                }
                 listener.valueRow(*row);
             }
             listener.valuesEnd();
@@ -134,8 +139,11 @@ void runMonitor(MonitorSession& session, engine::Link& link, const engine::Panel
         }
         const int screen = static_cast<int>(session.mode) - 1;
         const bool ok = readLcdScreen(link, lcdScreenAddress[screen], panelKey, listener);
-        if (steps.gone()) return;
-        if (!ok) return stopAfterFailure(session, listener);
+        if (steps.gone()) return ended();
+        if (!ok) {
+            stopAfterFailure(session, listener);
+            return ended();
+        }
     }
 }
 

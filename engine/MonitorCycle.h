@@ -35,8 +35,12 @@ class MonitorListener {
 // the link gives up or the steps say stop. A stop during the yield lets that
 // cycle run; the next one only clears the displays. The panel key rides in
 // every LCD read.
-void runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
-                MonitorListener& listener, const Steps& steps);
+struct MonitorResult {
+    int doubtfulReplies = 0; // values shown from replies that may be another frame's
+};
+MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
+                         const engine::PanelKey& panelKey, MonitorListener& listener,
+                         const Steps& steps);
 
 // Word and double-word rows: decimal, or "H" and upper-case hexadecimal.
 QString formatWord(std::int16_t value, bool hex);

@@ -20,6 +20,8 @@ class Dialogs {
     virtual std::optional<QString> input(const QString& prompt, const QString& defaultText) = 0;
     // File-open dialog; nullopt when cancelled, else the chosen full path.
     virtual std::optional<QString> openFile(const QString& folder, const QString& filter) = 0;
+    // Box with the text, a button that says `go` and Cancel; true for `go`.
+    virtual bool confirm(const QString& text, const QString& go) = 0;
 };
 
 // Long texts wrap: break chances (zero-width spaces) after path separators and
@@ -37,6 +39,7 @@ class QtDialogs : public Dialogs {
     void message(const QString& text, const QString& details) override;
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& folder, const QString& filter) override;
+    bool confirm(const QString& text, const QString& go) override;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/PortList.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -16,6 +17,12 @@ QString programFolder() {
 
 bool ensureProgramFolder() {
     return QDir().mkpath(programFolder());
+}
+
+bool isInProgramFolder(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(programFolder()).canonicalFilePath();
+    return file.exists() && !folder.isEmpty() && file.dir().canonicalPath() == folder;
 }
 
 QString deviceForPortText(const QString& portText) {

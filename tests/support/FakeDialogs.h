@@ -24,6 +24,13 @@ class FakeDialogs : public platform::Dialogs {
         fileDialogs << (folder + QLatin1Char('|') + filter);
         return takeFront(files);
     }
+    bool confirm(const QString& text, const QString& go) override {
+        questions << (text + QLatin1Char('|') + go);
+        if (confirmations.empty()) return false;
+        const bool answer = confirmations.front();
+        confirmations.pop_front();
+        return answer;
+    }
     static std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
         if (queue.empty() || !queue.front()) {
             if (!queue.empty()) queue.pop_front();
@@ -40,6 +47,8 @@ class FakeDialogs : public platform::Dialogs {
     QStringList prompts;
     QStringList defaults;
     QStringList fileDialogs;
+    QStringList questions;          // each confirm box as "text|button"
+    std::deque<bool> confirmations; // answers to confirm boxes; Cancel when none is left
     std::deque<std::optional<QString>> answers;
     std::deque<std::optional<QString>> files;
     std::function<void(const QString&)> onMessage;
