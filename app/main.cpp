@@ -1,10 +1,10 @@
 #include "app/Root.h"
+#include "platform/AnyPort.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
-#include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     platform::ensureProgramFolder();
-    platform::QtSerialPort port;
+    platform::AnyPort port;
     platform::ThreadSleeper sleeper;
     platform::QtDialogs dialogs;
     platform::DiskFiles files;

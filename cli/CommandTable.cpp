@@ -88,15 +88,32 @@ const std::vector<Command>& table() {
          .forms = {{.run = listPorts}},
          .talksToController = false,
          .listing = R"(  ports [--json]                 serial ports the system sees: device,
-                                 description, maker, USB VID:PID, serial number
+                                 stable name, description, maker, USB VID:PID,
+                                 serial number
 )",
          .help = R"(Usage: tamsel-cli ports [--json]
 
-Lists the serial ports the system sees, one a line: device, description, maker,
-USB VID:PID and serial number, "-" where the system does not say. Needs no port.
+Lists the serial ports the system sees, one a line: device, its stable
+/dev/serial/by-id name, description, maker, USB VID:PID and serial number, "-"
+where the system does not say. Needs no port. The stable name stays the same
+from one plug-in to the next: give it with --port or TAMSEL_PORT.
 With --json one object, null where the system does not say:
   {"ports": [{"device": D, "description": T, "manufacturer": T,
               "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
+)"},
+        {.word = "selftest",
+         .forms = {{.run = runSelftest}},
+         .listing = R"(  selftest                       loopback check of the port with a plug that
+                                 bridges TX and RX
+)",
+         .help = R"(Usage: tamsel-cli [OPTIONS] selftest
+
+For a loopback plug (TX and RX bridged) on the port, local or behind a gateway:
+sends every byte value 0..255 at 9600 and at 115200 bit/s, checks that each
+comes back unchanged, and says what that means: adapter, driver and speed good,
+with the latency measured; or which byte came back wrong or not at all. Exit 0
+when the loop is good, 2 when not. Nothing else may be on the port: a
+controller would take the bytes as frames.
 )"},
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),

@@ -57,19 +57,25 @@ int listPorts(const Invocation& inv) {
         const QString usb = port.vendorId && port.productId
                                 ? hex4(*port.vendorId) + u':' + hex4(*port.productId)
                                 : QStringLiteral("-");
-        table << QStringList{known(port.device), known(port.description), known(port.manufacturer),
-                             usb, known(port.serialNumber)};
+        // The stable name beside the kernel's: it is the one to give with --port.
+        table << QStringList{known(port.device),
+                             known(port.stableName),
+                             known(port.description),
+                             known(port.manufacturer),
+                             usb,
+                             known(port.serialNumber)};
     }
     // Columns as wide as their widest entry, the last one left ragged.
-    QList<qsizetype> widths(4, 0);
+    const int last = 5;
+    QList<qsizetype> widths(last, 0);
     for (const auto& row : table)
-        for (int column = 0; column < 4; ++column)
+        for (int column = 0; column < last; ++column)
             widths[column] = std::max(widths[column], row[column].size());
     for (const auto& row : table) {
         QString line;
-        for (int column = 0; column < 4; ++column)
+        for (int column = 0; column < last; ++column)
             line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
-        printLine(line + row[4]);
+        printLine(line + row[last]);
     }
     return exitDone;
 }

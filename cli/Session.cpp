@@ -94,6 +94,7 @@ std::optional<int> Session::open(const QStringList& inputs) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
     }
+    if (!opened.note.isEmpty()) printErrorLine(opened.note + QLatin1Char('.'));
     if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     return std::nullopt;
 }

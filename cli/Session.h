@@ -3,7 +3,7 @@
 #include "cli/Invocation.h"
 #include "engine/Link.h"
 #include "engine/Steps.h"
-#include "platform/QtSerialPort.h"
+#include "platform/AnyPort.h"
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
 
@@ -52,7 +52,7 @@ class Session {
     std::optional<int> openTrace(const QStringList& inputs);
 
     const Invocation& invocation;
-    platform::QtSerialPort port;
+    platform::AnyPort port;
     platform::ThreadSleeper sleeper;
     platform::TraceFile trace;
     ErrorLineListener listener;

@@ -73,7 +73,11 @@ class Link {
 
     void setListener(LinkListener* listener) { this->listener = listener; }
     const LinkSettings& settings() const { return current; }
-    void setSettings(const LinkSettings& settings) { current = settings; }
+    // The fast reply mode also asks the port for its driver's low latency.
+    void setSettings(const LinkSettings& settings) {
+        current = settings;
+        port.setLowLatency(settings.replyMode == ReplyMode::Fast);
+    }
     // The flight recorder: a line per frame sent and per reply or missing reply,
     // with milliseconds since it was set. nullptr: none.
     void setTrace(platform::LineSink* sink);

@@ -1,6 +1,7 @@
 #include "engine/LinkDoctor.h"
 
 #include "engine/TextNumber.h"
+#include "platform/GatewayAddress.h"
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
 
@@ -35,6 +36,53 @@ int longerDelayMs(int ms) {
     return std::clamp(2 * ms, 10, maxReplyDelayMs);
 }
 
+// What to check on a gateway whose connection works while the controller stays silent
+// or answers garbage: its side of the serial line.
+QString gatewayCheck(const LinkFailure& f, const platform::GatewayAddress& gateway) {
+    const QString speed =
+        gateway.kind == platform::GatewayAddress::Kind::Rfc2217
+            ? QStringLiteral("the speed is set to %1 bit/s from here (the \"115Kb\" box must "
+                             "match the controller)")
+                  .arg(f.baud)
+            : QStringLiteral("its speed must match the controller's, as socket:// can't set it");
+    return QStringLiteral("Check the gateway's serial settings (%1; 8 data bits, no parity, 1 "
+                          "stop bit, no flow control), its cable to the controller, and that the "
+                          "controller is powered.")
+        .arg(speed);
+}
+
+QStringList diagnoseGateway(const LinkFailure& f, const platform::GatewayAddress& gateway,
+                            const QString& attempts, const SettingWords& words) {
+    const QString where = gateway.hostAndPort();
+    if (f.status == ExchangeStatus::PortLost)
+        return {QStringLiteral("The connection to the gateway %1 was lost: the gateway closed "
+                               "it or went away, or the network is down.")
+                    .arg(where),
+                QStringLiteral("The next command connects again.")};
+    QStringList lines;
+    if (f.lateBytes > 0) {
+        lines << QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) "
+                                "arrived once the wait was over.")
+                     .arg(f.replyDelayMs)
+                     .arg(f.lateBytes);
+        lines << QStringLiteral("The network adds to each wait: raise the reply delay (%1).")
+                     .arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)));
+        return lines;
+    }
+    if (f.attemptsWithBytes > 0)
+        lines << QStringLiteral("The connection to the gateway %1 is up; bytes came back on %2 "
+                                "of the %3, but not the answer expected (the last: %4).")
+                     .arg(where)
+                     .arg(f.attemptsWithBytes)
+                     .arg(attempts, hexBytes(f.lastBytes));
+    else
+        lines << QStringLiteral("The connection to the gateway %1 is up, but nothing came back "
+                                "from the controller on any of the %2.")
+                     .arg(where, attempts);
+    lines << gatewayCheck(f, gateway);
+    return lines;
+}
+
 // A USB adapter that holds replies back eats into the wait.
 void addLatencyAdvice(const LinkFailure& f, const SystemRoots& roots, QStringList& lines) {
     const auto timer = platform::usbLatencyTimerMs(f.device, roots.sys);
@@ -46,6 +94,11 @@ void addLatencyAdvice(const LinkFailure& f, const SystemRoots& roots, QStringLis
 } // namespace
 
 QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const SettingWords& words) {
+    const QString attempts = QStringLiteral("%1 attempt%2")
+                                 .arg(f.attempts)
+                                 .arg(f.attempts == 1 ? QString() : QStringLiteral("s"));
+    if (const auto gateway = platform::parseGatewayAddress(f.device))
+        return diagnoseGateway(f, *gateway, attempts, words);
     QStringList lines;
     if (f.status == ExchangeStatus::PortLost) {
         lines << QStringLiteral("The port %1 went away: the adapter was unplugged, or the "
@@ -57,9 +110,6 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const Setti
             lines << platform::brailleAdvice();
         return lines;
     }
-    const QString attempts = QStringLiteral("%1 attempt%2")
-                                 .arg(f.attempts)
-                                 .arg(f.attempts == 1 ? QString() : QStringLiteral("s"));
     if (f.lateBytes > 0) {
         lines << QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) "
                                 "arrived once the wait was over.")

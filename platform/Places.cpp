@@ -1,8 +1,9 @@
 #include "platform/Places.h"
 
+#include "platform/PortList.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 namespace platform {
 
@@ -44,8 +45,8 @@ QString deviceForPortText(const QString& portText) {
 
 QStringList availablePorts() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.systemLocation();
+    for (const SerialPortEntry& port : serialPorts())
+        names << portLine(port);
     return names;
 }
 

@@ -22,7 +22,7 @@ bool isInProgramFolder(const QString& path);
 // any other non-empty text names a device. Empty when no port was given.
 QString deviceForPortText(const QString& portText);
 
-// Serial ports the system can see, for the port prompt.
+// Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 
 } // namespace platform

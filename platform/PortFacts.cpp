@@ -58,6 +58,15 @@ QString kernelTtyName(const QString& device) {
     return QFileInfo(resolvedDevice(device)).fileName();
 }
 
+QString stableDeviceName(const QString& device, const QString& devRoot) {
+    const QString target = resolvedDevice(device);
+    const QDir byId(devRoot + QStringLiteral("/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files)) {
+        if (link.isSymLink() && link.canonicalFilePath() == target) return link.filePath();
+    }
+    return {};
+}
+
 std::optional<int> usbLatencyTimerMs(const QString& device, const QString& sysRoot) {
     const QString tty = kernelTtyName(device);
     if (tty.isEmpty() || tty.startsWith(QLatin1Char('.'))) return std::nullopt;

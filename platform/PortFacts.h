@@ -14,6 +14,10 @@ namespace platform {
 // gives "ttyUSB0". The plain file name when the device can't be resolved.
 QString kernelTtyName(const QString& device);
 
+// The stable name udev gives the device, /dev/serial/by-id/usb-..., which stays the
+// same from one plug-in to the next while ttyUSBn does not. Empty when there is none.
+QString stableDeviceName(const QString& device, const QString& devRoot = QStringLiteral("/dev"));
+
 // A USB-serial adapter's latency timer: how long it holds received bytes before
 // passing them on. nullopt for other devices or when it can't be read.
 std::optional<int> usbLatencyTimerMs(const QString& device,

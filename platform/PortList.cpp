@@ -1,10 +1,12 @@
 #include "platform/PortList.h"
 
+#include "platform/PortFacts.h"
+
 #include <QSerialPortInfo>
 
 namespace platform {
 
-QList<SerialPortEntry> serialPorts() {
+QList<SerialPortEntry> serialPorts(const QString& devRoot) {
     QList<SerialPortEntry> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialPortEntry entry;
@@ -14,9 +16,20 @@ QList<SerialPortEntry> serialPorts() {
         if (info.hasVendorIdentifier()) entry.vendorId = info.vendorIdentifier();
         if (info.hasProductIdentifier()) entry.productId = info.productIdentifier();
         entry.serialNumber = info.serialNumber();
+        entry.stableName = stableDeviceName(entry.device, devRoot);
         ports << entry;
     }
     return ports;
+}
+
+QString portLine(const SerialPortEntry& port) {
+    QString line = port.device;
+    if (!port.stableName.isEmpty()) line += QStringLiteral(" = ") + port.stableName;
+    QStringList usb;
+    for (const QString& fact : {port.manufacturer, port.description, port.serialNumber})
+        if (!fact.isEmpty()) usb << fact;
+    if (!usb.isEmpty()) line += QStringLiteral(" [") + usb.join(QStringLiteral(" / ")) + u']';
+    return line;
 }
 
 } // namespace platform

@@ -20,6 +20,15 @@ bool isFatal(QSerialPort::SerialPortError e) {
            e == QSerialPort::WriteError || e == QSerialPort::DeviceNotFoundError ||
            e == QSerialPort::PermissionError;
 }
+// The driver's settings are reached through the descriptor (Unix only).
+int descriptor(QSerialPort& port) {
+#ifdef Q_OS_UNIX
+    return port.handle();
+#else
+    Q_UNUSED(port);
+    return -1;
+#endif
+}
 } // namespace
 
 QtSerialPort::QtSerialPort() {
@@ -105,13 +114,27 @@ OpenResult QtSerialPort::open(const QString& device, int baud) {
         port.clearError();
         return describeOpenFailure(device, error, text);
     }
+    if (wantLowLatency) lowLatency.engage(descriptor(port));
     OpenResult r;
     r.device = device;
     return r;
 }
 
+void QtSerialPort::setLowLatency(bool on) {
+    if (on == wantLowLatency) return;
+    wantLowLatency = on;
+    if (!port.isOpen()) return;
+    if (on)
+        lowLatency.engage(descriptor(port));
+    else
+        lowLatency.restore(descriptor(port));
+}
+
 void QtSerialPort::close() {
-    if (port.isOpen()) port.close();
+    if (port.isOpen()) {
+        lowLatency.restore(descriptor(port));
+        port.close();
+    }
     port.clearError();
 }
 
@@ -120,6 +143,8 @@ bool QtSerialPort::isOpen() const {
 }
 
 void QtSerialPort::closeOnError() {
+    // The device may be gone; the driver's setting goes with it.
+    lowLatency.restore(descriptor(port));
     port.close();
     port.clearError();
 }

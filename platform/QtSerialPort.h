@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LowLatency.h"
 #include "platform/SerialPort.h"
 
 #include <QSerialPort>
@@ -21,9 +22,14 @@ class QtSerialPort : public SerialPort {
     QByteArray readAll() override;
     void clearInput() override;
 
+    // See LowLatency.h.
+    void setLowLatency(bool on) override;
+
   private:
     void closeOnError();
     QSerialPort port;
+    LowLatency lowLatency;
+    bool wantLowLatency = false;
 };
 
 // Human text for an open failure of the given device, checked against the system.

@@ -12,6 +12,9 @@ struct OpenResult {
     OpenError error = OpenError::None;
     QString device; // what we tried to open
     QString reason; // human text, empty on success
+    // Said once on success: something the port can't do here but can go on without
+    // (a raw TCP gateway can't set the speed). Empty: nothing to say.
+    QString note{};
     bool ok() const { return error == OpenError::None; }
 };
 
@@ -33,6 +36,9 @@ class SerialPort {
     virtual int waitForInput(int ms) = 0;
     virtual QByteArray readAll() = 0;
     virtual void clearInput() = 0;
+    // Asks the driver to pass bytes on at once, for the fast reply mode; at once
+    // when open, else from the next open. Ports without such a driver ignore it.
+    virtual void setLowLatency(bool) {}
 };
 
 } // namespace platform

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev
-          xvfb xauth clang libclang-rt-14-dev clang-format)
+          xvfb xauth clang libclang-rt-14-dev clang-format ser2net)
 
 # Packages named as arguments are installed instead, for the packaging scripts.
 if [ $# -gt 0 ]; then packages=("$@"); fi

@@ -44,6 +44,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.version = true;
         } else if (name == "--run") {
             o.run = true;
+        } else if (name == "--trace-speed") {
+            o.traceSpeed = true;
+        } else if (name == "--echo") {
+            o.echo = true;
         } else if (name == "--silent") {
             o.faults.silent = true;
         } else if (name == "--link" || name == "--trace") {
@@ -133,6 +137,10 @@ Options:
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
   --count-word ADDR    the word at ADDR (little-endian) goes up by one before each
                        read of its low byte; repeatable
+  --trace-speed        trace "note speed N" when a frame comes at another speed than
+                       the one before (the first frame's speed included)
+  --echo               be a loopback plug instead: send every byte received straight
+                       back, and nothing else
   --help               this text
   --version            the version
 

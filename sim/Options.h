@@ -22,6 +22,8 @@ struct Options {
     std::string trace;
     std::uint8_t errorStatus = 0;
     bool run = false;
+    bool traceSpeed = false; // a note in the trace when frames come at a new speed
+    bool echo = false;       // a loopback plug: every byte goes straight back
     int turnaroundUs = 1000; // controller's think time after the frame's last byte
     std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
     std::vector<std::pair<std::uint16_t, std::string>> loads;

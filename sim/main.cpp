@@ -85,6 +85,7 @@ class Simulator {
     void traceDiscarded(const sim::Bytes& junk);
     void trace(const std::string& line);
     Clock::duration wireTime(std::size_t bytes) const;
+    unsigned lineSpeed() const;
     void hangUp();
     void removeLink();
 
@@ -98,6 +99,7 @@ class Simulator {
     int master_ = -1;
     int slave_ = -1;
     Clock::time_point lastInput_;
+    unsigned tracedSpeed_ = 0;
 };
 
 bool Simulator::open(std::string& error) {
@@ -142,12 +144,15 @@ void Simulator::trace(const std::string& line) {
     trace_.flush();
 }
 
-Clock::duration Simulator::wireTime(std::size_t bytes) const {
+unsigned Simulator::lineSpeed() const {
     termios tio{};
-    unsigned bps = 9600;
     // The client sets the speed on its own descriptor; the tty's settings are shared.
-    if (::tcgetattr(slave_, &tio) == 0) bps = bitsPerSecond(::cfgetospeed(&tio));
-    return std::chrono::microseconds(bytes * 10 * 1000000 / bps);
+    if (::tcgetattr(slave_, &tio) == 0) return bitsPerSecond(::cfgetospeed(&tio));
+    return 9600;
+}
+
+Clock::duration Simulator::wireTime(std::size_t bytes) const {
+    return std::chrono::microseconds(bytes * 10 * 1000000 / lineSpeed());
 }
 
 void Simulator::traceDiscarded(const sim::Bytes& junk) {
@@ -157,6 +162,10 @@ void Simulator::traceDiscarded(const sim::Bytes& junk) {
 
 void Simulator::handleFrame(const sim::Frame& frame, Clock::time_point lastByte) {
     traceDiscarded(parser_.takeDiscarded());
+    if (options_.traceSpeed && lineSpeed() != tracedSpeed_) {
+        tracedSpeed_ = lineSpeed();
+        trace("note speed " + std::to_string(tracedSpeed_));
+    }
     const sim::Answer answer = policy_.shape(controller_.execute(frame));
     const std::string reply = answer.bytes.empty() ? "no reply" : sim::toHex(answer.bytes);
     trace("frame " + sim::toHex(frame.bytes) + " -> " + reply + " (" + answer.note + ")");
@@ -176,6 +185,11 @@ void Simulator::readInput() {
         // EIO means no side holds the device open; the slave we keep should prevent it,
         // but never spin on it.
         if (errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(50ms);
+        return;
+    }
+    if (options_.echo) {
+        if (n > 0 && ::write(master_, buf, static_cast<std::size_t>(n)) < 0 && errno != EAGAIN)
+            trace(std::string("note write failed: ") + std::strerror(errno));
         return;
     }
     const auto now = Clock::now();

@@ -323,6 +323,11 @@ void MainWindow::changeSpeed() {
     const auto result = openPort(portText(), baud());
     // With no port chosen the speed waits for the port the next command asks for.
     if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
+    // A raw network gateway can't take the speed: told once for that port.
+    if (result.ok() && !result.note.isEmpty() && speedNoteToldFor != portText()) {
+        speedNoteToldFor = portText();
+        services.dialogs.message(result.note + QLatin1Char('.'));
+    }
 }
 
 // Before a command that talks to the controller: with no port chosen (the

@@ -136,7 +136,8 @@ class MainWindow : public QWidget,
     MainWindowServices services;
     QString program; // base name of the program files
     bool unloaded = false;
-    QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
+    QString speedNoteToldFor; // the port whose speed note was shown
+    QString runningTransfer;  // "UPLOAD" or "VERIFY" while one runs, else empty
 
     QLabel* transferCaption;
     QLineEdit* progressBox;

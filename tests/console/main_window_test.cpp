@@ -171,6 +171,20 @@ TEST(MainWindow, TheBaudSwitchReopensTheSameDeviceBothWays) {
     EXPECT_TRUE(f.port.wire.isEmpty()); // nothing is sent to the controller
 }
 
+TEST(MainWindow, APortThatCantTakeTheSpeedSaysSoOnceWhenTheBaudSwitchIsUsed) {
+    FakeProgram f;
+    f.port.openNote =
+        QStringLiteral("socket://gw:2000 is a raw TCP gateway: the speed can't be set");
+    f.load(QStringLiteral("socket://gw:2000"));
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << "nothing to say before the speed is changed";
+    for (int click = 0; click < 3; ++click)
+        control<QCheckBox>(f.w, "Check3")->click();
+    EXPECT_EQ(f.dialogs.messages,
+              QStringList{QStringLiteral(
+                  "socket://gw:2000 is a raw TCP gateway: the speed can't be set.")});
+    EXPECT_EQ(f.port.baud, 115200);
+}
+
 TEST(MainWindow, AFailedBaudSwitchIsReportedAndTheWindowStaysUsable) {
     FakeProgram f;
     f.load(QStringLiteral("/dev/ttyUSB0"));

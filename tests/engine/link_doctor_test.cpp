@@ -102,3 +102,43 @@ TEST_F(Doctor, APortLostSoonAfterOpeningNamesTheBrailleServiceWhenItIsInstalled)
     later.msSinceOpen = 60000;
     EXPECT_FALSE(all(later).contains(QStringLiteral("brltty"))) << "a port that ran a while";
 }
+
+TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBraille) {
+    write(roots.sys + QStringLiteral("/bus/usb-serial/devices/ttyUSB0/latency_timer"), "16\n");
+    write(roots.root + QStringLiteral("/usr/bin/brltty"), "");
+    auto at = [](ExchangeStatus status, const char* device) {
+        LinkFailure f = failure(status);
+        f.device = QString::fromLatin1(device);
+        f.msSinceOpen = 800;
+        return f;
+    };
+    LinkFailure wrong = at(ExchangeStatus::WrongReply, "socket://gw:2000");
+    wrong.attemptsWithBytes = 3;
+    wrong.lastBytes = QByteArray::fromHex("5A");
+    LinkFailure late = at(ExchangeStatus::NoReply, "rfc2217://gw:4001");
+    late.lateBytes = 1;
+    const struct {
+        LinkFailure f;
+        const char* first;
+        const char* advice;
+    } cases[] = {
+        {at(ExchangeStatus::NoReply, "rfc2217://gw:4001"),
+         "The connection to the gateway gw port 4001 is up, but nothing came back from the "
+         "controller on any of the 3 attempts.",
+         "Check the gateway's serial settings (the speed is set to 9600 bit/s from here"},
+        {wrong,
+         "The connection to the gateway gw port 2000 is up; bytes came back on 3 of the 3 "
+         "attempts, but not the answer expected (the last: 5A).",
+         "Check the gateway's serial settings (its speed must match the controller's, as "
+         "socket:// can't set it;"},
+        {late, "The reply came after the reply delay of 30 ms", "The network adds to each wait"},
+        {at(ExchangeStatus::PortLost, "rfc2217://gw:4001"),
+         "The connection to the gateway gw port 4001 was lost", "The next command connects again."},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = diagnose(c.f, roots);
+        ASSERT_EQ(lines.size(), 2) << all(c.f).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.first))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.advice))) << lines[1].toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 # Who may use whom: no engine or command-line file includes a Qt Widgets header,
-# and no product file that includes one calls a link exchange itself.
+# no product file that includes one calls a link exchange itself, and no engine
+# file includes a Qt Network header.
 # Run as: cmake -DSOURCE_DIR=... -DWIDGETS_INCLUDE=... -P check_layering.cmake
 
 function(widgets_headers_of file out)
@@ -22,6 +23,16 @@ foreach(file IN LISTS engine_files cli_files)
     widgets_headers_of("${file}" headers)
     if(headers)
         message(SEND_ERROR "${file}: includes Qt Widgets headers: ${headers}")
+        math(EXPR faults "${faults} + 1")
+    endif()
+endforeach()
+
+# The engine is on Qt Core and SerialPort only: gateways on the network are the
+# platform's, linked by the faces.
+foreach(file IN LISTS engine_files)
+    file(STRINGS "${file}" network REGEX "^[ \t]*#[ \t]*include[ \t]*<(QtNetwork/|QTcpSocket|QAbstractSocket|QHostAddress|QNetwork)")
+    if(network)
+        message(SEND_ERROR "${file}: includes Qt Network headers: ${network}")
         math(EXPR faults "${faults} + 1")
     endif()
 endforeach()

@@ -1,5 +1,6 @@
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
+#include "platform/PortList.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -205,3 +206,37 @@ TEST(BrailleService, IsFoundByItsProgramOrItsDeviceRules) {
 }
 
 } // namespace
+
+TEST(StableName, IsTheByIdLinkThatLeadsToTheDevice) {
+    FakeTree tree;
+    for (const char* tty : {"ttyUSB0", "ttyUSB1", "ttyS0"})
+        tree.file(std::string("dev/") + tty);
+    tree.link(byId, "../../ttyUSB0");
+    tree.link("dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+              "../../ttyUSB9"); // unplugged meanwhile
+    const QString dev = tree.path("dev");
+    EXPECT_EQ(stableDeviceName(tree.path("dev/ttyUSB0"), dev), tree.path(byId));
+    EXPECT_EQ(stableDeviceName(tree.path(byId), dev), tree.path(byId)) << "given by its own name";
+    EXPECT_EQ(stableDeviceName(tree.path("dev/ttyUSB1"), dev), QString());
+    EXPECT_EQ(stableDeviceName(tree.path("dev/ttyS0"), tree.path("nowhere")), QString());
+}
+
+TEST(StableName, StandsBesideTheKernelNameWithWhatTheSystemTellsOfTheAdapter) {
+    SerialPortEntry adapter;
+    adapter.device = QStringLiteral("/dev/ttyUSB0");
+    adapter.stableName =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    adapter.manufacturer = QStringLiteral("FTDI");
+    adapter.description = QStringLiteral("FT232R USB UART");
+    adapter.serialNumber = QStringLiteral("A50285BI");
+    SerialPortEntry noSerial = adapter;
+    noSerial.stableName.clear();
+    noSerial.serialNumber.clear();
+    SerialPortEntry builtIn;
+    builtIn.device = QStringLiteral("/dev/ttyS0");
+    EXPECT_EQ(portLine(adapter).toStdString(),
+              "/dev/ttyUSB0 = /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 "
+              "[FTDI / FT232R USB UART / A50285BI]");
+    EXPECT_EQ(portLine(noSerial).toStdString(), "/dev/ttyUSB0 [FTDI / FT232R USB UART]");
+    EXPECT_EQ(portLine(builtIn).toStdString(), "/dev/ttyS0");
+}

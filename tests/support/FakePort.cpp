@@ -14,6 +14,7 @@ platform::OpenResult FakePort::open(const QString& dev, int b) {
     partial.clear();
     platform::OpenResult r;
     r.device = dev;
+    r.note = openNote;
     return r;
 }
 
@@ -66,9 +67,8 @@ int FakePort::waitForInput(int ms) {
     waits.push_back(ms);
     if (!opened) return -1;
     if (!input.isEmpty()) return 0;
-    const qint64 arrivesUs = replyAtUs >= 0 ? replyAtUs
-                                            : replyTimeUs(lastFrameLength) +
-                                                  replyLatencyMs * qint64{1000};
+    const qint64 arrivesUs =
+        replyAtUs >= 0 ? replyAtUs : replyTimeUs(lastFrameLength) + replyLatencyMs * qint64{1000};
     if (pending.isEmpty() || arrivesUs > ms * qint64{1000}) {
         clockUs += ms * qint64{1000};
         return -1;

@@ -31,6 +31,8 @@ class FakePort : public platform::SerialPort {
         calls << QStringLiteral("clear");
         input.clear();
     }
+    void setLowLatency(bool on) override { lowLatency = on; }
+    std::optional<bool> lowLatency; // as last asked
 
     // Called by FakeSleeper: whatever the controller sent is now waiting.
     void deliver();
@@ -48,6 +50,7 @@ class FakePort : public platform::SerialPort {
 
     // Open outcome for the next open calls; device and baud of the last one.
     std::optional<platform::OpenResult> openFailure;
+    QString openNote; // what a successful open says besides
     QString device;
     int baud = 0;
     int openCount = 0;

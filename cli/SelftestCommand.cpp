@@ -1,0 +1,27 @@
+// selftest: the loopback check on the port the command line names.
+
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/Session.h"
+#include "engine/LoopTest.h"
+#include "platform/AnyPort.h"
+#include "platform/Places.h"
+
+namespace cli {
+
+int runSelftest(const Invocation& invocation) {
+    // The plug answers no frames: the port alone, without the link.
+    platform::AnyPort port;
+    const QString device = platform::deviceForPortText(invocation.link.device);
+    const engine::LoopTestResult result = engine::runLoopTest(port, device, Session::steps());
+    for (const QString& line : engine::describeLoopTest(result, device, {}))
+        printLine(line);
+    if (result.stopped) {
+        printErrorLine(QStringLiteral("Interrupted: the loop test did not finish."));
+        return exitInterrupted;
+    }
+    return result.good() ? exitDone : exitNoCommunication;
+}
+
+} // namespace cli

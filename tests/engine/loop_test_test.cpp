@@ -1,0 +1,142 @@
+// The loopback check on a plug whose faults the test chooses.
+#include "engine/LoopTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// A port whose far end gives back what `plug` makes of each byte sent.
+class PlugPort : public platform::SerialPort {
+  public:
+    platform::OpenResult open(const QString& device, int baud) override {
+        platform::OpenResult r;
+        r.device = device;
+        if (failAt == baud) {
+            r.error = platform::OpenError::Busy;
+            r.reason = QStringLiteral("the port is busy");
+            return r;
+        }
+        opened = true;
+        bauds << baud;
+        return r;
+    }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    bool write(const QByteArray& bytes) override {
+        input += plug(bauds.back(), static_cast<std::uint8_t>(bytes.at(0)));
+        return opened;
+    }
+    int bytesWaiting() override { return static_cast<int>(input.size()); }
+    int waitForInput(int) override { return input.isEmpty() ? -1 : 0; }
+    QByteArray readAll() override { return std::exchange(input, {}); }
+    void clearInput() override { input.clear(); }
+
+    std::function<QByteArray(int baud, std::uint8_t)> plug = [](int, std::uint8_t b) {
+        return QByteArray(1, static_cast<char>(b));
+    };
+    int failAt = 0;
+    QList<int> bauds;
+
+  private:
+    bool opened = false;
+    QByteArray input;
+};
+
+struct LoopCheck : ::testing::Test {
+    QStringList words(const LoopTestResult& r) { return describeLoopTest(r, device, roots); }
+    PlugPort port;
+    QString device = QStringLiteral("/dev/ttyUSB0");
+    QTemporaryDir tree;
+    SystemRoots roots{tree.filePath(QStringLiteral("sys")), tree.filePath(QStringLiteral("root"))};
+};
+
+} // namespace
+
+TEST_F(LoopCheck, AGoodLoopSendsEveryValueAtBothSpeedsAndSaysSo) {
+    const LoopTestResult r = runLoopTest(port, device, {});
+    EXPECT_TRUE(r.good());
+    EXPECT_EQ(port.bauds, (QList<int>{9600, 115200}));
+    ASSERT_EQ(r.runs.size(), 2);
+    EXPECT_EQ(r.runs[0].echoed, 256);
+    EXPECT_EQ(r.runs[1].roundTripsMs.size(), 256);
+    EXPECT_FALSE(port.isOpen());
+    const QStringList lines = words(r);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(
+        "At 9600 bit/s all 256 byte values came back unchanged; round trip median")));
+    EXPECT_TRUE(lines[2].startsWith(
+        QStringLiteral("The loop is good: adapter, driver and speed work. Latency")));
+}
+
+TEST_F(LoopCheck, ABrokenLoopNamesTheByteAndWhatCameBack) {
+    const struct {
+        const char* what;
+        std::function<QByteArray(int, std::uint8_t)> plug;
+        int failAt;
+        const char* first;
+        const char* verdict;
+    } cases[] = {
+        {"no plug", [](int, std::uint8_t) { return QByteArray(); }, 0,
+         "At 9600 bit/s byte 0x00 did not come back within 1000 ms (after 0 good).",
+         "Nothing comes back: check that the plug bridges TX and RX"},
+        {"a lost byte",
+         [](int, std::uint8_t b) { return b == 0x7F ? QByteArray() : QByteArray(1, char(b)); }, 0,
+         "At 9600 bit/s byte 0x7F did not come back within 1000 ms (after 127 good).",
+         "Bytes get lost: a loose contact, or the driver drops data."},
+        {"bit 1 stuck at fast speed",
+         [](int baud, std::uint8_t b) { return QByteArray(1, char(baud > 9600 ? b | 2 : b)); }, 0,
+         "At 9600 bit/s all 256 byte values came back unchanged",
+         "Bytes come back changed: a speed the adapter can't keep, or noise on the line."},
+        {"busy", nullptr, 9600, "At 9600 bit/s /dev/ttyUSB0 could not be opened: the port is busy.",
+         "No loop test without the port: fix that first."},
+    };
+    for (const auto& c : cases) {
+        PlugPort plugged;
+        if (c.plug) plugged.plug = c.plug;
+        plugged.failAt = c.failAt;
+        const LoopTestResult r = runLoopTest(plugged, device, {});
+        EXPECT_FALSE(r.good()) << c.what;
+        const QStringList lines = words(r);
+        ASSERT_GE(lines.size(), 2) << c.what;
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.first))) << lines[0].toStdString();
+        EXPECT_TRUE(lines.last().startsWith(QLatin1String(c.verdict)))
+            << lines.join('\n').toStdString();
+    }
+    PlugPort changed;
+    changed.plug = [](int baud, std::uint8_t b) {
+        return QByteArray(1, char(baud > 9600 ? b | 2 : b));
+    };
+    EXPECT_EQ(words(runLoopTest(changed, device, {}))[1].toStdString(),
+              "At 115200 bit/s byte 0x00 came back as 02 (after 0 good).");
+}
+
+TEST_F(LoopCheck, AUsbAdapterWithASlowTimerGetsTheHintAndAGatewayNever) {
+    const QString timer =
+        roots.sys + QStringLiteral("/bus/usb-serial/devices/ttyUSB0/latency_timer");
+    QDir().mkpath(QFileInfo(timer).path());
+    QFile file(timer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("16\n");
+    file.close();
+    const LoopTestResult r = runLoopTest(port, device, {});
+    EXPECT_TRUE(words(r).last().contains(QStringLiteral("latency timer is 16 ms")));
+    const QStringList gateway = describeLoopTest(r, QStringLiteral("rfc2217://gw:4001"), roots);
+    EXPECT_TRUE(gateway.last().startsWith(QStringLiteral("The loop is good: gateway,")));
+}
+
+TEST_F(LoopCheck, AnInterruptStopsBetweenBytesAndClosesThePort) {
+    int steps = 0;
+    const LoopTestResult r = runLoopTest(port, device, {nullptr, [&] { return ++steps > 10; }});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.good());
+    ASSERT_EQ(r.runs.size(), 1);
+    EXPECT_EQ(r.runs[0].echoed, 10);
+    EXPECT_FALSE(port.isOpen());
+}

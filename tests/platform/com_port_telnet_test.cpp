@@ -1,0 +1,101 @@
+// The telnet side of an RFC 2217 gateway, byte for byte, and the gateway address forms.
+#include "platform/ComPortTelnet.h"
+#include "platform/GatewayAddress.h"
+
+#include <gtest/gtest.h>
+
+using platform::ComPortTelnet;
+
+namespace {
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
+std::string shown(const QByteArray& bytes) {
+    return bytes.toHex(' ').toUpper().toStdString();
+}
+} // namespace
+
+TEST(ComPortTelnet, SetsUpBinary8N1AtTheSpeedWithoutFlowControl) {
+    ComPortTelnet telnet;
+    EXPECT_EQ(shown(telnet.greeting()), "FF FB 2C FF FB 00 FF FD 00 FF FB 03 FF FD 03");
+    EXPECT_EQ(shown(ComPortTelnet::lineSettings(115200)),
+              "FF FA 2C 01 00 01 C2 00 FF F0 " // speed
+              "FF FA 2C 02 08 FF F0 "          // 8 data bits
+              "FF FA 2C 03 01 FF F0 "          // no parity
+              "FF FA 2C 04 01 FF F0 "          // 1 stop bit
+              "FF FA 2C 05 01 FF F0");         // no flow control
+    EXPECT_EQ(shown(ComPortTelnet::lineSettings(9600)).substr(0, 29),
+              "FF FA 2C 01 00 00 25 80 FF F0");
+    EXPECT_EQ(shown(ComPortTelnet::purgeReceived()), "FF FA 2C 0C 01 FF F0");
+}
+
+TEST(ComPortTelnet, DoublesFFOnTheWayOutAndUndoublesItOnTheWayIn) {
+    EXPECT_EQ(shown(ComPortTelnet::escape(hex("250001000024 00FFFF"))),
+              "25 00 01 00 00 24 00 FF FF FF FF");
+    ComPortTelnet telnet;
+    telnet.greeting();
+    EXPECT_EQ(shown(telnet.take(hex("A5FFFF33"))), "A5 FF 33");
+}
+
+TEST(ComPortTelnet, TakesTheGatewaysSequencesOutOfTheDataWhereverTheyAreSplit) {
+    // Speed confirmed as 115200 (with a 0xC2 byte), a purge confirmed, a NOP, around data.
+    const QByteArray stream = hex("11 FFFA2C65 0001C200 FFF0 22 FFF1 FFFA2C70 01FFF0 FFFF 33");
+    for (int cut = 0; cut <= stream.size(); ++cut) {
+        ComPortTelnet telnet;
+        telnet.greeting();
+        QByteArray data = telnet.take(stream.left(cut));
+        data += telnet.take(stream.mid(cut));
+        EXPECT_EQ(shown(data), "11 22 FF 33") << "cut at " << cut;
+        EXPECT_EQ(telnet.confirmedBaud(), 115200u);
+        EXPECT_EQ(telnet.purgesConfirmed(), 1);
+    }
+}
+
+TEST(ComPortTelnet, AnswersOnlyChangesInTheNegotiation) {
+    ComPortTelnet telnet;
+    telnet.greeting();
+    // Agreement to what we asked: nothing to answer.
+    telnet.take(hex("FFFD2C FFFD00 FFFB00 FFFB03"));
+    EXPECT_EQ(shown(telnet.pendingAnswers()), "");
+    // Echo offered, terminal type asked: refused, once each.
+    telnet.take(hex("FFFB01 FFFD18"));
+    EXPECT_EQ(shown(telnet.pendingAnswers()), "FF FE 01 FF FC 18");
+    telnet.take(hex("FFFC01"));
+    EXPECT_EQ(shown(telnet.pendingAnswers()), "");
+    EXPECT_FALSE(telnet.comPortRefused());
+    telnet.take(hex("FFFE2C"));
+    EXPECT_TRUE(telnet.comPortRefused());
+}
+
+TEST(GatewayAddress, TakesBothFormsAndRefusesWhatItWouldMisread) {
+    using Kind = platform::GatewayAddress::Kind;
+    struct Case {
+        const char* text;
+        bool ok;
+        Kind kind;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"rfc2217://gw.plant:4001", true, Kind::Rfc2217, "gw.plant", 4001},
+        {"socket://127.0.0.1:2000", true, Kind::Socket, "127.0.0.1", 2000},
+        {" RFC2217://[::1]:7000/ ", true, Kind::Rfc2217, "::1", 7000},
+        {"socket://host", false, {}, "", 0},        // no port
+        {"socket://:2000", false, {}, "", 0},       // no host
+        {"rfc2217://host:99999", false, {}, "", 0}, // port out of range
+        {"rfc2217://host:4001?timeout=3", false, {}, "", 0},
+        {"rfc2217://host:4001/dev/ttyS0", false, {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_TRUE(platform::isGatewayText(text)) << c.text;
+        const auto address = platform::parseGatewayAddress(text);
+        ASSERT_EQ(address.has_value(), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(address->kind, c.kind) << c.text;
+        EXPECT_EQ(address->host.toStdString(), c.host);
+        EXPECT_EQ(address->port, c.port);
+    }
+    for (const char* device : {"/dev/ttyUSB0", "COM3", "telnet://host:23", "socket:/x:1"})
+        EXPECT_FALSE(platform::isGatewayText(QString::fromLatin1(device))) << device;
+}
