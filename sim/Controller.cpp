@@ -72,6 +72,19 @@ void Controller::setRunning(bool running) {
     drawScreens();
 }
 
+std::uint8_t Controller::readAndMove(std::uint16_t address) {
+    const std::uint8_t value = memory_[address];
+    for (const std::uint16_t low : counters_) {
+        if (static_cast<std::uint16_t>(low + 1) != address) continue;
+        const auto count = static_cast<std::uint16_t>((memory_[low] | value << 8) + 1);
+        memory_[low] = static_cast<std::uint8_t>(count);
+        memory_[address] = static_cast<std::uint8_t>(count >> 8);
+    }
+    for (const std::uint16_t bit : toggles_)
+        if (bit == address) memory_[address] ^= 0x01;
+    return value;
+}
+
 Outcome Controller::execute(const Frame& frame) {
     const std::uint16_t address = frame.address();
     const std::uint8_t arg = frame.argument();
@@ -83,7 +96,7 @@ Outcome Controller::execute(const Frame& frame) {
         return {kAck, true, "write " + hexWord(address)};
     }
     case 1:
-        return {memory_[address], false, "read " + hexWord(address)};
+        return {readAndMove(address), false, "read " + hexWord(address)};
     case 2:
         if (arg > 2) return {std::nullopt, false, "eeprom: unknown area " + std::to_string(arg)};
         ++commits_[arg];
@@ -103,7 +116,7 @@ Outcome Controller::execute(const Frame& frame) {
             lastKey_ = arg;
             drawScreens();
         }
-        return {memory_[address], false, "read " + hexWord(address) + " key " + hexByte(arg)};
+        return {readAndMove(address), false, "read " + hexWord(address) + " key " + hexByte(arg)};
     case 20:
     case 21: {
         const int number = static_cast<std::int16_t>(address);

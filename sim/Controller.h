@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -41,6 +42,12 @@ class Controller {
     std::uint8_t peek(std::uint16_t address) const { return memory_[address]; }
     void poke(std::uint16_t address, std::uint8_t value) { memory_[address] = value; }
 
+    // Memory that moves with each read of it, so a client sees a new value every
+    // poll: the word at `address` counts up by one after each read of its high
+    // byte; bit 0 at `address` flips after each read of it.
+    void countOnRead(std::uint16_t address) { counters_.push_back(address); }
+    void toggleOnRead(std::uint16_t address) { toggles_.push_back(address); }
+
     bool running() const { return running_; }
     void setRunning(bool running);
     void setErrorStatus(std::uint8_t status) { errorStatus_ = status; }
@@ -55,6 +62,7 @@ class Controller {
 
   private:
     void drawScreens();
+    std::uint8_t readAndMove(std::uint16_t address);
     void writeRow(std::uint16_t address, const std::string& text);
 
     std::array<std::uint8_t, 0x10000> memory_{};
@@ -64,6 +72,8 @@ class Controller {
     std::uint8_t errorStatus_ = 0;
     std::uint8_t lastKey_ = 0;
     int runLight_ = 0;
+    std::vector<std::uint16_t> counters_;
+    std::vector<std::uint16_t> toggles_;
 };
 
 // Caption of an operator-panel key code ("ENTER", "F1", "7"...), "NONE" for 0, "?" otherwise.

@@ -25,6 +25,8 @@ struct Options {
     int turnaroundUs = 1000; // controller's think time after the frame's last byte
     std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
     std::vector<std::pair<std::uint16_t, std::string>> loads;
+    std::vector<std::uint16_t> counts;
+    std::vector<std::uint16_t> toggles;
     Faults faults;
     bool help = false;
     bool version = false;

@@ -323,6 +323,10 @@ int main(int argc, char** argv) {
         }
     for (const auto& [address, value] : options->sets)
         controller.poke(address, value);
+    for (const std::uint16_t address : options->counts)
+        controller.countOnRead(address);
+    for (const std::uint16_t address : options->toggles)
+        controller.toggleOnRead(address);
 
     std::signal(SIGPIPE, SIG_IGN);
     Simulator simulator(*options, controller);
