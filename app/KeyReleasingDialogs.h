@@ -29,6 +29,10 @@ class KeyReleasingDialogs : public platform::Dialogs {
         key.release();
         return dialogs.openFile(folder, filter);
     }
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
+        key.release();
+        return dialogs.saveFile(suggestedPath, filter);
+    }
 
   private:
     platform::Dialogs& dialogs;

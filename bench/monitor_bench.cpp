@@ -29,6 +29,7 @@ struct CountingDialogs : platform::Dialogs {
     void message(const QString&, const QString&) override { ++messages; }
     std::optional<QString> input(const QString&, const QString&) override { return answer; }
     std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFile(const QString&, const QString&) override { return {}; }
     QString answer;
     int messages = 0;
 };
@@ -49,6 +50,7 @@ struct PageFiles : platform::Files {
         };
         return std::make_unique<Reader>();
     }
+    bool writeFile(const QString&, const QByteArray&) override { return false; }
 };
 
 // Notes the time at each of the monitor's yields and stops it after `cycles`.

@@ -19,25 +19,22 @@ constexpr int valueWidth = 11;
 
 // Prints the listing page with a value beside each row once per cycle: in place
 // on a terminal, else as a block of lines per cycle with a blank line between.
-class PagePrinter : public engine::MonitorListener {
+class PagePrinter : public engine::MonitorValuesListener {
   public:
     PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
         : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()),
           columns(inPlace ? platform::stdoutColumns() : 0) {}
 
-    void cleared() override { values.clear(); }
+    void valuesCleared() override { values.clear(); }
     void valuesBegin(bool) override { values.clear(); }
-    void valueRow(const QString& row) override { values << row; }
+    void valueRow(const QString& row, const engine::MonitorValue&) override { values << row; }
     void valuesEnd() override {
         print();
         ++shown;
         if (cycles && shown >= *cycles) session.running = false;
     }
-    void lcdText(const QString&) override {}
-    void stoppedByFailure() override { failed = true; }
 
     int shown = 0;
-    bool failed = false;
 
   private:
     void print() const {
@@ -75,14 +72,11 @@ class PagePrinter : public engine::MonitorListener {
 };
 
 // Keeps the LCD screen's text until both rows are in, then ends the monitor.
-class ScreenReader : public engine::MonitorListener {
+class ScreenReader : public engine::MonitorLcdListener {
   public:
     explicit ScreenReader(engine::MonitorSession& session) : session(session) {}
 
-    void cleared() override {}
-    void valuesBegin(bool) override {}
-    void valueRow(const QString&) override {}
-    void valuesEnd() override {}
+    void lcdCleared() override {}
     void lcdText(const QString& text) override {
         // First the top row and its line end, then both rows (a row may hold any byte).
         if (rows.isEmpty()) {
@@ -92,10 +86,8 @@ class ScreenReader : public engine::MonitorListener {
         rows << text.mid(rows.front().size() + 2);
         session.running = false;
     }
-    void stoppedByFailure() override { failed = true; }
 
     QStringList rows;
-    bool failed = false;
 
   private:
     engine::MonitorSession& session;
@@ -135,8 +127,9 @@ int runMonitor(const Invocation& inv) {
     monitorSession.running = true;
     PagePrinter printer(monitorSession, *rows, inv.cycles);
     const engine::PanelKey noKey;
-    engine::runMonitor(monitorSession, session.link(), noKey, printer, Session::steps());
-    if (printer.failed) return exitNoCommunication;
+    const auto end = engine::runMonitor(monitorSession, session.link(), noKey, {&printer, nullptr},
+                                        Session::steps());
+    if (end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
 }
@@ -151,10 +144,11 @@ int runLcd(const Invocation& inv) {
     engine::PanelKey key;
     key.setCode(inv.key);
     ScreenReader screen(monitorSession);
-    engine::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
+    const auto end = engine::runMonitor(monitorSession, session.link(), key, {nullptr, &screen},
+                                        Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
-    if (screen.failed) return exitNoCommunication;
+    if (end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QFileDialog;
+class QMessageBox;
 
 namespace platform {
 
@@ -20,6 +21,9 @@ class Dialogs {
     virtual std::optional<QString> input(const QString& prompt, const QString& defaultText) = 0;
     // File-open dialog; nullopt when cancelled, else the chosen full path.
     virtual std::optional<QString> openFile(const QString& folder, const QString& filter) = 0;
+    // File-save dialog offering `suggestedPath`; nullopt when cancelled, else the full path.
+    virtual std::optional<QString> saveFile(const QString& suggestedPath,
+                                            const QString& filter) = 0;
 };
 
 // Long texts wrap: break chances (zero-width spaces) after path separators and
@@ -27,6 +31,11 @@ class Dialogs {
 // stays about as wide as the main window.
 QString wrappable(const QString& text);
 constexpr int widestMessageText = 560; // pixels
+
+// Sizes a box's "Show Details" part to show its text whole, as wide as the
+// widest message and as high as the text needs (to a screenful), so the operator
+// reads the advice without scrolling.
+void fitDetails(QMessageBox& box);
 
 // Opens a file dialog at a size where name, size, type and date all read in full.
 void fitFileColumns(QFileDialog& dialog);
@@ -37,6 +46,7 @@ class QtDialogs : public Dialogs {
     void message(const QString& text, const QString& details) override;
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& folder, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include <QSaveFile>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,6 +52,13 @@ std::unique_ptr<LineReader> DiskFiles::openText(const QString& path) {
     auto reader = std::make_unique<FileLineReader>(path);
     if (!reader->open()) return nullptr;
     return reader;
+}
+
+bool DiskFiles::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) return false;
+    return file.commit();
 }
 
 } // namespace platform

@@ -17,7 +17,8 @@ class LineReader {
     virtual void skipLine() { readLine(); }
 };
 
-// Read-only file access: the program writes no file but the trace it is asked for.
+// File access: the program reads its files, and writes only what the operator
+// names (a trace, a saved trend).
 class Files {
   public:
     virtual ~Files() = default;
@@ -27,6 +28,8 @@ class Files {
     virtual std::optional<QByteArray> readBytes(const QString& path, qint64 count) = 0;
     // nullptr when the file can't be opened for reading.
     virtual std::unique_ptr<LineReader> openText(const QString& path) = 0;
+    // Replaces the file with `bytes` whole, or leaves it as it was; false when it can't.
+    virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
 };
 
 class DiskFiles : public Files {
@@ -34,6 +37,7 @@ class DiskFiles : public Files {
     std::optional<qint64> fileLength(const QString& path) override;
     std::optional<QByteArray> readBytes(const QString& path, qint64 count) override;
     std::unique_ptr<LineReader> openText(const QString& path) override;
+    bool writeFile(const QString& path, const QByteArray& bytes) override;
 };
 
 } // namespace platform

@@ -24,6 +24,10 @@ class FakeDialogs : public platform::Dialogs {
         fileDialogs << (folder + QLatin1Char('|') + filter);
         return takeFront(files);
     }
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
+        saveDialogs << (suggestedPath + QLatin1Char('|') + filter);
+        return takeFront(saveAnswers);
+    }
     static std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
         if (queue.empty() || !queue.front()) {
             if (!queue.empty()) queue.pop_front();
@@ -40,7 +44,9 @@ class FakeDialogs : public platform::Dialogs {
     QStringList prompts;
     QStringList defaults;
     QStringList fileDialogs;
+    QStringList saveDialogs;
     std::deque<std::optional<QString>> answers;
     std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> saveAnswers;
     std::function<void(const QString&)> onMessage;
 };

@@ -65,6 +65,7 @@ struct StubbornFiles : platform::Files {
     std::optional<qint64> fileLength(const QString&) override { return length; }
     std::optional<QByteArray> readBytes(const QString&, qint64) override { return bytes; }
     std::unique_ptr<platform::LineReader> openText(const QString&) override { return nullptr; }
+    bool writeFile(const QString&, const QByteArray&) override { return false; }
 };
 } // namespace
 
