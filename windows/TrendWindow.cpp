@@ -27,8 +27,8 @@ constexpr int spansSeconds[] = {10, 30, 60, 120, 300, 600};
 constexpr int defaultSpanIndex = 2; // 60 s
 
 // Redrawing 20 series costs far more than a cycle's bookkeeping: the chart
-// catches up at most twice a second, at the monitor's yield.
-constexpr int redrawMs = 500;
+// catches up once a second, at the monitor's yield.
+constexpr int redrawMs = 1000;
 
 bool isBit(engine::MonitorSlots::Kind kind) {
     return kind == engine::MonitorSlots::Kind::Bit || kind == engine::MonitorSlots::Kind::WordBit;
