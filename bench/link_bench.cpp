@@ -1,6 +1,7 @@
 // Times read exchanges and block writes against the simulator over a pty.
 // Prints elapsed / (exchanges x reply delay) and CPU time / wall time: the link
 // should cost little beyond its reply delay and sleep while it waits.
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
@@ -24,15 +25,16 @@ double cpuSeconds() {
 // Retries are counted apart: each costs two more delays, and on a busy machine
 // they come from the scheduler, not from the link.
 template <typename F>
-void measure(const char* what, int n, int delayMs, const engine::Link& link, F&& exchange) {
+void measure(const char* what, int n, int delayMs, F&& exchange) {
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
     int failed = 0;
     int retries = 0;
     for (int i = 0; i < n; ++i) {
-        if (!exchange(i)) ++failed;
-        retries += link.retryCount();
+        const engine::Exchange done = exchange(i);
+        if (!done.ok()) ++failed;
+        retries += done.attempts - 1;
     }
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
@@ -48,19 +50,19 @@ void run(int delayMs, bool fast, int n) {
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
     engine::Link link(port, sleeper);
-    link.setReplyDelayMs(delayMs);
+    setReplyDelay(link, delayMs);
     const QString path = QString::fromStdString(sim.linkPath());
-    const auto opened = link.open(path, fast ? 115200 : 9600);
+    const auto opened = openLink(link, path, fast ? 115200 : 9600);
     if (!opened.ok()) {
         std::printf("cannot open %s: %s\n", sim.linkPath().c_str(), qPrintable(opened.reason));
         std::exit(1);
     }
     std::printf("reply delay %d ms at %s bit/s\n", delayMs, fast ? "115200" : "9600");
-    measure("readByte", n, delayMs, link,
-            [&](int i) { return link.readByte(static_cast<std::int16_t>(0x2400 + i)).ok(); });
+    measure("readByte", n, delayMs,
+            [&](int i) { return link.readByte(static_cast<std::int16_t>(0x2400 + i)); });
     const std::uint8_t block[] = {1, 2, 3, 4, 5};
-    measure("writeBlock", n, delayMs, link, [&](int i) {
-        return link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block).ok();
+    measure("writeBlock", n, delayMs, [&](int i) {
+        return link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block);
     });
 }
 

@@ -4,6 +4,7 @@
 // and end. Run by hand: bench_monitor_soak [MINUTES] [REPLY_DELAY_MS]
 // (default 30 minutes at 30 ms). It passes when nothing crashed, every failed
 // exchange gave exactly one message and memory grew by less than 1 MB.
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/MonitorCycle.h"
 #include "engine/StlLine.h"
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     CountingLinkListener linkListener;
     engine::Link link(port, sleeper);
     link.setListener(&linkListener);
-    link.setReplyDelayMs(delayMs);
-    const auto opened = link.open(QString::fromStdString(sim.linkPath()), 9600);
+    setReplyDelay(link, delayMs);
+    const auto opened = openLink(link, QString::fromStdString(sim.linkPath()), 9600);
     if (!opened.ok()) {
         std::fprintf(stderr, "soak: %s\n", qPrintable(engine::openFailureText(opened)));
         return 1;

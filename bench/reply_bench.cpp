@@ -6,6 +6,7 @@
 // waits). Usage: bench_reply_bench [FIXED_DELAY_MS] (default 30; the fixed runs
 // take about 15 minutes at 30 ms).
 
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -56,9 +57,9 @@ void run(const char* what, bool upload, engine::ReplyMode mode, int delayMs,
     RecordingLinkListener listener;
     engine::Link link(port, sleeper);
     link.setListener(&listener);
-    link.open(QString::fromStdString(sim.linkPath()), baud);
-    link.setReplyDelayMs(delayMs);
-    link.setReplyMode(mode);
+    openLink(link, QString::fromStdString(sim.linkPath()), baud);
+    setReplyDelay(link, delayMs);
+    setReplyMode(link, mode);
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::programArea(false);
     const engine::Image image = engine::loadImage(files, QStringLiteral("full"), area);

@@ -5,6 +5,7 @@
 // exchange. The same ratio for a plain sleep of the delay shows what the machine's
 // timer alone adds.
 
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -86,8 +87,8 @@ Run timeTransfer(int delayMs, bool upload, const QString& name, std::vector<std:
     RecordingLinkListener listener;
     engine::Link link(port, sleeper);
     link.setListener(&listener);
-    link.open(QString::fromStdString(sim.linkPath()), 115200);
-    link.setReplyDelayMs(delayMs);
+    openLink(link, QString::fromStdString(sim.linkPath()), 115200);
+    setReplyDelay(link, delayMs);
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::programArea(false);
     const engine::Image image = engine::loadImage(files, name, area);

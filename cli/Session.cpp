@@ -18,8 +18,12 @@ void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
-    link_.setReplyDelayMs(invocation.replyDelayMs);
-    link_.setReplyMode(invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
+    engine::LinkSettings settings;
+    settings.device = invocation.portText;
+    settings.baud = invocation.baud;
+    settings.replyDelayMs = invocation.replyDelayMs;
+    settings.replyMode = invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
+    link_.setSettings(settings);
 }
 
 Session::~Session() {
@@ -38,7 +42,7 @@ std::optional<int> Session::open() {
         }
         link_.setTrace(&trace);
     }
-    const platform::OpenResult opened = link_.open(invocation.portText, invocation.baud);
+    const platform::OpenResult opened = link_.open();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;

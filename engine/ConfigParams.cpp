@@ -35,7 +35,7 @@ const std::array<Page, pageCount> pages = {{
 }};
 
 engine::Exchange readPage(engine::Link& link, Values& values, int page) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     const engine::Exchange read =
         link.readConfigParam(static_cast<std::int16_t>(firstParameter + page));
     values.held[static_cast<size_t>(page)] = read.reply;
@@ -44,7 +44,7 @@ engine::Exchange readPage(engine::Link& link, Values& values, int page) {
 }
 
 engine::Exchange writeParameter(engine::Link& link, int page, std::uint8_t value) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     return link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value);
 }
 

@@ -8,7 +8,20 @@
 
 namespace engine {
 
+CommandScope::CommandScope(Link& link, std::function<QStringList()> note)
+    : link(link), outer(link.command), note(std::move(note)) {
+    link.command = this;
+}
+
+CommandScope::~CommandScope() {
+    link.command = outer;
+}
+
 Link::Link(platform::SerialPort& port, platform::Sleeper& sleeper) : port(port), sleeper(sleeper) {}
+
+CommandScope Link::beginCommand(std::function<QStringList()> note) {
+    return CommandScope(*this, std::move(note));
+}
 
 void Link::setTrace(platform::LineSink* sink) {
     trace = sink;
@@ -20,7 +33,7 @@ void Link::traceLine(const QString& text) {
     trace->writeLine(QStringLiteral("%1 %2").arg(traceClock.elapsed(), 8).arg(text));
 }
 
-void Link::traceSent(int length, const char* what) {
+void Link::traceSent(int length, bool portLost, const char* what) {
     if (!trace) return;
     const QByteArray bytes(reinterpret_cast<const char*>(frameBuffer.data()), length);
     QString text = QStringLiteral("sent  ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -36,25 +49,28 @@ QString replyText(const QByteArray& data) {
 } // namespace
 
 QString openFailureText(const platform::OpenResult& result) {
-    if (result.device.isEmpty())
-        return QStringLiteral("No serial port is open: %1.").arg(result.reason);
+    if (result.error == platform::OpenError::NoPortGiven)
+        return QStringLiteral("No port number was given. Type a port number (1 for the first "
+                              "serial port) or a device such as /dev/ttyUSB0.");
     return QStringLiteral("The serial port %1 could not be opened: %2.")
         .arg(result.device, result.reason);
 }
 
-platform::OpenResult Link::open(const QString& portText, int baud) {
-    current.device = platform::deviceForPortText(portText);
-    current.baud = baud;
+QString Link::device() const {
+    return platform::deviceForPortText(current.device);
+}
+
+platform::OpenResult Link::open() {
     closedByOwner = false;
     port.close();
-    if (current.device.isEmpty()) {
+    const QString device = this->device();
+    if (device.isEmpty()) {
         platform::OpenResult none;
         none.error = platform::OpenError::NoPortGiven;
-        none.reason = QStringLiteral("no port number was given");
         return none;
     }
-    auto result = port.open(current.device, baud);
-    if (result.device.isEmpty()) result.device = current.device;
+    auto result = port.open(device, current.baud);
+    if (result.device.isEmpty()) result.device = device;
     if (result.ok()) openedClock.start();
     return result;
 }
@@ -73,58 +89,52 @@ bool Link::isPortOpen() const {
 bool Link::ensurePort() {
     if (port.isOpen()) return true;
     platform::OpenResult result;
-    if (current.device.isEmpty()) {
+    const QString device = this->device();
+    if (device.isEmpty()) {
         result.error = platform::OpenError::NoPortGiven;
-        result.reason = QStringLiteral("no port was chosen at start-up");
     } else {
-        result = port.open(current.device, current.baud);
+        result = port.open(device, current.baud);
         if (result.ok()) {
             openedClock.start();
             return true;
         }
-        result.device = current.device;
+        result.device = device;
     }
     if (listener) listener->portUnavailable(result);
     return false;
 }
 
+void Link::noteTrouble(ExchangeStatus status) {
+    if (command) command->portTroubleTold = status;
+}
+
 bool Link::beginExchange(Exchange& result) {
-    failed = false;
-    retries = 0;
-    portLost = false;
     if (closedByOwner) {
         // The owner has unloaded: a loop still winding down sends nothing.
-        failed = true;
         result.status = ExchangeStatus::Closed;
         return false;
     }
-    if (portTroubleTold) {
+    if (command && command->portTroubleTold) {
         // Told once in this command already; the next command tries the port again.
-        failed = true;
-        result.status = *portTroubleTold;
+        result.status = *command->portTroubleTold;
         return false;
     }
     if (ensurePort()) return true;
     // Nothing is sent; the listener has been told why.
-    failed = true;
     result.status = ExchangeStatus::NoPortOpen;
-    portTroubleTold = result.status;
+    noteTrouble(result.status);
     return false;
 }
 
-void Link::noteIfLost() {
-    if (!port.isOpen()) portLost = true;
-}
-
-void Link::sendByte(std::uint8_t b) {
+void Link::sendByte(std::uint8_t b, bool& portLost) {
     if (portLost) return;
     if (!port.write(QByteArray(1, static_cast<char>(b)))) portLost = true;
 }
 
-void Link::sendFrame(int length, FrameWrite how) {
+void Link::sendFrame(int length, FrameWrite how, bool& portLost) {
     if (how == FrameWrite::ByteByByte) {
         for (int i = 0; i < length; ++i)
-            sendByte(frameBuffer[static_cast<size_t>(i)]);
+            sendByte(frameBuffer[static_cast<size_t>(i)], portLost);
         return;
     }
     if (portLost) return;
@@ -132,59 +142,44 @@ void Link::sendFrame(int length, FrameWrite how) {
     if (!port.write(bytes)) portLost = true;
 }
 
-void Link::sendBurst() {
+void Link::sendBurst(bool& portLost) {
     buildFrame(frameBuffer, 255, cmdResync, 255);
     for (int i = 0; i < 5; ++i)
-        sendByte(frameBuffer[static_cast<size_t>(i)]);
-    traceSent(5, "burst");
+        sendByte(frameBuffer[static_cast<size_t>(i)], portLost);
+    traceSent(5, portLost, "burst");
     if (!portLost) sleeper.sleepMs(current.replyDelayMs);
-    ++retries;
-    if (retries > 2) failed = true;
 }
 
-bool Link::resync() {
-    failed = false;
-    retries = 0;
-    // Upload and verify call this outside an exchange: reopen a lost port first.
-    if (closedByOwner || portTroubleTold) {
-        failed = true;
-        return false;
-    }
-    if (!portLost && !port.isOpen() && !ensurePort()) {
-        failed = true;
-        portTroubleTold = ExchangeStatus::NoPortOpen;
-        return false;
-    }
-    sendBurst();
-    return true;
+Exchange Link::resync() {
+    Exchange result;
+    if (!beginExchange(result)) return result;
+    bool portLost = false;
+    sendBurst(portLost);
+    return result;
 }
 
 Exchange Link::lost(Exchange result) {
-    failed = true;
     result.status = ExchangeStatus::PortLost;
     result.reply = 0;
     traceLine(QStringLiteral("port lost  failed"));
-    portTroubleTold = ExchangeStatus::PortLost;
+    noteTrouble(ExchangeStatus::PortLost);
     return tellFailure(result, {});
 }
 
 Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
     failure.status = result.status;
     failure.attempts = result.attempts;
-    failure.device = current.device;
+    failure.device = device();
     failure.baud = current.baud;
     failure.replyDelayMs = current.replyDelayMs;
     failure.replyMode = current.replyMode;
     failure.msSinceOpen = openedClock.isValid() ? openedClock.elapsed() : -1;
     failure.details = diagnose(failure, roots);
-    if (failureNote) failure.details += failureNote();
+    // Only this command's own note: a command nested in another's yield fails
+    // with its own words.
+    if (command && command->note) failure.details += command->note();
     if (listener) listener->exchangeFailed(failure);
     return result;
-}
-
-void Link::clearInput() {
-    port.clearInput();
-    noteIfLost();
 }
 
 // Each attempt: the frame, a clear of the input (after the frame in the fixed
@@ -197,15 +192,20 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
     if (!beginExchange(result)) return result;
     const bool fast = current.replyMode == ReplyMode::Fast;
     LinkFailure failure;
-    for (;;) {
+    bool portLost = false;
+    auto clearInput = [&] {
+        port.clearInput();
+        if (!port.isOpen()) portLost = true;
+    };
+    for (int bursts = 0;;) {
         build();
         if (fast) {
             clearInput();
             if (portLost) return lost(result);
         }
-        sendFrame(frameLength, how);
+        sendFrame(frameLength, how, portLost);
         ++result.attempts;
-        traceSent(frameLength);
+        traceSent(frameLength, portLost);
         if (!fast) clearInput();
         if (portLost) return lost(result);
         if (fast)
@@ -214,14 +214,12 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             sleeper.sleepMs(current.replyDelayMs);
         const int count = port.bytesWaiting();
         const QByteArray data = port.readAll();
-        noteIfLost();
-        if (portLost) return lost(result);
+        if (!port.isOpen()) return lost(result);
         const bool answered = count >= 1 && !data.isEmpty();
         if (answered && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == ackByte)) {
             traceLine(QStringLiteral("reply ") + replyText(data) + QStringLiteral("  good"));
             result.status = ExchangeStatus::Ok;
             result.reply = static_cast<std::uint8_t>(data.at(0));
-            if (!wantAck) lastReply = result.reply;
             return result;
         }
         result.status = answered ? ExchangeStatus::WrongReply : ExchangeStatus::NoReply;
@@ -231,8 +229,9 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         }
         // The third failed attempt is the last.
         traceLine(QStringLiteral("reply ") + replyText(data) +
-                  (retries >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
-        sendBurst();
+                  (bursts >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
+        sendBurst(portLost);
+        ++bursts;
         if (portLost) return lost(result);
         // The burst is never answered: what waits now came after the wait ended.
         const int late = port.bytesWaiting();
@@ -240,7 +239,7 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             failure.lateBytes += late;
             traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late));
         }
-        if (failed) return tellFailure(result, failure);
+        if (bursts > 2) return tellFailure(result, failure);
     }
 }
 

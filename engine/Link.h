@@ -22,38 +22,68 @@ namespace engine {
 // same; the difference shows only to a port that records its writes.
 enum class FrameWrite { ByteByByte, OneWrite };
 
-// What the owner sets: the device and speed by opening, the reply delay and mode
-// as the operator changes them (they count from the next wait on).
+// The link's one settings record, built by a face and handed over whole. The
+// device and speed count from the next open; the reply delay and mode from the
+// next wait. The defaults are the controller's own: 9600 bit/s, 30 ms, fixed.
 struct LinkSettings {
-    QString device; // empty: no port was chosen
+    QString device; // as the operator gave it: a port number or a device path; empty: none
     int baud = 9600;
-    int replyDelayMs = 0;
+    int replyDelayMs = 30;
     ReplyMode replyMode = ReplyMode::Fixed;
+};
+
+class Link;
+
+// One operator's command on the link, held for the command's length. It owns
+// what belongs to that command alone: the note added to its failures' details,
+// and whether its port trouble has been told. A command that starts inside
+// another's yield gets its own scope; the outer one's comes back when it ends.
+class [[nodiscard]] CommandScope {
+  public:
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+  private:
+    friend class Link;
+    CommandScope(Link& link, std::function<QStringList()> note);
+
+    Link& link;
+    CommandScope* outer;
+    std::function<QStringList()> note;
+    // Once told that its port went away or can't be opened, the rest of the
+    // command fails quietly: the reopen, and what it says, belong to the next one.
+    std::optional<ExchangeStatus> portTroubleTold;
 };
 
 // The PLC link: one serial port, one shared frame buffer, and the
 // request-and-reply exchange with resynchronisation and a three-attempt limit.
-// A failed exchange is told to the listener once; the link shows nothing.
+// A failed exchange is told to the listener once; the link shows nothing. Every
+// call returns its outcome; nothing of one call is left for the next to read.
 class Link {
   public:
     Link(platform::SerialPort& port, platform::Sleeper& sleeper);
 
     void setListener(LinkListener* listener) { this->listener = listener; }
     const LinkSettings& settings() const { return current; }
-    void setReplyDelayMs(int ms) { current.replyDelayMs = ms; }
-    void setReplyMode(ReplyMode mode) { current.replyMode = mode; }
+    void setSettings(const LinkSettings& settings) { current = settings; }
     // The flight recorder: a line per frame sent and per reply or missing reply,
     // with milliseconds since it was set. nullptr: none.
     void setTrace(platform::LineSink* sink);
     // Where the doctor reads the system's facts about a port; tests give a fake tree.
     void setSystemRoots(const SystemRoots& where) { roots = where; }
 
-    // Close first when open, then open the device that portText names.
-    platform::OpenResult open(const QString& portText, int baud);
+    // Closes first when open, then opens the settings' device at their speed.
+    platform::OpenResult open();
     // Closed by the owner when it unloads: later exchanges fail at once,
     // quietly, and send nothing, until a port is opened again.
     void closePort();
     bool isPortOpen() const;
+
+    // An operator's command begins; it lasts as long as the returned scope.
+    // `note` gives lines added to the details of the command's failures, e.g.
+    // how far an upload got.
+    CommandScope beginCommand(std::function<QStringList()> note = {});
 
     Exchange writeBlock(std::int16_t address, const std::uint8_t* data);
     Exchange readByte(std::int16_t address);
@@ -64,38 +94,27 @@ class Link {
     Exchange controlCommand(std::uint8_t command, const std::function<std::uint8_t()>& argument);
     Exchange readErrorStatus();
 
-    // An operator's command begins. Once a command has been told that its port went
-    // away or can't be opened, the rest of it fails quietly instead of trying the
-    // port again: the reopen, and what it says, belong to the next command.
-    void beginCommand() { portTroubleTold = {}; }
-
-    // Lines added to the details of any failure while the note is set, e.g. how far
-    // an upload got. Empty: none.
-    void setFailureNote(std::function<QStringList()> note) { failureNote = std::move(note); }
-
-    // The burst that upload and verify send before their first block: false when
-    // there is no port to send it on (the listener has been told why).
-    bool resync();
-
-    // The last exchange's outcome, as the loops test it.
-    bool commFailed() const { return failed; }
-    int retryCount() const { return retries; }
-    std::uint8_t replyByte() const { return lastReply; }
+    // The burst that upload and verify send before their first block, on a port
+    // reopened first when it went away. NoPortOpen or Closed when there is no port
+    // to send it on (the listener has been told why); a port lost while sending
+    // it is left for the first frame to find and tell.
+    Exchange resync();
 
   private:
+    friend class CommandScope;
     Exchange exchange(const std::function<void()>& build, FrameWrite how, int frameLength,
                       bool wantAck);
     bool beginExchange(Exchange& result);
     bool ensurePort();
-    void sendByte(std::uint8_t b);
-    void sendFrame(int length, FrameWrite how);
-    void sendBurst();
+    void sendByte(std::uint8_t b, bool& portLost);
+    void sendFrame(int length, FrameWrite how, bool& portLost);
+    void sendBurst(bool& portLost);
     Exchange lost(Exchange result);
     Exchange tellFailure(const Exchange& result, LinkFailure failure);
-    void clearInput();
-    void noteIfLost();
+    void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);
-    void traceSent(int length, const char* what = nullptr);
+    void traceSent(int length, bool portLost, const char* what = nullptr);
+    QString device() const;
 
     platform::SerialPort& port;
     platform::Sleeper& sleeper;
@@ -106,13 +125,8 @@ class Link {
     SystemRoots roots;
     LinkSettings current;
     FrameBuffer frameBuffer{};
-    int retries = 0;
-    bool failed = false;
-    std::uint8_t lastReply = 0;
-    bool portLost = false;
     bool closedByOwner = false;
-    std::optional<ExchangeStatus> portTroubleTold;
-    std::function<QStringList()> failureNote;
+    CommandScope* command = nullptr; // the innermost command running; none between commands
 };
 
 } // namespace engine

@@ -129,7 +129,7 @@ QString formatValue(const MonitorValue& value, bool hex) {
 
 MonitorEnd runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
                       const MonitorDisplays& displays, const Steps& steps) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of

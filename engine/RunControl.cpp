@@ -5,22 +5,22 @@
 namespace engine {
 
 engine::Exchange startPlc(engine::Link& link) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     return link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
 }
 
 engine::Exchange stopPlc(engine::Link& link) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     return link.controlCommand(engine::cmdStop, [] { return std::uint8_t{0}; });
 }
 
 engine::Exchange saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     return link.controlCommand(engine::cmdSaveEeprom, area);
 }
 
 engine::Exchange readErrorStatus(engine::Link& link) {
-    link.beginCommand();
+    const auto command = link.beginCommand();
     return link.readErrorStatus();
 }
 

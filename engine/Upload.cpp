@@ -7,13 +7,6 @@
 
 namespace engine {
 
-namespace {
-struct NoteGuard {
-    engine::Link& link;
-    ~NoteGuard() { link.setFailureNote({}); }
-};
-} // namespace
-
 QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea& area) {
     return QStringLiteral("The upload broke off after %1 of %2 bytes: the %3 at %4 now holds a "
                           "partial program. Verify it, or upload again.")
@@ -26,18 +19,17 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
                     UploadListener& listener, const Steps& steps) {
     UploadResult result;
     const std::int32_t length = image.length;
-    link.beginCommand();
     // A failure from here on leaves the area half written: say so with it.
-    link.setFailureNote([&] { return QStringList{brokenOffText(result.written, image, area)}; });
-    const NoteGuard clearNote{link};
-    link.resync();
+    const auto command =
+        link.beginCommand([&] { return QStringList{brokenOffText(result.written, image, area)}; });
+    bool failed = !link.resync().ok();
     std::int32_t offset = 0;
     for (;;) {
         if (!steps.between()) {
             result.end = TransferEnd::Stopped;
             return result;
         }
-        if (link.commFailed()) {
+        if (failed) {
             result.end = TransferEnd::Failed;
             return result;
         }
@@ -46,12 +38,12 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
             block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(offset + k));
         const auto address =
             static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
-        if (link.writeBlock(address, block.data()).ok())
-            result.written = std::min(offset + 5, length);
+        failed = !link.writeBlock(address, block.data()).ok();
+        if (!failed) result.written = std::min(offset + 5, length);
         listener.blockWritten(offset);
         offset += 5;
         if (offset >= length) {
-            if (link.commFailed()) result.end = TransferEnd::Failed;
+            if (failed) result.end = TransferEnd::Failed;
             return result;
         }
     }

@@ -7,8 +7,8 @@ namespace engine {
 VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& area,
                     VerifyListener& listener, const Steps& steps) {
     VerifyResult result;
-    link.beginCommand();
-    link.resync();
+    const auto command = link.beginCommand();
+    const bool failed = !link.resync().ok();
     bool same = true;
     std::int32_t offset = 0;
     for (;;) {
@@ -16,7 +16,7 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
             result.end = VerifyEnd::Stopped;
             return result;
         }
-        if (link.commFailed()) {
+        if (failed) {
             result.end = VerifyEnd::Failed;
             return result;
         }

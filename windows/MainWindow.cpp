@@ -74,17 +74,17 @@ int windowsKeyCode(int qtKey) {
 
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferCaption(new QLabel(this)),
-      progressBox(new QLineEdit(this)), addressCaption(new QLabel(this)),
-      addressList(new QListWidget(this)), computerCaption(new QLabel(this)),
-      computerList(new QListWidget(this)), plcCaption(new QLabel(this)),
-      plcList(new QListWidget(this)), baud115kCheck(new QCheckBox(this)),
-      dw512Check(new QCheckBox(this)), replyDelayBox(new QLineEdit(this)),
-      raiseDelayButton(new QPushButton(this)), fastReplyCheck(new QCheckBox(this)),
-      programNameBox(new QLineEdit(this)), programNameCaption(new QLabel(this)),
-      openFileButton(new QPushButton(this)), programAreaOption(new QRadioButton(this)),
-      opanelTextOption(new QRadioButton(this)), pmetreTextOption(new QRadioButton(this)),
-      lcdBox(new QPlainTextEdit(this)), monitorModeFrame(new QGroupBox(this)),
-      lcd1Option(new QRadioButton(monitorModeFrame)),
+      progressBox(new QLineEdit(this)), transferNote(new QLabel(this)),
+      addressCaption(new QLabel(this)), addressList(new QListWidget(this)),
+      computerCaption(new QLabel(this)), computerList(new QListWidget(this)),
+      plcCaption(new QLabel(this)), plcList(new QListWidget(this)),
+      baud115kCheck(new QCheckBox(this)), dw512Check(new QCheckBox(this)),
+      replyDelayBox(new QLineEdit(this)), raiseDelayButton(new QPushButton(this)),
+      fastReplyCheck(new QCheckBox(this)), programNameBox(new QLineEdit(this)),
+      programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
+      programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
+      pmetreTextOption(new QRadioButton(this)), lcdBox(new QPlainTextEdit(this)),
+      monitorModeFrame(new QGroupBox(this)), lcd1Option(new QRadioButton(monitorModeFrame)),
       lcd2Option(new QRadioButton(monitorModeFrame)),
       lcd3Option(new QRadioButton(monitorModeFrame)),
       lcd4Option(new QRadioButton(monitorModeFrame)),
@@ -100,7 +100,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       lowerRule(new QFrame(this)) {
     buildLayout();
     connectControls();
-    services.link.setReplyDelayMs(engine::parseReplyDelay(replyDelayBox->text()));
+    applyReplyTiming();
     fastReplyCheck->setChecked(services.preferences.flag(fastReplyKey, false));
     // Function keys act whichever control has the focus. The same filter sees
     // the value list's mouse releases; a second filter on its viewport would
@@ -127,6 +127,8 @@ void MainWindow::buildLayout() {
     applyLayout({
         {transferCaption, "Label1", "Upload-Verify", 360, 240, 1215, 255},
         {progressBox, "Text1", nullptr, 360, 720, 975, 285},
+        // Not in the layout tables: free room under the progress box.
+        {transferNote, "TransferNote", nullptr, 360, 1080, 1440, 900},
         {addressCaption, "Label2", "Adress", 1920, 240, 855, 255},
         {addressList, "List1", nullptr, 1920, 720, 735, 2985},
         {computerCaption, "Label3", "Computer", 3120, 240, 855, 255},
@@ -173,8 +175,9 @@ void MainWindow::buildLayout() {
         {lowerRule, "Line2", nullptr, 120, 6300, 13215, 30},
     });
 
-    for (QLabel* caption : {transferCaption, addressCaption, computerCaption, plcCaption,
-                            programNameCaption, scrollKeysCaption})
+    transferNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* caption : {transferCaption, transferNote, addressCaption, computerCaption,
+                            plcCaption, programNameCaption, scrollKeysCaption})
         caption->setWordWrap(true);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -216,13 +219,11 @@ void MainWindow::buildLayout() {
 
 void MainWindow::connectControls() {
     // The delay counts from the moment the operator changes the box.
-    connect(replyDelayBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        services.link.setReplyDelayMs(engine::parseReplyDelay(text));
-    });
+    connect(replyDelayBox, &QLineEdit::textChanged, this, [this] { applyReplyTiming(); });
     connect(baud115kCheck, &QCheckBox::toggled, this, [this] { changeSpeed(); });
     // The wait ends as soon as the reply arrives; the delay box bounds it. Sends nothing.
     connect(fastReplyCheck, &QCheckBox::toggled, this, [this](bool on) {
-        services.link.setReplyMode(on ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
+        applyReplyTiming();
         services.preferences.setFlag(fastReplyKey, on);
     });
     connect(uploadButton, &QPushButton::clicked, this, [this] { uploadProgram(); });
@@ -256,14 +257,12 @@ void MainWindow::askForPortAndStart() {
         if (!answer) {
             // Cancelled: run without a port, also when one was tried and failed,
             // until a command that talks to the controller asks for one.
-            port.clear();
-            services.link.open(port, 9600);
+            openPort(QString(), engine::LinkSettings{}.baud);
             break;
         }
-        port = *answer;
-        const auto result = services.link.open(port, 9600);
+        const auto result = openPort(*answer, engine::LinkSettings{}.baud);
         if (result.ok()) break;
-        reportOpenFailure(engine::openFailureText(result));
+        reportOpenFailure(result);
         const QStringList ports = platform::availablePorts();
         prompt =
             QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
@@ -273,10 +272,9 @@ void MainWindow::askForPortAndStart() {
 }
 
 void MainWindow::startOn(const QString& portText) {
-    port = portText;
-    const auto result = services.link.open(port, 9600);
+    const auto result = openPort(portText, engine::LinkSettings{}.baud);
     if (!result.ok()) {
-        reportOpenFailure(engine::openFailureText(result));
+        reportOpenFailure(result);
         askForPortAndStart();
         return;
     }
@@ -288,27 +286,46 @@ void MainWindow::startFresh() {
     services.panelKey.release();
     services.monitor.running = false;
     plcModeOption->setChecked(true);
-    replyDelayBox->setText(QStringLiteral("30"));
+    replyDelayBox->setText(QString::number(engine::LinkSettings{}.replyDelayMs));
 }
 
 // `then` says what comes next when no prompt follows at once.
-void MainWindow::reportOpenFailure(const QString& reason, const QString& then) {
-    QString text = reason;
-    if (port.trimmed().isEmpty() || platform::deviceForPortText(port).isEmpty())
-        text = QStringLiteral("No port number was given. Type a port number (1 for the "
-                              "first serial port) or a device such as /dev/ttyUSB0.");
+void MainWindow::reportOpenFailure(const platform::OpenResult& result, const QString& then) {
+    const QString text = engine::openFailureText(result);
     services.dialogs.message(then.isEmpty() ? text : text + QLatin1Char(' ') + then);
+}
+
+QString MainWindow::portText() const {
+    return services.link.settings().device;
 }
 
 int MainWindow::baud() const {
     return baud115kCheck->isChecked() ? 115200 : 9600;
 }
 
+// The port text and speed go to the link's one settings record, then the port opens.
+platform::OpenResult MainWindow::openPort(const QString& portText, int baud) {
+    engine::LinkSettings settings = services.link.settings();
+    settings.device = portText;
+    settings.baud = baud;
+    services.link.setSettings(settings);
+    return services.link.open();
+}
+
+// The delay counts from the moment the operator changes the box; the fast mode
+// ends each wait as soon as the reply arrives, the delay bounding it. Sends nothing.
+void MainWindow::applyReplyTiming() {
+    engine::LinkSettings settings = services.link.settings();
+    settings.replyDelayMs = engine::parseReplyDelay(replyDelayBox->text());
+    settings.replyMode =
+        fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
+    services.link.setSettings(settings);
+}
+
 void MainWindow::changeSpeed() {
-    const auto result = services.link.open(port, baud());
+    const auto result = openPort(portText(), baud());
     // With no port chosen the speed waits for the port the next command asks for.
-    if (!result.ok() && result.error != platform::OpenError::NoPortGiven)
-        reportOpenFailure(engine::openFailureText(result));
+    if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
 }
 
 // Before a command that talks to the controller: with no port chosen (the
@@ -324,13 +341,10 @@ bool MainWindow::askForPortIfNone() {
             .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "))),
         QString());
     if (!answer) return false;
-    port = *answer;
-    const auto result = services.link.open(port, baud());
+    const auto result = openPort(*answer, baud());
     if (result.ok()) return true;
-    reportOpenFailure(engine::openFailureText(result),
-                      QStringLiteral("The next command that talks to the PLC asks again."));
-    port.clear();
-    services.link.open(port, baud());
+    reportOpenFailure(result, QStringLiteral("The next command that talks to the PLC asks again."));
+    openPort(QString(), baud());
     return false;
 }
 

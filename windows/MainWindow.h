@@ -3,6 +3,7 @@
 #include "engine/MonitorCycle.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
+#include "platform/SerialPort.h"
 
 #include <QWidget>
 
@@ -69,7 +70,7 @@ class MainWindow : public QWidget,
     // The program name the prompts offer and the commands use, shown in its box.
     QString programName() const { return program; }
     void setProgramName(const QString& name);
-    QString portText() const { return port; }
+    QString portText() const;
     // The LCD box, the values and the listing, on the screen: what the other
     // windows must not cover.
     QRect monitorArea() const;
@@ -101,7 +102,9 @@ class MainWindow : public QWidget,
     void showErrorStatus();
     void saveEeprom();
     int selectedArea() const;
-    void reportOpenFailure(const QString& reason, const QString& then = {});
+    void reportOpenFailure(const platform::OpenResult& result, const QString& then = {});
+    platform::OpenResult openPort(const QString& portText, int baud);
+    void applyReplyTiming();
     int baud() const;
     bool askForPortIfNone();
 
@@ -112,6 +115,9 @@ class MainWindow : public QWidget,
     void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
+    // False, with a note in the window, while an upload or verify runs: one
+    // started in its yield would change the memory the running one writes or reads.
+    bool transferMayStart(const QString& command);
     engine::Steps steps();
 
     // Monitor and listing.
@@ -133,13 +139,14 @@ class MainWindow : public QWidget,
     void byteCompared(std::int32_t offset) override;
 
     MainWindowServices services;
-    QString port;    // what the operator typed at the port prompt
     QString program; // base name of the program files
     bool unloaded = false;
     MonitorWatcher* watcher = nullptr;
+    QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
 
     QLabel* transferCaption;
     QLineEdit* progressBox;
+    QLabel* transferNote;
     QLabel* addressCaption;
     QListWidget* addressList;
     QLabel* computerCaption;

@@ -10,6 +10,7 @@
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -28,7 +29,33 @@ void MainWindow::askProgramName() {
     setProgramName(answer.value_or(QString()));
 }
 
+namespace {
+// Marks a transfer as running for its length, also when it ends early.
+class RunningTransfer {
+  public:
+    RunningTransfer(QString& running, const QString& command) : running(running) {
+        running = command;
+    }
+    ~RunningTransfer() { running.clear(); }
+
+  private:
+    QString& running;
+};
+} // namespace
+
+bool MainWindow::transferMayStart(const QString& command) {
+    if (runningTransfer.isEmpty()) {
+        transferNote->clear();
+        return true;
+    }
+    // A note, not a box: a box would hold up the running transfer.
+    transferNote->setText(
+        QStringLiteral("%1 was not started: %2 is running.").arg(command, runningTransfer));
+    return false;
+}
+
 void MainWindow::uploadProgram() {
+    if (!transferMayStart(QStringLiteral("UPLOAD"))) return;
     if (!askForPortIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
@@ -38,6 +65,7 @@ void MainWindow::uploadProgram() {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
+    const RunningTransfer running(runningTransfer, QStringLiteral("UPLOAD"));
     engine::upload(services.link, image, area, *this, steps());
 }
 
@@ -46,6 +74,7 @@ void MainWindow::blockWritten(std::int32_t offset) {
 }
 
 void MainWindow::verifyProgram() {
+    if (!transferMayStart(QStringLiteral("VERIFY"))) return;
     if (!askForPortIfNone()) return;
     askProgramName();
     const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
@@ -57,7 +86,10 @@ void MainWindow::verifyProgram() {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
-    const auto result = engine::verify(services.link, image, area, *this, steps());
+    const auto result = [&] {
+        const RunningTransfer running(runningTransfer, QStringLiteral("VERIFY"));
+        return engine::verify(services.link, image, area, *this, steps());
+    }();
     if (result.end == engine::VerifyEnd::Stopped) return;
     services.dialogs.message(result.end == engine::VerifyEnd::Verified
                                  ? QStringLiteral("Program Verify")

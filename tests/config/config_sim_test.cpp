@@ -1,3 +1,4 @@
+#include "tests/support/LinkSetup.h"
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
 #include "platform/QtSerialPort.h"
@@ -30,8 +31,8 @@ namespace {
 struct SimRig {
     explicit SimRig(std::vector<std::string> args = {}) : sim(withTurnaround(std::move(args))) {
         link.setListener(&listener);
-        link.setReplyDelayMs(loadedReplyDelayMs);
-        opened = link.open(QString::fromStdString(sim.linkPath()), 9600).ok();
+        setReplyDelay(link, loadedReplyDelayMs);
+        opened = openLink(link, QString::fromStdString(sim.linkPath()), 9600).ok();
     }
 
     // Frames the simulator received, with its reply: "6E 00 14 00 5A 00 00 FF FF -> 02".

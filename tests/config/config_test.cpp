@@ -1,3 +1,4 @@
+#include "tests/support/LinkSetup.h"
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
 #include "tests/support/Controls.h"
@@ -50,8 +51,8 @@ struct ConfigWindow : ::testing::Test {
 
     void SetUp() override {
         link.setListener(&listener);
-        link.setReplyDelayMs(30);
-        ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
+        setReplyDelay(link, 30);
+        ASSERT_TRUE(openLink(link, QStringLiteral("/dev/plc"), 9600).ok());
         port.answer = [this](const QByteArray& f) { return plc(f); };
     }
     void toPage(int page) {

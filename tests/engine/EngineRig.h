@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/RecordingLinkListener.h"
@@ -26,8 +27,8 @@ struct EngineRig : ::testing::Test {
 
     void SetUp() override {
         link.setListener(&listener);
-        link.setReplyDelayMs(30);
-        ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
+        setReplyDelay(link, 30);
+        ASSERT_TRUE(openLink(link, QStringLiteral("/dev/plc"), 9600).ok());
         port.answer = [this](const QByteArray& frame) {
             if (silent) return QByteArray();
             const auto command = static_cast<std::uint8_t>(frame.at(2));

@@ -1,6 +1,7 @@
 #include "engine/Link.h"
 #include "platform/TraceFile.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 
 #include <algorithm>
@@ -21,12 +22,12 @@ struct LinkFixture : ::testing::Test {
 
     void SetUp() override {
         link.setListener(&listener);
-        link.setReplyDelayMs(30);
-        ASSERT_TRUE(link.open(QStringLiteral("/dev/plc"), 9600).ok());
+        setReplyDelay(link, 30);
+        ASSERT_TRUE(openLink(link, QStringLiteral("/dev/plc"), 9600).ok());
     }
     // START as the operator's command it is.
     Exchange startPlc() {
-        link.beginCommand();
+        const auto command = link.beginCommand();
         return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 };
@@ -41,8 +42,6 @@ TEST_F(LinkFixture, SilentControllerGetsThreeFramesThreeBurstsAndOneMessage) {
     EXPECT_EQ(result.attempts, 3);
     EXPECT_EQ(port.wire, start + burst + start + burst + start + burst);
     EXPECT_EQ(wireWhenTold, port.wire) << "told after the third burst, and only then";
-    EXPECT_TRUE(link.commFailed());
-    EXPECT_EQ(link.retryCount(), 3);
     EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
     // Each attempt waits once for the reply and once after its burst.
     EXPECT_EQ(sleeper.sleeps, std::vector<int>(6, 30));
@@ -63,8 +62,6 @@ TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage) {
     const Exchange result = startPlc();
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.attempts, 3);
-    EXPECT_FALSE(link.commFailed());
-    EXPECT_EQ(link.retryCount(), 2);
     EXPECT_TRUE(listener.messages.isEmpty());
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
 }
@@ -72,22 +69,22 @@ TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage) {
 TEST_F(LinkFixture, OnlyTheFirstOfTwoWaitingBytesIsUsed) {
     port.script = {hex("33 44")};
     EXPECT_EQ(link.readByte(0x2200).reply, 0x33);
-    EXPECT_EQ(link.replyByte(), 0x33);
-    EXPECT_EQ(link.readByte(0x2200).reply, 0); // the 0x44 was discarded with the first read
-    EXPECT_TRUE(link.commFailed());
+    const Exchange next = link.readByte(0x2200);
+    EXPECT_EQ(next.reply, 0); // the 0x44 was discarded with the first read
+    EXPECT_FALSE(next.ok());
 }
 
 TEST_F(LinkFixture, ANextExchangeStartsAfreshAfterAFailure) {
     startPlc();
     port.answer = [](const QByteArray&) { return hex("A5"); };
-    startPlc();
-    EXPECT_FALSE(link.commFailed());
-    EXPECT_EQ(link.retryCount(), 0);
+    const Exchange next = startPlc();
+    EXPECT_TRUE(next.ok());
+    EXPECT_EQ(next.attempts, 1);
     EXPECT_EQ(listener.messages.size(), 1);
 }
 
 TEST_F(LinkFixture, ReplyDelayIsReadAfreshAtEveryWait) {
-    sleeper.onSleep = [this] { link.setReplyDelayMs(45); };
+    sleeper.onSleep = [this] { setReplyDelay(link, 45); };
     port.script = {QByteArray(), hex("A5")};
     startPlc();
     EXPECT_EQ(sleeper.sleeps, (std::vector<int>{30, 45, 45}));
@@ -99,36 +96,31 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
     };
     const struct {
         const char* name;
-        std::function<int()> call;
+        std::function<Exchange()> call;
         const char* wire;
         size_t writes;
         int result;
     } cases[] = {
-        {"readByte", [&] { return link.readByte(0x3B70).reply; }, "AC 00 01 00 70 3B 00 FF FF", 1,
-         0x7E},
-        {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16).reply; },
+        {"readByte", [&] { return link.readByte(0x3B70); }, "AC 00 01 00 70 3B 00 FF FF", 1, 0x7E},
+        {"readByteWithKey", [&] { return link.readByteWithKey(0x3B70, 16); },
          "C3 00 08 10 70 3B 00 FF FF", 9, 0x7E},
-        {"readConfigParam", [&] { return link.readConfigParam(90).reply; },
-         "6E 00 14 00 5A 00 00 FF FF", 1, 0x7E},
-        {"writeConfigParam",
-         [&] {
-             link.writeConfigParam(90, 3);
-             return 0;
-         },
-         "72 00 15 03 5A 00 00 FF FF", 1, 0},
+        {"readConfigParam", [&] { return link.readConfigParam(90); }, "6E 00 14 00 5A 00 00 FF FF",
+         1, 0x7E},
+        {"writeConfigParam", [&] { return link.writeConfigParam(90, 3); },
+         "72 00 15 03 5A 00 00 FF FF", 1, 0xA5},
         {"writeBlock",
          [&] {
              const std::uint8_t d[] = {1, 2, 3, 0xFF, 0xFF, 9};
-             link.writeBlock(0, d);
-             return 0;
+             return link.writeBlock(0, d);
          },
-         "06 00 00 01 02 03 FF FF 00 00 00 FF FF", 13, 0},
+         "06 00 00 01 02 03 FF FF 00 00 00 FF FF", 13, 0xA5},
     };
     for (const auto& c : cases) {
         port.wire.clear();
         port.writes.clear();
-        EXPECT_EQ(c.call(), c.result) << c.name;
-        EXPECT_FALSE(link.commFailed()) << c.name;
+        const Exchange got = c.call();
+        EXPECT_TRUE(got.ok()) << c.name;
+        EXPECT_EQ(got.reply, c.result) << c.name;
         EXPECT_EQ(port.wire, hex(c.wire)) << c.name;
         EXPECT_EQ(port.writes.size(), c.writes) << c.name;
     }
@@ -144,15 +136,14 @@ TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes) {
 }
 
 TEST_F(LinkFixture, ReadReturnsZeroOnFailure) {
-    EXPECT_EQ(link.readConfigParam(90).reply, 0);
-    EXPECT_TRUE(link.commFailed());
+    const Exchange read = link.readConfigParam(90);
+    EXPECT_EQ(read.reply, 0);
+    EXPECT_FALSE(read.ok());
 }
 
-TEST_F(LinkFixture, ResyncSendsFiveBytesAndCountsOneRetry) {
-    link.resync();
+TEST_F(LinkFixture, ResyncSendsFiveBytesAndSleepsTheDelay) {
+    EXPECT_TRUE(link.resync().ok());
     EXPECT_EQ(port.wire, burst);
-    EXPECT_EQ(link.retryCount(), 1);
-    EXPECT_FALSE(link.commFailed());
     EXPECT_EQ(sleeper.sleeps, std::vector<int>{30});
 }
 
@@ -162,17 +153,17 @@ TEST(LinkPort, PortNumberMapsToASerialDeviceAndDeviceTextIsKept) {
     RecordingLinkListener listener;
     Link link{port, sleeper};
     link.setListener(&listener);
-    link.open(QStringLiteral("3"), 9600);
+    openLink(link, QStringLiteral("3"), 9600);
 #ifdef Q_OS_WIN
     EXPECT_EQ(port.device, QStringLiteral("COM3"));
 #else
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
 #endif
     EXPECT_EQ(port.baud, 9600);
-    link.open(QStringLiteral("/dev/ttyUSB0"), 115200);
+    openLink(link, QStringLiteral("/dev/ttyUSB0"), 115200);
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(port.baud, 115200);
-    EXPECT_FALSE(link.open(QStringLiteral("0"), 9600).ok());
+    EXPECT_FALSE(openLink(link, QStringLiteral("0"), 9600).ok());
 }
 
 TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing) {
@@ -181,26 +172,25 @@ TEST(LinkPort, WithNoPortEveryExchangeFailsAtOnceWithOneMessageAndSendsNothing) 
     RecordingLinkListener listener;
     Link link{port, sleeper};
     link.setListener(&listener);
-    EXPECT_EQ(link.readByte(0x2000).reply, 0);
-    EXPECT_TRUE(link.commFailed());
+    const Exchange read = link.readByte(0x2000);
+    EXPECT_EQ(read.reply, 0);
+    EXPECT_EQ(read.status, ExchangeStatus::NoPortOpen);
     EXPECT_TRUE(port.wire.isEmpty());
     ASSERT_EQ(listener.messages.size(), 1);
-    EXPECT_TRUE(listener.messages.front().startsWith(QStringLiteral("No serial port is open")));
+    EXPECT_TRUE(listener.messages.front().startsWith(QStringLiteral("No port number was given")));
 }
 
 TEST_F(LinkFixture, UnpluggedMidExchangeFailsOnceThenTheNextExchangeReopensTheSameDevice) {
     port.writesUntilUnplug = 4;
     EXPECT_EQ(startPlc().status, ExchangeStatus::PortLost);
-    EXPECT_TRUE(link.commFailed());
     EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(port.wire, start.left(4));
 
-    link.open(QStringLiteral("/dev/plc"), 115200);
+    openLink(link, QStringLiteral("/dev/plc"), 115200);
     port.close(); // gone again while idle
     port.answer = [](const QByteArray&) { return hex("A5"); };
     const int opens = port.openCount;
-    startPlc();
-    EXPECT_FALSE(link.commFailed());
+    EXPECT_TRUE(startPlc().ok());
     EXPECT_EQ(port.openCount, opens + 1);
     EXPECT_EQ(port.device, QStringLiteral("/dev/plc"));
     EXPECT_EQ(port.baud, 115200);
@@ -221,7 +211,6 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason) {
     busy.reason = QStringLiteral("the port is busy");
     port.openFailure = busy;
     EXPECT_EQ(startPlc().status, ExchangeStatus::NoPortOpen);
-    EXPECT_TRUE(link.commFailed());
     EXPECT_TRUE(port.wire.isEmpty());
     EXPECT_EQ(listener.messages,
               QStringList{QStringLiteral(
@@ -232,8 +221,7 @@ TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing
     link.closePort();
     port.answer = [](const QByteArray&) { return hex("A5"); };
     EXPECT_EQ(startPlc().status, ExchangeStatus::Closed);
-    EXPECT_FALSE(link.resync());
-    EXPECT_TRUE(link.commFailed());
+    EXPECT_EQ(link.resync().status, ExchangeStatus::Closed);
     EXPECT_TRUE(port.wire.isEmpty());
     EXPECT_TRUE(listener.messages.isEmpty());
     EXPECT_EQ(port.openCount, 1);
@@ -278,7 +266,7 @@ TEST_F(LinkFixture, TheTraceHasALinePerFrameSentAndPerReplyWithItsVerdict) {
 }
 
 TEST_F(LinkFixture, FastRepliesClearBeforeTheFrameAndTakeAReplyThatIsThereAtOnce) {
-    link.setReplyMode(ReplyMode::Fast);
+    setReplyMode(link, ReplyMode::Fast);
     port.deliverOnWrite = true; // the reply is waiting as soon as the frame is out
     port.answer = [](const QByteArray&) { return hex("7E"); };
     const Exchange read = link.readByte(0x3B70);
@@ -294,13 +282,13 @@ TEST_F(LinkFixture, AReplyQuickerThanTheClearIsLostInTheFixedModeOnly) {
     port.deliverOnWrite = true;
     port.answer = [](const QByteArray&) { return hex("A5"); };
     EXPECT_EQ(startPlc().status, ExchangeStatus::NoReply) << "fixed: cleared after the write";
-    link.setReplyMode(ReplyMode::Fast);
+    setReplyMode(link, ReplyMode::Fast);
     EXPECT_TRUE(startPlc().ok());
 }
 
 TEST_F(LinkFixture, AStaleByteWaitingBeforeTheExchangeIsNeverTakenAsTheReply) {
     for (const ReplyMode mode : {ReplyMode::Fixed, ReplyMode::Fast}) {
-        link.setReplyMode(mode);
+        setReplyMode(link, mode);
         port.preload(hex("77"));
         port.script = {hex("12")};
         const Exchange read = link.readByte(0x2200);
@@ -311,7 +299,7 @@ TEST_F(LinkFixture, AStaleByteWaitingBeforeTheExchangeIsNeverTakenAsTheReply) {
 }
 
 TEST_F(LinkFixture, FastRepliesKeepTheRetriesTheBurstsTheirSleepsAndTheOneMessage) {
-    link.setReplyMode(ReplyMode::Fast);
+    setReplyMode(link, ReplyMode::Fast);
     port.script = {QByteArray(), hex("00"), hex("A5")};
     EXPECT_TRUE(startPlc().ok());
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
@@ -328,7 +316,7 @@ TEST_F(LinkFixture, RepliesLaterThanTheDelayAreToldAsLate) {
     for (const ReplyMode mode : {ReplyMode::Fixed, ReplyMode::Fast}) {
         const bool fast = mode == ReplyMode::Fast;
         listener.failures.clear();
-        link.setReplyMode(mode);
+        setReplyMode(link, mode);
         // Fast: the controller takes 50 ms, and the wait ends at 30. Fixed: each reply
         // lands in the burst's sleep, after the wait.
         port.replyLatencyMs = 50;
@@ -350,18 +338,22 @@ TEST_F(LinkFixture, RepliesLaterThanTheDelayAreToldAsLate) {
 
 TEST_F(LinkFixture, AfterThePortWentAwayTheRestOfTheCommandFailsQuietlyAndTheNextOneReopens) {
     port.unplugOnDeliver = true;
-    link.beginCommand();
-    EXPECT_EQ(link.readByte(0x2200).status, ExchangeStatus::PortLost);
-    port.unplugOnDeliver = false;
-    port.openFailure = platform::OpenResult{
-        platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
-    const int opens = port.openCount;
-    EXPECT_EQ(link.readByte(0x2201).status, ExchangeStatus::PortLost) << "the word's second byte";
-    EXPECT_FALSE(link.resync());
-    EXPECT_EQ(port.openCount, opens) << "no reopen within the command";
-    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+    int opens = 0;
+    {
+        const auto command = link.beginCommand();
+        EXPECT_EQ(link.readByte(0x2200).status, ExchangeStatus::PortLost);
+        port.unplugOnDeliver = false;
+        port.openFailure = platform::OpenResult{
+            platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
+        opens = port.openCount;
+        EXPECT_EQ(link.readByte(0x2201).status, ExchangeStatus::PortLost)
+            << "the word's second byte";
+        EXPECT_EQ(link.resync().status, ExchangeStatus::PortLost);
+        EXPECT_EQ(port.openCount, opens) << "no reopen within the command";
+        EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+    }
 
-    link.beginCommand();
+    const auto command = link.beginCommand();
     EXPECT_EQ(link.readByte(0x2200).status, ExchangeStatus::NoPortOpen);
     EXPECT_EQ(port.openCount, opens + 1);
     EXPECT_EQ(listener.messages.last(),

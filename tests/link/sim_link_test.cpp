@@ -2,8 +2,11 @@
 // the simulator's trace is the witness of what crossed the line.
 #include "engine/Link.h"
 #include "engine/TextNumber.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SimTrace.h"
@@ -32,14 +35,14 @@ struct SimLink {
     explicit SimLink(std::vector<std::string> args = {}, const char* delay = "30")
         : sim(std::move(args)) {
         link.setListener(&dialogs);
-        link.setReplyDelayMs(parseReplyDelay(QString::fromLatin1(delay)));
-        const auto opened = link.open(QString::fromStdString(sim.linkPath()), 9600);
+        setReplyDelay(link, parseReplyDelay(QString::fromLatin1(delay)));
+        const auto opened = openLink(link, QString::fromStdString(sim.linkPath()), 9600);
         EXPECT_TRUE(opened.ok()) << opened.reason.toStdString();
     }
     ~SimLink() { link.closePort(); }
 
     Exchange start() {
-        link.beginCommand();
+        const auto command = link.beginCommand();
         return link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
     }
 
@@ -56,7 +59,7 @@ const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
 
 TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
     SimLink s({"--error-status", "0x12", "--turnaround-us", loadedTurnaroundUs});
-    s.link.setReplyDelayMs(loadedReplyDelayMs);
+    setReplyDelay(s.link, loadedReplyDelayMs);
     const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
     s.link.writeBlock(0x0100, block);
     EXPECT_EQ(s.link.readByte(0x0102).reply, 0x33);
@@ -89,13 +92,15 @@ TEST(LinkOnSimulator, AtBothSpeedsTheReplyArrivesWithinTheDelay) {
     // A long controller turnaround keeps the reply clear of the input flush that
     // follows every write, even on a loaded machine.
     SimLink s({"--set", "0x3B70=0x41", "--turnaround-us", wideTurnaroundUs});
-    s.link.setReplyDelayMs(wideReplyDelayMs);
-    EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
-    EXPECT_EQ(s.link.retryCount(), 0);
-    ASSERT_TRUE(s.link.open(QString::fromStdString(s.sim.linkPath()), 115200).ok());
-    EXPECT_EQ(s.link.readByte(0x3B70).reply, 0x41);
-    EXPECT_FALSE(s.link.commFailed());
-    EXPECT_EQ(s.link.retryCount(), 0);
+    setReplyDelay(s.link, wideReplyDelayMs);
+    const Exchange slow = s.link.readByte(0x3B70);
+    EXPECT_EQ(slow.reply, 0x41);
+    EXPECT_EQ(slow.attempts, 1);
+    ASSERT_TRUE(openLink(s.link, QString::fromStdString(s.sim.linkPath()), 115200).ok());
+    const Exchange fast = s.link.readByte(0x3B70);
+    EXPECT_TRUE(fast.ok());
+    EXPECT_EQ(fast.reply, 0x41);
+    EXPECT_EQ(fast.attempts, 1);
 }
 
 TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAndOneMessage) {
@@ -113,8 +118,7 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
     };
     for (const auto& [fault, delay, seen] : faults) {
         SimLink s(fault, delay);
-        s.start();
-        EXPECT_TRUE(s.link.commFailed()) << fault[0];
+        EXPECT_FALSE(s.start().ok()) << fault[0];
         EXPECT_EQ(s.dialogs.count(QStringLiteral("No Comunication")), 1) << fault[0];
         ASSERT_EQ(s.dialogs.failures.size(), 1u);
         ASSERT_FALSE(s.dialogs.failures[0].details.isEmpty());
@@ -131,21 +135,20 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
 
 TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
     SimLink s({"--drop-every", "2", "--turnaround-us", wideTurnaroundUs});
-    s.link.setReplyDelayMs(wideReplyDelayMs);
-    s.start();
-    EXPECT_EQ(s.link.retryCount(), 0);
-    s.start();
-    EXPECT_FALSE(s.link.commFailed());
-    EXPECT_EQ(s.link.retryCount(), 1);
+    setReplyDelay(s.link, wideReplyDelayMs);
+    EXPECT_EQ(s.start().attempts, 1);
+    const Exchange second = s.start();
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(second.attempts, 2);
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 }
 
 TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
     // Some 110 ms after the frame at 9600 bit/s, in a 250 ms wait.
     SimLink s({"--late", "100"}, "250");
-    s.start();
-    EXPECT_FALSE(s.link.commFailed());
-    EXPECT_EQ(s.link.retryCount(), 0);
+    const Exchange started = s.start();
+    EXPECT_TRUE(started.ok());
+    EXPECT_EQ(started.attempts, 1);
 }
 
 TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheSamePathIsReached) {
@@ -154,7 +157,7 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
 
     auto first = std::make_unique<SimLink>(std::vector<std::string>{
         "--hangup-after", "2", "--link", path, "--turnaround-us", wideTurnaroundUs});
-    first->link.setReplyDelayMs(wideReplyDelayMs);
+    setReplyDelay(first->link, wideReplyDelayMs);
     first->start();
     first->start();
     EXPECT_TRUE(first->sim.waitForExit(std::chrono::seconds(3)));
@@ -174,17 +177,45 @@ TEST(LinkOnSimulator, AHangUpMidSequenceEndsInOneFailureThenANewControllerOnTheS
               "The serial port " + path + " could not be opened: no such device.");
 
     SimProcess second({"--link", path});
-    first->start();
-    EXPECT_FALSE(first->link.commFailed());
+    EXPECT_TRUE(first->start().ok());
     EXPECT_EQ(first->dialogs.messages.size(), 2);
     EXPECT_NE(second.waitForTrace("frame 04 00 04 00 00 00 00 FF FF -> A5"), "");
+}
+
+TEST(LinkOnSimulator, AfterAnUploadLostItsPortTheNextVerifyOpensWithTheBurst) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
+    struct : UploadListener {
+        void blockWritten(std::int32_t) override {}
+    } blocks;
+    struct : VerifyListener {
+        void difference(std::int32_t, std::uint8_t, std::uint8_t) override {}
+        void byteCompared(std::int32_t) override {}
+    } bytes;
+    Image image;
+    image.length = 30;
+    image.bytes = QByteArray(31, '\0');
+
+    SimLink s({"--hangup-after", "2", "--link", path, "--turnaround-us", wideTurnaroundUs}, "150");
+    EXPECT_EQ(upload(s.link, image, programArea(false), blocks, {}).end, TransferEnd::Failed);
+    EXPECT_TRUE(s.sim.waitForExit(std::chrono::seconds(3)));
+
+    // The adapter is back: the controller's first bytes are the burst, then the frames.
+    SimProcess second({"--link", path, "--turnaround-us", wideTurnaroundUs});
+    image.length = 1;
+    image.bytes = QByteArray(2, '\0');
+    EXPECT_EQ(verify(s.link, image, programArea(false), bytes, {}).end, VerifyEnd::Verified);
+    ASSERT_NE(second.waitForTrace("frame 26 00 01 00 01 24 00 FF FF -> 00"), "");
+    EXPECT_EQ(wireTrace(second),
+              (std::vector<std::string>{"burst", "25 00 01 00 00 24 00 FF FF -> 00",
+                                        "26 00 01 00 01 24 00 FF FF -> 00"}));
 }
 
 TEST(LinkOnSimulator, FastRepliesTakeAnAnswerThatComesAtOnceWhereTheFixedWaitWouldLoseIt) {
     // No think time at all: the reply can beat the fixed mode's clear after the write.
     SimLink s({"--turnaround-us", "0", "--set", "0x2400=0x5C"}, "200");
-    ASSERT_TRUE(s.link.open(QString::fromStdString(s.sim.linkPath()), 115200).ok());
-    s.link.setReplyMode(ReplyMode::Fast);
+    ASSERT_TRUE(openLink(s.link, QString::fromStdString(s.sim.linkPath()), 115200).ok());
+    setReplyMode(s.link, ReplyMode::Fast);
     for (int n = 0; n < 20; ++n) {
         const Exchange read = s.link.readByte(0x2400);
         ASSERT_TRUE(read.ok()) << n;

@@ -125,8 +125,9 @@ TEST_F(SimWire, TracesFramesRepliesAndIgnoredBytes) {
 // The client empties its input after writing, so an answer must not beat the line.
 TEST_F(SimWire, AnswersNoSoonerThanTheLineWould) {
     auto elapsedMs = [&](const Bytes& frame) {
-        line.send(frame);
+        // From before the write: a test thread held up after it would shorten the time.
         const auto start = Clock::now();
+        line.send(frame);
         EXPECT_EQ(hexString(line.receive()), "A5");
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };

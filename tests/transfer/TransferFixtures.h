@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LinkSetup.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 #include "tests/transfer/TemporaryHome.h"
@@ -33,7 +34,7 @@ struct SimulatedProgram : HomeFirst, SimProgram {
     explicit SimulatedProgram(std::vector<std::string> simArgs = {})
         : SimProgram(withTurnaround(std::move(simArgs))) {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
-        EXPECT_TRUE(program.link.open(QString::fromStdString(sim.linkPath()), 115200).ok());
+        EXPECT_TRUE(openLink(program.link, QString::fromStdString(sim.linkPath()), 115200).ok());
         control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
     }
     static std::vector<std::string> withTurnaround(std::vector<std::string> args) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/RecordingLinkListener.h"
@@ -102,8 +103,8 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
     link.setListener(&listener);
     const int delayMs = steer.next();
     modelSteer.next();
-    link.setReplyDelayMs(delayMs);
-    if (!link.open(QStringLiteral("/dev/plc"), 9600).ok()) return "the scripted port did not open";
+    setReplyDelay(link, delayMs);
+    if (!openLink(link, QStringLiteral("/dev/plc"), 9600).ok()) return "the scripted port did not open";
     port.answer = [&](const QByteArray&) { return steer.reply(); };
     sleeper.onSleep = [&] {
         if (steer.arrives()) port.deliver();

@@ -1,0 +1,61 @@
+// UPLOAD and VERIFY are not started inside a running upload or verify: one run
+// in the other's yield would rewrite or reread the memory it works on, and the
+// outer one would then end with a verdict about memory it no longer describes.
+
+#include "tests/support/AtYields.h"
+#include "tests/transfer/TransferFixtures.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(TransferNesting, UploadOrVerifyClickedDuringATransferIsRefusedWithANoteAndSendsNothing) {
+    for (const char* outer : {"Command1", "Command2"}) {
+        SCOPED_TRACE(outer);
+        ScriptedProgram p;
+        const QByteArray program = counting(20);
+        p.home.write(QStringLiteral("mixer.plx"), program);
+        // Writes are acknowledged; reads answer the file's bytes.
+        p.port.answer = [&](const QByteArray& frame) {
+            if (frame.at(2) != 1) return hex("A5");
+            const int offset = (static_cast<unsigned char>(frame.at(4)) |
+                                static_cast<unsigned char>(frame.at(5)) << 8) -
+                               0x2400;
+            return QByteArray(1, offset < program.size() ? program.at(offset) : '\0');
+        };
+        p.dialogs.answers.push_back(QStringLiteral("mixer"));
+
+        QStringList notes;
+        qsizetype sentBefore = -1;
+        qsizetype sentAfter = -1;
+        AtYields clicks([&] {
+            sentBefore = p.port.wire.size();
+            for (const char* button : {"Command1", "Command2"}) {
+                control<QPushButton>(p.w, button)->click();
+                notes << control<QLabel>(p.w, "TransferNote")->text();
+            }
+            sentAfter = p.port.wire.size();
+            return true;
+        });
+        control<QPushButton>(p.w, outer)->click();
+
+        const QString running = QLatin1String(outer) == QLatin1String("Command1")
+                                    ? QStringLiteral("UPLOAD")
+                                    : QStringLiteral("VERIFY");
+        EXPECT_EQ(
+            notes,
+            (QStringList{QStringLiteral("UPLOAD was not started: %1 is running.").arg(running),
+                         QStringLiteral("VERIFY was not started: %1 is running.").arg(running)}));
+        EXPECT_EQ(sentAfter, sentBefore) << "the refused clicks send nothing";
+        EXPECT_TRUE(p.dialogs.answers.empty()) << "and ask nothing";
+        EXPECT_EQ(p.dialogs.messages, running == QLatin1String("VERIFY")
+                                          ? QStringList{QStringLiteral("Program Verify")}
+                                          : QStringList{});
+
+        // Once it has ended, the next one starts, and the note goes.
+        p.dialogs.answers.push_back(QStringLiteral("mixer"));
+        control<QPushButton>(p.w, "Command2")->click();
+        EXPECT_EQ(p.dialogs.messages.last(), QStringLiteral("Program Verify"));
+        EXPECT_TRUE(control<QLabel>(p.w, "TransferNote")->text().isEmpty());
+    }
+}
