@@ -9,10 +9,8 @@
 #include "platform/TraceFile.h"
 
 #include <QApplication>
-#include <cstring>
+#include <QCommandLineParser>
 #include <iostream>
-#include <string>
-#include <utility>
 
 namespace {
 const char* const kUsage = R"(Usage: tamsel [--port DEVICE] [--trace FILE] [--help] [--version]
@@ -30,50 +28,44 @@ path such as /dev/ttyUSB0. Program files live in ~/nordak/, made empty when miss
                   missing reply, with milliseconds since start
 )";
 
-enum class Option { Other, Given, NoValue };
-
-// Whether argv[i] is "--name VALUE" or "--name=VALUE"; the value goes to value,
-// and i past it.
-Option optionValue(const char* name, int argc, char** argv, int& i, std::string& value) {
-    const std::size_t length = std::strlen(name);
-    if (std::strncmp(argv[i], name, length) != 0) return Option::Other;
-    if (argv[i][length] == '=') {
-        value = argv[i] + length + 1;
-        return Option::Given;
-    }
-    if (argv[i][length] != '\0') return Option::Other;
-    if (i + 1 >= argc) return Option::NoValue;
-    value = argv[++i];
-    return Option::Given;
-}
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string portText;
-    std::string tracePath;
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption portOption(QStringLiteral("port"), {}, QStringLiteral("DEVICE"));
+    const QCommandLineOption traceOption(QStringLiteral("trace"), {}, QStringLiteral("FILE"));
+    parser.addOptions({help, version, portOption, traceOption});
+    // Options this program does not know are Qt's own (-platform, -style): left
+    // to QApplication, as is the error the parser makes of them.
+    parser.parse(args);
+
     // Answered before QApplication, which needs a display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::cout << "tamsel " TAMSEL_VERSION "\n";
-            return 0;
-        }
-        for (auto [name, value] : {std::pair{"--port", &portText}, {"--trace", &tracePath}}) {
-            const Option found = optionValue(name, argc, argv, i, *value);
-            if (found == Option::Other) continue;
-            if (found == Option::Given) break;
-            std::cerr << "tamsel: " << name << " needs a value (try tamsel --help)\n";
+    if (parser.isSet(help)) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::cout << "tamsel " TAMSEL_VERSION "\n";
+        return 0;
+    }
+    for (const auto* option : {&portOption, &traceOption})
+        if (parser.isSet(*option) && parser.values(*option).isEmpty()) {
+            std::cerr << "tamsel: --" << option->names().front().toStdString()
+                      << " needs a value (try tamsel --help)\n";
             return 2;
         }
-    }
-    platform::TraceFile trace;
-    if (!tracePath.empty()) {
-        const QString why = trace.open(QString::fromLocal8Bit(tracePath));
+    const QString portText = parser.value(portOption);
+    const QString tracePath = parser.value(traceOption);
+    platform::TraceFile traceFile;
+    if (!tracePath.isEmpty()) {
+        const QString why = traceFile.open(tracePath);
         if (!why.isEmpty()) {
-            std::cerr << "tamsel: the trace file " << tracePath
+            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().toStdString()
                       << " could not be written: " << why.toStdString() << "\n";
             return 2;
         }
@@ -87,7 +79,7 @@ int main(int argc, char** argv) {
     platform::ProcessLauncher launcher;
     platform::SystemPreferences preferences;
     app::Root program({port, sleeper, dialogs, files, launcher, &preferences});
-    if (!tracePath.empty()) program.link.setTrace(&trace);
-    program.start(QString::fromLocal8Bit(portText));
+    if (!tracePath.isEmpty()) program.link.setTrace(&traceFile);
+    program.start(portText);
     return app.exec();
 }

@@ -1,10 +1,10 @@
 // Times read exchanges and block writes against the simulator over a pty.
 // Prints elapsed / (exchanges x reply delay) and CPU time / wall time: the link
 // should cost little beyond its reply delay and sleep while it waits.
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/SimProcess.h"
 
 #include <QCoreApplication>
@@ -24,8 +24,7 @@ double cpuSeconds() {
 
 // Retries are counted apart: each costs two more delays, and on a busy machine
 // they come from the scheduler, not from the link.
-template <typename F>
-void measure(const char* what, int n, int delayMs, F&& exchange) {
+template <typename F> void measure(const char* what, int n, int delayMs, F&& exchange) {
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();

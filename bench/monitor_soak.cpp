@@ -4,12 +4,12 @@
 // and end. Run by hand: bench_monitor_soak [MINUTES] [REPLY_DELAY_MS]
 // (default 30 minutes at 30 ms). It passes when nothing crashed, every failed
 // exchange gave exactly one message and memory grew by less than 1 MB.
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/MonitorCycle.h"
 #include "engine/StlLine.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/SimProcess.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,6 @@
 // waits). Usage: bench_reply_bench [FIXED_DELAY_MS] (default 30; the fixed runs
 // take about 15 minutes at 30 ms).
 
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -14,6 +13,7 @@
 #include "platform/Places.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 

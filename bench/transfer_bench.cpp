@@ -5,7 +5,6 @@
 // exchange. The same ratio for a plain sleep of the delay shows what the machine's
 // timer alone adds.
 
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -13,6 +12,7 @@
 #include "platform/Places.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 #include "tests/support/SimProcess.h"
 

@@ -4,17 +4,20 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace cli {
+
+struct Command;
 
 // What the command line asks for.
 struct CommandLine {
     enum class Action { Run, ToolHelp, CommandHelp, Version, Error };
     Action action = Action::Error;
-    Invocation invocation; // Run, and CommandHelp's command
-    QString error;         // Error: one line for the operator
-    QString helpHint;      // Error: where to read more, "tamsel-cli read --help"
+    const Command* command = nullptr;                   // Run and CommandHelp
+    int (*run)(const Invocation& invocation) = nullptr; // Run: the command's form
+    Invocation invocation;                              // Run
+    QString error;                                      // Error: one line for the operator
+    QString helpHint; // Error: where to read more, "tamsel-cli read --help"
 };
 
 // Reads the arguments (without the program name). Global options may stand
@@ -23,8 +26,5 @@ struct CommandLine {
 // defaultFolder. Every value is checked here, before anything is opened.
 CommandLine parseCommandLine(const QStringList& args, const QString& environmentPort,
                              const QString& defaultFolder);
-
-std::optional<Command> commandNamed(const QString& word);
-QString commandWord(Command command);
 
 } // namespace cli

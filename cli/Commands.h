@@ -5,13 +5,15 @@
 // Each command as the command line runs it; each gives its exit code.
 namespace cli {
 
-int runCommand(const Invocation& invocation);
-
-int listPorts();
+int listPorts(const Invocation& invocation);
 int runUpload(const Invocation& invocation);
 int runVerify(const Invocation& invocation);
-int runControl(const Invocation& invocation); // start, stop, eeprom, status
-int runParam(const Invocation& invocation);
+int runStart(const Invocation& invocation);
+int runStop(const Invocation& invocation);
+int runEeprom(const Invocation& invocation);
+int runStatus(const Invocation& invocation);
+int runParamGet(const Invocation& invocation);
+int runParamSet(const Invocation& invocation);
 int runRead(const Invocation& invocation);
 int runMonitor(const Invocation& invocation);
 int runLcd(const Invocation& invocation);

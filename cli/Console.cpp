@@ -1,5 +1,6 @@
 #include "cli/Console.h"
 
+#include <QStringList>
 #include <cstdio>
 
 namespace cli {
@@ -10,6 +11,27 @@ void put(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
+
+QString escapedLine(const QString& line) {
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (u == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (u == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (u < 0x20 ||
+                 (u >= 0x7F && u <= 0x9F)) // C0, DEL and C1 (0x9B starts a sequence too)
+            shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 void printLine(const QString& line) {
@@ -17,7 +39,12 @@ void printLine(const QString& line) {
 }
 
 void printErrorLine(const QString& line) {
-    put(stderr, line + u'\n');
+    put(stderr, escapedLine(line) + u'\n');
+}
+
+void printErrorText(const QString& text) {
+    for (const QString& line : text.split(u'\n'))
+        printErrorLine(line);
 }
 
 void writeError(const QString& text) {

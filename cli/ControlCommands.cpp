@@ -9,45 +9,59 @@
 #include "engine/ConfigParams.h"
 #include "engine/RunControl.h"
 
+#include <functional>
+
 namespace cli {
 
 namespace {
 int exitFor(const engine::Exchange& exchange) {
     return exchange.ok() ? exitDone : exitNoCommunication;
 }
-} // namespace
 
-int runControl(const Invocation& inv) {
+// One exchange, after opening the port.
+int runOne(const Invocation& inv, const std::function<engine::Exchange(engine::Link&)>& exchange) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    engine::Link& link = session.link();
-    switch (inv.command) {
-    case Command::Start:
-        return exitFor(engine::startPlc(link));
-    case Command::Stop:
-        return exitFor(engine::stopPlc(link));
-    case Command::Eeprom: {
-        const auto area = static_cast<std::uint8_t>(inv.area);
-        return exitFor(engine::saveEeprom(link, [area] { return area; }));
-    }
-    default:
-        break;
-    }
-    const engine::Exchange status = engine::readErrorStatus(link);
+    return exitFor(exchange(session.link()));
+}
+
+} // namespace
+
+int runStart(const Invocation& inv) {
+    return runOne(inv, [](engine::Link& link) { return engine::startPlc(link); });
+}
+
+int runStop(const Invocation& inv) {
+    return runOne(inv, [](engine::Link& link) { return engine::stopPlc(link); });
+}
+
+int runEeprom(const Invocation& inv) {
+    const auto area = static_cast<std::uint8_t>(inv.area);
+    return runOne(inv, [area](engine::Link& link) {
+        return engine::saveEeprom(link, [area] { return area; });
+    });
+}
+
+int runStatus(const Invocation& inv) {
+    Session session(inv);
+    if (const auto failed = session.open()) return *failed;
+    const engine::Exchange status = engine::readErrorStatus(session.link());
     if (!status.ok()) return exitNoCommunication;
     for (const QString& text : engine::errorMessages(status.reply))
         printErrorLine(text);
     return exitDone;
 }
 
-int runParam(const Invocation& inv) {
+int runParamSet(const Invocation& inv) {
+    return runOne(inv, [&inv](engine::Link& link) {
+        return engine::writeParameter(link, *inv.parameter - engine::firstParameter, inv.value);
+    });
+}
+
+int runParamGet(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     engine::Link& link = session.link();
-    if (inv.setParameter)
-        return exitFor(
-            engine::writeParameter(link, *inv.parameter - engine::firstParameter, inv.value));
-
     engine::Values values;
     if (inv.parameter) {
         const engine::Exchange read =

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "cli/Invocation.h"
-
 #include <QString>
 
 namespace cli {
 
+struct Command;
+
 QString toolHelp();
-QString commandHelp(Command command);
+QString commandHelp(const Command& command);
 
 } // namespace cli

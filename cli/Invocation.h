@@ -1,42 +1,27 @@
 #pragma once
 
+#include "engine/Link.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 namespace cli {
 
-enum class Command {
-    Ports,
-    Upload,
-    Verify,
-    Start,
-    Stop,
-    Eeprom,
-    Status,
-    Param,
-    Read,
-    Monitor,
-    Lcd
-};
-
 // A command line, checked: every value is in its range, so a command that runs
 // from it sends only what was asked for.
 struct Invocation {
-    // Options of every command that talks to the controller.
-    QString portText; // --port, else TAMSEL_PORT
-    int baud = 9600;
-    int replyDelayMs = 30;
-    bool fast = false;
+    // Options of every command that talks to the controller. The device is the
+    // port text as given (--port, else TAMSEL_PORT); the rest keep the engine's
+    // defaults unless an option says otherwise.
+    engine::LinkSettings link;
     QString folder; // ends in its separator
     QString tracePath;
 
-    Command command = Command::Ports;
     QString name;      // upload and verify: NAME; monitor: LISTING
     int area = 0;      // upload --area and eeprom: 0 program, 1 opanel, 2 pmetre
     bool wide = false; // the "512 DW" box
     bool json = false;
-    bool setParameter = false;
     std::optional<int> parameter; // 90..97; none: all
     std::uint8_t value = 0;
     int address = 0;

@@ -10,7 +10,7 @@
 
 namespace cli {
 
-int listPorts() {
+int listPorts(const Invocation&) {
     const QList<platform::SerialPortEntry> ports = platform::serialPorts();
     if (ports.isEmpty()) {
         printErrorLine(QStringLiteral("No serial ports found."));

@@ -8,8 +8,8 @@ namespace cli {
 
 void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
     printErrorLine(engine::noCommunicationText);
-    for (const QString& line : failure.details)
-        printErrorLine(line);
+    for (const QString& detail : failure.details)
+        printErrorText(detail);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
@@ -18,12 +18,7 @@ void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
-    engine::LinkSettings settings;
-    settings.device = invocation.portText;
-    settings.baud = invocation.baud;
-    settings.replyDelayMs = invocation.replyDelayMs;
-    settings.replyMode = invocation.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
-    link_.setSettings(settings);
+    link_.setSettings(invocation.link);
 }
 
 Session::~Session() {

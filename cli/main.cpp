@@ -1,7 +1,6 @@
 // tamsel-cli: the command-line face over the same engine as the windows.
 
 #include "cli/Arguments.h"
-#include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/Help.h"
@@ -9,35 +8,6 @@
 #include "platform/Places.h"
 
 #include <QCoreApplication>
-
-namespace cli {
-
-int runCommand(const Invocation& invocation) {
-    switch (invocation.command) {
-    case Command::Ports:
-        return listPorts();
-    case Command::Upload:
-        return runUpload(invocation);
-    case Command::Verify:
-        return runVerify(invocation);
-    case Command::Start:
-    case Command::Stop:
-    case Command::Eeprom:
-    case Command::Status:
-        return runControl(invocation);
-    case Command::Param:
-        return runParam(invocation);
-    case Command::Read:
-        return runRead(invocation);
-    case Command::Monitor:
-        return runMonitor(invocation);
-    case Command::Lcd:
-        return runLcd(invocation);
-    }
-    return exitBadInput;
-}
-
-} // namespace cli
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -52,7 +22,7 @@ int main(int argc, char** argv) {
         cli::writeOut(cli::toolHelp());
         return cli::exitDone;
     case cli::CommandLine::Action::CommandHelp:
-        cli::writeOut(cli::commandHelp(line.invocation.command));
+        cli::writeOut(cli::commandHelp(*line.command));
         return cli::exitDone;
     case cli::CommandLine::Action::Version:
         cli::printLine(QStringLiteral("tamsel-cli " TAMSEL_VERSION));
@@ -64,5 +34,5 @@ int main(int argc, char** argv) {
     case cli::CommandLine::Action::Run:
         break;
     }
-    return cli::runCommand(line.invocation);
+    return line.run(line.invocation);
 }

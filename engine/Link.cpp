@@ -1,5 +1,7 @@
 #include "engine/Link.h"
 
+#include <algorithm>
+
 #include "engine/LinkDoctor.h"
 
 #include "platform/Places.h"
@@ -54,6 +56,13 @@ QString openFailureText(const platform::OpenResult& result) {
                               "serial port) or a device such as /dev/ttyUSB0.");
     return QStringLiteral("The serial port %1 could not be opened: %2.")
         .arg(result.device, result.reason);
+}
+
+QString doubtfulRepliesText(int count) {
+    return QStringLiteral("%1 %2 after the reply delay: values may belong to the previous "
+                          "address.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("reply came") : QStringLiteral("replies came"));
 }
 
 QString Link::device() const {
@@ -183,26 +192,34 @@ Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
 }
 
 // Each attempt: the frame, a clear of the input (after the frame in the fixed
-// mode, before it in the fast one), the wait, then the first byte waiting is
-// judged. A failed attempt sends the burst; after the third the listener is told
-// once.
+// mode, before it in the fast one), the wait, then what waits is judged. The
+// fixed mode takes the first byte; the fast one takes a single byte that came no
+// sooner than the frame's time on the line, since the reply byte carries no mark
+// of the frame it answers. A failed attempt sends the burst; after the third the
+// listener is told once.
 Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int frameLength,
                         bool wantAck) {
     Exchange result;
     if (!beginExchange(result)) return result;
     const bool fast = current.replyMode == ReplyMode::Fast;
+    const qint64 frameTimeUs = qint64{frameLength} * 10 * 1000000 / std::max(current.baud, 1);
     LinkFailure failure;
     bool portLost = false;
     auto clearInput = [&] {
         port.clearInput();
         if (!port.isOpen()) portLost = true;
     };
+    // Bytes waiting before the first frame came after an earlier exchange's wait:
+    // the replies taken then may have been another frame's.
+    if (port.bytesWaiting() > 0) result.doubtful = true;
+    if (!port.isOpen()) return lost(result);
     for (int bursts = 0;;) {
         build();
         if (fast) {
             clearInput();
             if (portLost) return lost(result);
         }
+        const qint64 sentAtUs = sleeper.nowUs();
         sendFrame(frameLength, how, portLost);
         ++result.attempts;
         traceSent(frameLength, portLost);
@@ -214,21 +231,39 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             sleeper.sleepMs(current.replyDelayMs);
         const int count = port.bytesWaiting();
         const QByteArray data = port.readAll();
+        const qint64 tookUs = sleeper.nowUs() - sentAtUs;
         if (!port.isOpen()) return lost(result);
         const bool answered = count >= 1 && !data.isEmpty();
-        if (answered && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == ackByte)) {
-            traceLine(QStringLiteral("reply ") + replyText(data) + QStringLiteral("  good"));
+        const bool early = fast && answered && tookUs < frameTimeUs;
+        const bool noisy = fast && data.size() > 1;
+        const bool acknowledged =
+            !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == ackByte);
+        if (answered && !early && !noisy && acknowledged) {
+            // Fixed: only the first byte is used; more may be an earlier frame's.
+            if (data.size() > 1) result.doubtful = true;
+            traceLine(
+                QStringLiteral("reply ") + replyText(data) +
+                (result.doubtful ? QStringLiteral("  good, doubtful") : QStringLiteral("  good")));
             result.status = ExchangeStatus::Ok;
             result.reply = static_cast<std::uint8_t>(data.at(0));
+            if (result.doubtful && command) ++command->doubtful;
             return result;
         }
         result.status = answered ? ExchangeStatus::WrongReply : ExchangeStatus::NoReply;
+        QString why;
         if (answered) {
             ++failure.attemptsWithBytes;
             failure.lastBytes = data;
+            if (early) {
+                ++failure.earlyReplies;
+                why = QStringLiteral("  too soon");
+            } else if (noisy) {
+                ++failure.noisyReplies;
+                why = QStringLiteral("  noise");
+            }
         }
         // The third failed attempt is the last.
-        traceLine(QStringLiteral("reply ") + replyText(data) +
+        traceLine(QStringLiteral("reply ") + replyText(data) + why +
                   (bursts >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
         sendBurst(portLost);
         ++bursts;

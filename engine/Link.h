@@ -51,9 +51,16 @@ class [[nodiscard]] CommandScope {
     Link& link;
     CommandScope* outer;
     std::function<QStringList()> note;
+
+  public:
+    // Replies of this command taken though they may belong to another frame.
+    int doubtfulReplies() const { return doubtful; }
+
+  private:
     // Once told that its port went away or can't be opened, the rest of the
     // command fails quietly: the reopen, and what it says, belong to the next one.
     std::optional<ExchangeStatus> portTroubleTold;
+    int doubtful = 0;
 };
 
 // The PLC link: one serial port, one shared frame buffer, and the

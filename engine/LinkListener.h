@@ -25,6 +25,9 @@ struct Exchange {
     ExchangeStatus status = ExchangeStatus::Ok;
     int attempts = 0;       // frames sent
     std::uint8_t reply = 0; // the first reply byte; 0 when the exchange failed
+    // The reply was taken, but it may belong to another frame: bytes were waiting
+    // before the frame went out, or more than one came where one was expected.
+    bool doubtful = false;
     bool ok() const { return status == ExchangeStatus::Ok; }
 };
 
@@ -46,6 +49,8 @@ struct LinkFailure {
     int attemptsWithBytes = 0; // attempts that got bytes other than the answer looked for
     QByteArray lastBytes;      // what the last such attempt got
     int lateBytes = 0;         // bytes that came after a wait had ended
+    int earlyReplies = 0;      // fast replies sooner than the frame's time on the line
+    int noisyReplies = 0;      // fast replies of more than one byte
     // What was seen and what to check, a line each, for the operator: after
     // "No Comunication" in the box's details, or on the command line.
     QStringList details;
@@ -61,7 +66,12 @@ class LinkListener {
     virtual void portUnavailable(const platform::OpenResult& result) = 0;
 };
 
-// Human text for a port that could not be opened, naming the device.
+// Human text for a port that could not be opened, naming the device: the one
+// place that words an open failure, for every face.
 QString openFailureText(const platform::OpenResult& result);
+
+// What a command's doubtful replies mean, for its result's details: "2 replies
+// came after the reply delay: values may belong to the previous address."
+QString doubtfulRepliesText(int count);
 
 } // namespace engine

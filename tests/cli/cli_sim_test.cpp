@@ -288,3 +288,53 @@ TEST(CliOnSimulator, TraceHasALinePerFrameAndPerReplyWithItsVerdict) {
                                      "reply 42  good",
                                  }));
 }
+
+TEST(CliOnSimulator, ReadWithoutCountAndAPortNumberWithJunkAreRefusedWithNothingSent) {
+    CliRig rig;
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        // The default count of 16 runs past the top.
+        {{"read", "0xFFF1"},
+         "tamsel-cli: read: 16 bytes from address 0xFFF1 run past 65535 "
+         "(try tamsel-cli read --help)\n"},
+        // Not port 1: a typo.
+        {{"--port", "1abc", "start"},
+         "tamsel-cli: the port '1abc' names no device: give a port number from 1, or a device "
+         "path (try tamsel-cli start --help)\n"},
+        {{"status", "--port", "2 /dev/ttyUSB0"},
+         "tamsel-cli: the port '2 /dev/ttyUSB0' names no device: give a port number from 1, or a "
+         "device path (try tamsel-cli status --help)\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_EQ(run.err, err) << what << ": " << run.err.toStdString();
+    }
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
+TEST(CliOnSimulator, ControlCharactersInNamesArePrintedEscapedOnOneLine) {
+    CliRig rig;
+    const QString f = rig.folder();
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString shown; // what the line holds of the name
+    };
+    const std::vector<Case> cases = {
+        {{"read", "1\n2"}, 3, "address '1\\n2' is not a number"},
+        {{"upload", "de\x1b[2Jmo", "--folder", f}, 3, f + "de\\x1b[2Jmo.plx"},
+        {{"--port", "/dev/no\nsuch\x1b]0;x\x07", "start"}, 2, "/dev/no\\nsuch\\x1b]0;x\\x07"},
+        {{"--trace", rig.dir.filePath("none/t\rx"), "start"}, 3, "none/t\\rx"},
+    };
+    for (const auto& [args, exitCode, shown] : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, exitCode) << what;
+        EXPECT_EQ(lines(run.err).size(), 1) << what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(shown)) << what << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(u'\x1b') || run.err.contains(u'\r')) << what;
+    }
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 
 #include <QString>

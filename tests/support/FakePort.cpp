@@ -37,6 +37,7 @@ bool FakePort::write(const QByteArray& bytes) {
         }
         if (partial.size() < expected) continue;
         frames.push_back(partial);
+        lastFrameLength = static_cast<int>(partial.size());
         const bool isBurst = partial.size() == 5;
         if (!isBurst) {
             if (!script.empty()) {
@@ -48,17 +49,31 @@ bool FakePort::write(const QByteArray& bytes) {
         }
         partial.clear();
     }
-    if (deliverOnWrite) deliver();
+    if (deliverOnWrite && !pending.isEmpty()) {
+        // As soon as the line allows.
+        clockUs += replyTimeUs(lastFrameLength);
+        deliver();
+    }
     return true;
+}
+
+qint64 FakePort::replyTimeUs(int frameLength) const {
+    const int bitsPerSecond = baud > 0 ? baud : 9600;
+    return (frameLength + 1) * 10 * qint64{1000000} / bitsPerSecond;
 }
 
 int FakePort::waitForInput(int ms) {
     waits.push_back(ms);
     if (!opened) return -1;
     if (!input.isEmpty()) return 0;
-    if (pending.isEmpty() || replyLatencyMs > ms) return -1;
+    const qint64 arrivesUs = replyTimeUs(lastFrameLength) + replyLatencyMs * qint64{1000};
+    if (pending.isEmpty() || arrivesUs > ms * qint64{1000}) {
+        clockUs += ms * qint64{1000};
+        return -1;
+    }
+    clockUs += arrivesUs;
     deliver();
-    return opened && !input.isEmpty() ? replyLatencyMs : -1;
+    return opened && !input.isEmpty() ? static_cast<int>(arrivesUs / 1000) : -1;
 }
 
 QByteArray FakePort::readAll() {
@@ -79,6 +94,7 @@ void FakePort::deliver() {
 
 void FakeSleeper::sleepMs(int ms) {
     sleeps.push_back(ms);
+    (port ? port->clockUs : ownClockUs) += ms * qint64{1000};
     if (port) port->deliver();
     if (onSleep) onSleep();
 }

@@ -58,6 +58,11 @@ class FakePort : public platform::SerialPort {
     int replyLatencyMs = 0;
     bool deliverOnWrite = false;
     std::vector<int> waits; // each waitForInput's limit
+    // The fake time in microseconds: sleeps and waits move it on; a reply comes
+    // no sooner than the frame and the reply byte take on the line at the speed
+    // opened, plus replyLatencyMs.
+    qint64 clockUs = 0;
+    qint64 replyTimeUs(int frameLength) const;
     // Bytes waiting before anything was written: stale input.
     void preload(const QByteArray& stale) { input += stale; }
 
@@ -68,6 +73,7 @@ class FakePort : public platform::SerialPort {
 
   private:
     bool opened = false;
+    int lastFrameLength = 9;
     QByteArray pending;
     QByteArray input;
     QByteArray partial;
@@ -77,11 +83,13 @@ class FakeSleeper : public platform::Sleeper {
   public:
     explicit FakeSleeper(FakePort* port = nullptr) : port(port) {}
     void sleepMs(int ms) override;
+    qint64 nowUs() override { return port ? port->clockUs : ownClockUs; }
     std::vector<int> sleeps;
     std::function<void()> onSleep;
 
   private:
     FakePort* port;
+    qint64 ownClockUs = 0;
 };
 
 // Bytes written as a test literal: hex("04 00 04 00").

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/LinkSetup.h"
 #include "engine/Link.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/RecordingLinkListener.h"
 
 #include <QByteArray>
@@ -104,7 +104,8 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
     const int delayMs = steer.next();
     modelSteer.next();
     setReplyDelay(link, delayMs);
-    if (!openLink(link, QStringLiteral("/dev/plc"), 9600).ok()) return "the scripted port did not open";
+    if (!openLink(link, QStringLiteral("/dev/plc"), 9600).ok())
+        return "the scripted port did not open";
     port.answer = [&](const QByteArray&) { return steer.reply(); };
     sleeper.onSleep = [&] {
         if (steer.arrives()) port.deliver();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cli/Invocation.h"
+
+#include <QString>
+#include <QStringList>
+#include <span>
+#include <vector>
+
+namespace cli {
+
+class Refusal;
+
+// A positional argument: the words a refusal names it by, and what it sets.
+struct Argument {
+    const char* name; // "NAME", "a screen (1..4)"
+    bool optional;    // only at the end
+    void (*read)(Invocation& invocation, const QString& command, const QString& word,
+                 Refusal& refusal);
+};
+
+// One way to call a command: the word after the command that picks it (none
+// for most), its arguments, and the function that runs it.
+struct CommandForm {
+    const char* subWord = nullptr; // none: the arguments follow the command's word
+    std::vector<Argument> arguments = {};
+    int (*run)(const Invocation& invocation) = nullptr;
+};
+
+// One row of tamsel-cli's command set: a new command is a row and its function.
+struct Command {
+    const char* word;
+    QStringList options = {}; // its own, besides the global ones
+    std::vector<CommandForm> forms;
+    // Checks the arguments together once each is read; words as given. May be null.
+    void (*check)(const Invocation& invocation, const QStringList& words,
+                  Refusal& refusal) = nullptr;
+    bool talksToController = true; // then it needs a port, and its help names the global options
+    const char* listing; // its lines in the tool's help; empty when another row's cover it
+    const char* help;    // tamsel-cli COMMAND --help
+};
+
+std::span<const Command> commands();
+const Command* commandNamed(const QString& word);
+
+} // namespace cli
