@@ -38,9 +38,9 @@ bool isBit(engine::MonitorSlots::Kind kind) {
 
 TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWidget* parent)
     : QWidget(parent), dialogs(dialogs), files(files), chartView(new QChartView(this)),
-      plot(new QChart), timeAxis(new QDateTimeAxis), valueAxis(new QValueAxis),
-      spanCaption(new QLabel(this)), spanBox(new QComboBox(this)),
-      saveButton(new QPushButton(this)), redrawTimer(new QTimer(this)) {
+      plot(new QChart), timeAxis(nullptr), valueAxis(nullptr), spanCaption(new QLabel(this)),
+      spanBox(new QComboBox(this)), saveButton(new QPushButton(this)),
+      redrawTimer(new QTimer(this)) {
     buildLayout();
     redrawTimer->setSingleShot(true);
     redrawTimer->setInterval(redrawMs);
@@ -54,12 +54,12 @@ TrendWindow::~TrendWindow() = default;
 void TrendWindow::buildLayout() {
     setObjectName(QStringLiteral("Trend"));
     setWindowTitle(QStringLiteral("TREND"));
-    setFixedSize(twips(9600), twips(6000));
+    setFixedSize(twips(10800), twips(7200));
     applyLayout({
-        {chartView, "Chart", nullptr, 0, 0, 9600, 5280},
-        {spanCaption, "SpanCaption", "Last", 240, 5460, 600, 315},
-        {spanBox, "Span", nullptr, 840, 5400, 1455, 375},
-        {saveButton, "SaveCsv", "Save CSV", 7920, 5400, 1440, 375},
+        {chartView, "Chart", nullptr, 0, 0, 10800, 6480},
+        {spanCaption, "SpanCaption", "Last", 240, 6660, 600, 315},
+        {spanBox, "Span", nullptr, 840, 6600, 1455, 375},
+        {saveButton, "SaveCsv", "Save CSV", 9120, 6600, 1440, 375},
     });
     saveButton->setAutoDefault(false);
     for (const int s : spansSeconds)
@@ -72,8 +72,25 @@ void TrendWindow::buildLayout() {
     plot->setParent(chartView);
     chartView->setChart(plot);
     chartView->setRenderHint(QPainter::Antialiasing, false);
+    // A page's 20 lines fit the legend beside the plot, with the time axis below.
     plot->legend()->setAlignment(Qt::AlignRight);
+    QFont small = plot->legend()->font();
+    small.setPixelSize(10);
+    plot->legend()->setFont(small);
+    plot->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
     plot->setMargins(QMargins(4, 4, 4, 4));
+    newAxes();
+}
+
+// Axes added to a chart on show before any series is drawn never draw their
+// time labels: each new set of series gets new axes.
+void TrendWindow::newAxes() {
+    for (QAbstractAxis* old : plot->axes()) {
+        plot->removeAxis(old);
+        delete old;
+    }
+    timeAxis = new QDateTimeAxis;
+    valueAxis = new QValueAxis;
     timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis->setTickCount(5);
     valueAxis->setLabelFormat(QStringLiteral("%d"));
@@ -135,19 +152,25 @@ void TrendWindow::redraw() {
             auto* series = new QLineSeries(plot);
             series->setName(column.name);
             plot->addSeries(series);
+            lines.push_back(series);
+        }
+        newAxes();
+        for (QXYSeries* series : lines) {
             series->attachAxis(timeAxis);
             series->attachAxis(valueAxis);
-            lines.push_back(series);
             // A click on its legend entry switches a series off and on.
-            for (QLegendMarker* marker : plot->legend()->markers(series))
+            for (QLegendMarker* marker : plot->legend()->markers(series)) {
+                // The legend hides the entry of a hidden series; it stays, to switch it on.
+                connect(series, &QAbstractSeries::visibleChanged, marker,
+                        [marker] { marker->setVisible(true); });
                 connect(marker, &QLegendMarker::clicked, this, [this, series, marker] {
                     series->setVisible(!series->isVisible());
-                    marker->setVisible(true);
                     QColor label = marker->labelBrush().color();
                     label.setAlphaF(series->isVisible() ? 1.0 : 0.4);
                     marker->setLabelBrush(label);
                     fitValueAxis();
                 });
+            }
         }
         seriesStale = false;
     }

@@ -54,6 +54,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void buildLayout();
     void startSeries();
     void saveCsv();
+    void newAxes();
     void fitValueAxis();
     void scheduleRedraw();
 

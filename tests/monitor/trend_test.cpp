@@ -104,6 +104,7 @@ TEST(Trend, ALegendEntrySwitchesItsSeriesOffAndTheValueAxisFitsTheSeriesLeftOn) 
 
     QLegendMarker* word = t.trend().chart()->legend()->markers(series[0]).front();
     emit word->clicked();
+    QApplication::processEvents(); // the legend lays its entries out later
     EXPECT_FALSE(series[0]->isVisible());
     EXPECT_TRUE(word->isVisible()) << "its entry stays, to switch it on again";
     EXPECT_LE(values->min(), -1);

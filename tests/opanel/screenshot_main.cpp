@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     control<QPushButton>(w, "Command6")->click();
     program.trendWindow()->redraw();
     settle();
-    ok = saveScreen(program.trendWindow(), folder, QStringLiteral("trend.png")) && ok;
+    ok = save(program.trendWindow(), folder, QStringLiteral("trend.png")) && ok;
     const QString both = folder.filePath(QStringLiteral("trend-beside.png"));
     const bool bothSaved = w.screen()->grabWindow(0).save(both);
     std::printf("%s %s\n", bothSaved ? "saved" : "FAILED", qPrintable(both));
