@@ -29,6 +29,10 @@ class KeyReleasingDialogs : public platform::Dialogs {
         key.release();
         return dialogs.openFile(folder, filter);
     }
+    bool confirm(const QString& text, const QString& go) override {
+        key.release();
+        return dialogs.confirm(text, go);
+    }
     std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
         key.release();
         return dialogs.saveFile(suggestedPath, filter);

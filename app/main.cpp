@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
 #include <iostream>
 
 namespace {
@@ -28,6 +30,19 @@ path such as /dev/ttyUSB0. Program files live in ~/nordak/, made empty when miss
                   missing reply, with milliseconds since start
 )";
 
+// What the window reads that the trace could be pointed at by mistake: the
+// program folder's program files and tools, and the port given with --port.
+QString inputAt(const platform::TraceFile& trace, const QString& portText) {
+    const QString device = platform::deviceForPortText(portText);
+    if (!device.isEmpty() && trace.isFile(device)) return device;
+    const QDir folder(platform::programFolder());
+    const QStringList kinds{QStringLiteral("*.plx"), QStringLiteral("*.lcd"),
+                            QStringLiteral("*.stl"), QStringLiteral("editor*"),
+                            QStringLiteral("compiler*")};
+    for (const QString& name : folder.entryList(kinds, QDir::Files | QDir::System))
+        if (trace.isFile(folder.filePath(name))) return folder.filePath(name);
+    return {};
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +84,26 @@ int main(int argc, char** argv) {
                       << " could not be written: " << why.toStdString() << "\n";
             return 2;
         }
+        const QString input = inputAt(traceFile, portText);
+        if (!input.isEmpty()) {
+            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData() << " is "
+                      << input.toLocal8Bit().constData()
+                      << ", which the program reads; give --trace another file\n";
+            return 2;
+        }
+        // A window has no good place for it mid-transfer: the terminal that
+        // started the program with --trace hears it, once.
+        traceFile.onLost([tracePath](const QString& reason) {
+            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData()
+                      << " could not be written: " << reason.toLocal8Bit().constData()
+                      << "; the rest of the trace is lost\n";
+        });
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString device = platform::deviceForPortText(portText);
+        traceFile.writeHeader(
+            QStringLiteral("tamsel " TAMSEL_VERSION ", %1, port %2")
+                .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                     device.isEmpty() ? QStringLiteral("to be asked") : device));
     }
     QApplication app(argc, argv);
     platform::ensureProgramFolder();

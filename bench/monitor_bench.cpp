@@ -30,6 +30,7 @@ struct CountingDialogs : platform::Dialogs {
     void message(const QString&, const QString&) override { ++messages; }
     std::optional<QString> input(const QString&, const QString&) override { return answer; }
     std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
+    bool confirm(const QString&, const QString&) override { return false; }
     std::optional<QString> saveFile(const QString&, const QString&) override { return {}; }
     QString answer;
     int messages = 0;
@@ -41,15 +42,16 @@ struct NoLauncher : platform::Launcher {
 
 // One listing of 20 word operands, LDW 10 to LDW 29.
 struct PageFiles : platform::Files {
-    std::optional<qint64> fileLength(const QString&) override { return {}; }
-    std::optional<QByteArray> readBytes(const QString&, qint64) override { return {}; }
-    std::unique_ptr<platform::LineReader> openText(const QString&) override {
+    platform::FileBytes readFile(const QString&, qint64) override {
+        return {platform::FileProblem::Missing, {}};
+    }
+    platform::TextFile openText(const QString&) override {
         struct Reader : platform::LineReader {
             int next = 0;
             bool atEnd() override { return next >= 20; }
             QString readLine() override { return QStringLiteral("LDW %1").arg(10 + next++); }
         };
-        return std::make_unique<Reader>();
+        return {platform::FileProblem::None, std::make_unique<Reader>()};
     }
     bool writeFile(const QString&, const QByteArray&) override { return false; }
 };

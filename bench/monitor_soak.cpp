@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         // A monitor stopped by a failure is started again, as an operator would.
         session.running = true;
         ++runs;
-        if (engine::runMonitor(session, link, noKey, {&shown, nullptr}, steps) ==
+        if (engine::runMonitor(session, link, noKey, {&shown, nullptr}, steps).end ==
             engine::MonitorEnd::LinkGaveUp)
             ++shown.stops;
     }

@@ -7,6 +7,7 @@
 #include "cli/HexDump.h"
 #include "cli/Session.h"
 #include "engine/ConfigParams.h"
+#include "engine/MemoryRead.h"
 #include "engine/RunControl.h"
 
 #include <functional>
@@ -49,7 +50,7 @@ int runStatus(const Invocation& inv) {
     if (!status.ok()) return exitNoCommunication;
     for (const QString& text : engine::errorMessages(status.reply))
         printErrorLine(text);
-    return exitDone;
+    return Session::toldDoubts(status.doubtful ? 1 : 0) ? exitNoCommunication : exitDone;
 }
 
 int runParamSet(const Invocation& inv) {
@@ -67,43 +68,40 @@ int runParamGet(const Invocation& inv) {
         const engine::Exchange read =
             engine::readPage(link, values, *inv.parameter - engine::firstParameter);
         if (read.ok()) printLine(QString::number(read.reply));
+        if (Session::toldDoubts(read.doubtful ? 1 : 0)) return exitNoCommunication;
         return exitFor(read);
     }
+    int doubtful = 0;
     for (int page = 0; page < engine::pageCount; ++page) {
         if (Session::interrupted())
             return session.interruptedAfter(
                 QStringLiteral("%1 of %2 parameters read").arg(page).arg(engine::pageCount));
         const engine::Exchange read = engine::readPage(link, values, page);
         if (!read.ok()) return exitNoCommunication;
+        if (read.doubtful) ++doubtful;
         printLine(QStringLiteral("%1 %2").arg(engine::firstParameter + page).arg(read.reply));
     }
-    return exitDone;
+    return Session::toldDoubts(doubtful) ? exitNoCommunication : exitDone;
 }
 
 int runRead(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    QByteArray bytes;
-    auto dump = [&] {
-        for (const QString& line : hexDump(inv.address, bytes))
-            printLine(line);
-    };
-    for (int i = 0; i < inv.count; ++i) {
-        if (Session::interrupted()) {
-            dump();
-            return session.interruptedAfter(
-                QStringLiteral("%1 of %2 bytes read").arg(i).arg(inv.count));
-        }
-        const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(inv.address + i));
-        const engine::Exchange read = session.link().readByte(address);
-        if (!read.ok()) {
-            dump();
-            return exitNoCommunication;
-        }
-        bytes.append(static_cast<char>(read.reply));
+    const engine::MemoryRead read =
+        engine::readMemory(session.link(), inv.address, inv.count, Session::steps());
+    for (const QString& line : hexDump(inv.address, read.bytes))
+        printLine(line);
+    if (Session::toldDoubts(read.doubtfulReplies)) return exitNoCommunication;
+    switch (read.end) {
+    case engine::TransferEnd::Done:
+        return exitDone;
+    case engine::TransferEnd::Failed:
+        return exitNoCommunication;
+    case engine::TransferEnd::Stopped:
+        break;
     }
-    dump();
-    return exitDone;
+    return session.interruptedAfter(
+        QStringLiteral("%1 of %2 bytes read").arg(read.bytes.size()).arg(inv.count));
 }
 
 } // namespace cli

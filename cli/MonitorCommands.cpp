@@ -107,12 +107,15 @@ int runMonitor(const Invocation& inv) {
     platform::DiskFiles files;
     const QString path = engine::namedFilePath(inv.name, QStringLiteral(".stl"), inv.folder);
     engine::MonitorSession monitorSession;
-    const auto rows =
-        engine::readListingFile(files, path, inv.line, monitorSession.pageSlots, inv.wide);
+    platform::FileProblem problem = platform::FileProblem::None;
+    const auto rows = engine::readListingFile(files, path, inv.line, monitorSession.pageSlots,
+                                              inv.wide, &problem);
     if (!rows) {
-        printErrorLine(files.fileLength(path)
-                           ? QStringLiteral("The listing %1 could not be read.").arg(path)
-                           : QStringLiteral("The listing %1 does not exist.").arg(path));
+        printErrorLine(problem == platform::FileProblem::Missing
+                           ? QStringLiteral("The listing %1 does not exist.").arg(path)
+                       : problem == platform::FileProblem::NotRegular
+                           ? QStringLiteral("The listing %1 is not a regular file.").arg(path)
+                           : QStringLiteral("The listing %1 could not be read.").arg(path));
         return exitBadInput;
     }
     if (rows->isEmpty()) {
@@ -120,16 +123,17 @@ int runMonitor(const Invocation& inv) {
         return exitBadInput;
     }
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open({path})) return *failed;
 
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
     monitorSession.running = true;
     PagePrinter printer(monitorSession, *rows, inv.cycles);
     const engine::PanelKey noKey;
-    const auto end = engine::runMonitor(monitorSession, session.link(), noKey, {&printer, nullptr},
-                                        Session::steps());
-    if (end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
+    const auto result = engine::runMonitor(monitorSession, session.link(), noKey,
+                                           {&printer, nullptr}, Session::steps());
+    if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
+    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
 }
@@ -144,11 +148,12 @@ int runLcd(const Invocation& inv) {
     engine::PanelKey key;
     key.setCode(inv.key);
     ScreenReader screen(monitorSession);
-    const auto end = engine::runMonitor(monitorSession, session.link(), key, {nullptr, &screen},
-                                        Session::steps());
+    const auto result = engine::runMonitor(monitorSession, session.link(), key, {nullptr, &screen},
+                                           Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
-    if (end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
+    if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
+    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));
 }

@@ -3,6 +3,9 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "platform/Interrupt.h"
+#include "platform/Places.h"
+
+#include <QDateTime>
 
 namespace cli {
 
@@ -27,16 +30,45 @@ Session::~Session() {
     link_.setListener(nullptr);
 }
 
-std::optional<int> Session::open() {
-    if (!invocation.tracePath.isEmpty()) {
-        const QString why = trace.open(invocation.tracePath);
-        if (!why.isEmpty()) {
-            printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
-                               .arg(invocation.tracePath, why));
-            return exitBadInput;
-        }
-        link_.setTrace(&trace);
+std::optional<int> Session::openTrace(const QStringList& inputs) {
+    const QString& path = invocation.tracePath;
+    const QString why = trace.open(path);
+    if (!why.isEmpty()) {
+        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
+                           .arg(path, why));
+        return exitBadInput;
     }
+    const engine::LinkSettings& settings = link_.settings();
+    const QString device = platform::deviceForPortText(settings.device);
+    for (const QString& input : inputs + QStringList{device}) {
+        if (input.isEmpty() || !trace.isFile(input)) continue;
+        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
+                                      "reads; give --trace another file")
+                           .arg(path, input));
+        return exitBadInput;
+    }
+    trace.onLost([path](const QString& reason) {
+        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2; "
+                                      "the rest of the trace is lost")
+                           .arg(path, reason));
+    });
+    const QDateTime now = QDateTime::currentDateTime();
+    trace.writeHeader(
+        QStringLiteral("tamsel-cli " TAMSEL_VERSION ", %1, port %2, %3 bit/s, reply delay %4 ms, "
+                       "%5 replies")
+            .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                 device.isEmpty() ? settings.device : device)
+            .arg(settings.baud)
+            .arg(settings.replyDelayMs)
+            .arg(settings.replyMode == engine::ReplyMode::Fast ? QStringLiteral("fast")
+                                                               : QStringLiteral("fixed")));
+    link_.setTrace(&trace);
+    return std::nullopt;
+}
+
+std::optional<int> Session::open(const QStringList& inputs) {
+    if (!invocation.tracePath.isEmpty())
+        if (const auto failed = openTrace(inputs)) return failed;
     const platform::OpenResult opened = link_.open();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
@@ -48,6 +80,13 @@ std::optional<int> Session::open() {
 
 engine::Steps Session::steps() {
     return {nullptr, [] { return platform::interruptRequested(); }};
+}
+
+bool Session::toldDoubts(int count) {
+    if (count <= 0) return false;
+    printErrorLine(engine::doubtfulRepliesText(count) +
+                   QStringLiteral(" Raise --delay or use --fast."));
+    return true;
 }
 
 bool Session::interrupted() {

@@ -27,17 +27,23 @@ class Session {
     ~Session();
 
     // Opens the trace file, then the port. nullopt when the command can go on;
-    // else the exit code, the reason told.
-    std::optional<int> open();
+    // else the exit code, the reason told. A trace that is one of the inputs (or
+    // the port) is refused before anything is written or sent.
+    std::optional<int> open(const QStringList& inputs = {});
     engine::Link& link() { return link_; }
 
     // Nothing to yield to between two steps; Ctrl-C stops there.
     static engine::Steps steps();
     static bool interrupted();
+    // Says on standard error that count replies may have been another frame's;
+    // true when there were any (the command then exits 2, whatever it printed).
+    static bool toldDoubts(int count);
     // Closes the port, says how far the command got, and gives the exit code.
     int interruptedAfter(const QString& howFar);
 
   private:
+    std::optional<int> openTrace(const QStringList& inputs);
+
     const Invocation& invocation;
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;

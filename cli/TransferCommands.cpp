@@ -60,14 +60,14 @@ QString verifyJson(bool verified, std::int32_t length,
 int runUpload(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.wide);
-    const engine::Image image = engine::loadImageFile(
-        files, engine::namedFilePath(inv.name, area.extension, inv.folder), area);
+    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
+    const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return exitBadInput;
     }
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open({path})) return *failed;
 
     ProgressBar bar(image.length);
     UploadProgress progress(bar, image.length);
@@ -90,14 +90,14 @@ int runUpload(const Invocation& inv) {
 int runVerify(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::programArea(inv.wide);
-    const engine::Image image = engine::loadImageFile(
-        files, engine::namedFilePath(inv.name, area.extension, inv.folder), area);
+    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
+    const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
         return exitBadInput;
     }
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open({path})) return *failed;
 
     // The trailing 0 is compared too.
     ProgressBar bar(image.length + 1);
@@ -112,13 +112,14 @@ int runVerify(const Invocation& inv) {
             printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
     const QString howFar =
         QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
+    // The window's verdict texts, kept as operators know them ("Dont" included).
     switch (result.end) {
     case engine::VerifyEnd::Verified:
         printErrorLine(QStringLiteral("Program Verify"));
-        return exitDone;
+        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDone;
     case engine::VerifyEnd::Differs:
         printErrorLine(QStringLiteral("Program Dont Verify"));
-        return exitDiffers;
+        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDiffers;
     case engine::VerifyEnd::Failed:
         printErrorLine(QStringLiteral("Program Dont Verify"));
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));

@@ -273,6 +273,8 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         if (late > 0) {
             failure.lateBytes += late;
             traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late));
+            // Fixed: such a reply may yet be taken as a later frame's answer.
+            if (!fast) result.doubtful = true;
         }
         if (bursts > 2) return tellFailure(result, failure);
     }

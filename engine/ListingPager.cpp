@@ -37,14 +37,18 @@ void ListingPager::moveBy(int lines) {
 }
 
 std::optional<QStringList> readListingPage(platform::Files& files, const QString& programName,
-                                           int start, MonitorSlots& pageSlots, bool dw512) {
-    return readListingFile(files, listingPath(programName), start, pageSlots, dw512);
+                                           int start, MonitorSlots& pageSlots, bool dw512,
+                                           platform::FileProblem* problem) {
+    return readListingFile(files, listingPath(programName), start, pageSlots, dw512, problem);
 }
 
 std::optional<QStringList> readListingFile(platform::Files& files, const QString& path, int start,
-                                           MonitorSlots& pageSlots, bool dw512) {
-    const auto file = files.openText(path);
-    if (!file) return std::nullopt;
+                                           MonitorSlots& pageSlots, bool dw512,
+                                           platform::FileProblem* problem) {
+    const platform::TextFile opened = files.openText(path);
+    if (problem) *problem = opened.problem;
+    if (!opened.lines) return std::nullopt;
+    platform::LineReader* file = opened.lines.get();
     QStringList rows;
     for (int skipped = 0; skipped < start; ++skipped) {
         if (file->atEnd()) return rows;
@@ -61,9 +65,10 @@ std::optional<QStringList> readListingFile(platform::Files& files, const QString
 
 std::optional<QStringList> ListingPager::readPage(platform::Files& files,
                                                   const QString& programName,
-                                                  MonitorSlots& pageSlots, bool dw512) {
+                                                  MonitorSlots& pageSlots, bool dw512,
+                                                  platform::FileProblem* problem) {
     reading = true;
-    auto rows = readListingPage(files, programName, first, pageSlots, dw512);
+    auto rows = readListingPage(files, programName, first, pageSlots, dw512, problem);
     reading = false;
     return rows;
 }

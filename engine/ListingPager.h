@@ -7,7 +7,8 @@
 
 namespace platform {
 class Files;
-}
+enum class FileProblem;
+} // namespace platform
 
 namespace engine {
 
@@ -31,12 +32,14 @@ std::optional<int> typedLineNumber(const QString& text);
 // The rows of the page that starts at line `start` of the named program's
 // listing, with the monitor's slots set from its lines ("512 DW" moves "ST" and
 // "LP"). Past the end of the file: no rows, and the slots stay. nullopt when the
-// listing can't be opened: the slots stay too.
+// listing can't be opened (why in problem, when given): the slots stay too.
 std::optional<QStringList> readListingPage(platform::Files& files, const QString& programName,
-                                           int start, MonitorSlots& pageSlots, bool dw512);
+                                           int start, MonitorSlots& pageSlots, bool dw512,
+                                           platform::FileProblem* problem = nullptr);
 // The same for a listing given by its path.
 std::optional<QStringList> readListingFile(platform::Files& files, const QString& path, int start,
-                                           MonitorSlots& pageSlots, bool dw512);
+                                           MonitorSlots& pageSlots, bool dw512,
+                                           platform::FileProblem* problem = nullptr);
 
 // Which page of the listing is on show, and reading it.
 class ListingPager {
@@ -52,7 +55,8 @@ class ListingPager {
     // end of the file: no rows, and the pageSlots stay. nullopt when the listing can't
     // be opened: the pageSlots stay too.
     std::optional<QStringList> readPage(platform::Files& files, const QString& programName,
-                                        MonitorSlots& pageSlots, bool dw512);
+                                        MonitorSlots& pageSlots, bool dw512,
+                                        platform::FileProblem* problem = nullptr);
 
     // True only while a page is being read; closing the program closes it.
     bool fileOpen() const { return reading; }

@@ -127,19 +127,21 @@ QString formatValue(const MonitorValue& value, bool hex) {
     return QStringLiteral("-");
 }
 
-MonitorEnd runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
-                      const MonitorDisplays& displays, const Steps& steps) {
+MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
+                         const engine::PanelKey& panelKey, const MonitorDisplays& displays,
+                         const Steps& steps) {
     const auto command = link.beginCommand();
+    auto ended = [&](MonitorEnd end) { return MonitorResult{end, command.doubtfulReplies()}; };
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of
         // the next one.
         if (!session.running) {
             clearDisplays(displays);
-            return MonitorEnd::Stopped;
+            return ended(MonitorEnd::Stopped);
         }
         // A gone owner has closed the port and perhaps its widgets: end quietly.
-        if (!steps.between()) return MonitorEnd::OwnerGone;
+        if (!steps.between()) return ended(MonitorEnd::OwnerGone);
 
         clearDisplays(displays);
         MonitorValuesListener* const values = displays.values;
@@ -147,8 +149,8 @@ MonitorEnd runMonitor(MonitorSession& session, engine::Link& link, const engine:
             if (values) values->valuesBegin(session.wideValueColumn);
             for (int k = 0; k < rowsPolled; ++k) {
                 const auto value = pollSlot(link, session.pageSlots, k);
-                if (steps.gone()) return MonitorEnd::OwnerGone;
-                if (!value) return stopAfterFailure(session);
+                if (steps.gone()) return ended(MonitorEnd::OwnerGone);
+                if (!value) return ended(stopAfterFailure(session));
                 if (values) values->valueRow(formatValue(*value, session.hexDisplay), *value);
             }
             if (values) values->valuesEnd();
@@ -156,8 +158,8 @@ MonitorEnd runMonitor(MonitorSession& session, engine::Link& link, const engine:
         }
         const int screen = static_cast<int>(session.mode) - 1;
         const bool ok = readLcdScreen(link, lcdScreenAddress[screen], panelKey, displays.lcd);
-        if (steps.gone()) return MonitorEnd::OwnerGone;
-        if (!ok) return stopAfterFailure(session);
+        if (steps.gone()) return ended(MonitorEnd::OwnerGone);
+        if (!ok) return ended(stopAfterFailure(session));
     }
 }
 

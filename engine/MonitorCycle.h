@@ -62,8 +62,15 @@ enum class MonitorEnd {
 // the link gives up or the steps say stop. A stop during the yield lets that
 // cycle run; the next one only clears the displays. The panel key rides in
 // every LCD read.
-MonitorEnd runMonitor(MonitorSession& session, engine::Link& link, const engine::PanelKey& panelKey,
-                      const MonitorDisplays& displays, const Steps& steps);
+// How the loop ended, and how many values it showed from replies that may be
+// another frame's.
+struct MonitorResult {
+    MonitorEnd end = MonitorEnd::Stopped;
+    int doubtfulReplies = 0;
+};
+MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
+                         const engine::PanelKey& panelKey, const MonitorDisplays& displays,
+                         const Steps& steps);
 
 // Word and double-word rows: decimal, or "H" and upper-case hexadecimal.
 QString formatWord(std::int16_t value, bool hex);

@@ -3,8 +3,6 @@
 #include "platform/Files.h"
 #include "platform/Places.h"
 
-#include <limits>
-
 namespace engine {
 
 QString programPath(const QString& name, const QString& extension) {
@@ -30,16 +28,22 @@ QByteArray readProgramFile(platform::Files& files, const QString& path, std::int
         if (failure) *failure = why;
         return QByteArray();
     };
-    const auto length = files.fileLength(path);
-    if (!length) return fail(ReadFailure::Missing);
-    programLength = static_cast<std::int32_t>(
-        std::min<qint64>(*length, std::numeric_limits<std::int32_t>::max()));
-    if (*length > largestImage) return fail(ReadFailure::TooLarge);
-    const auto bytes = files.readBytes(path, *length);
-    if (!bytes) return fail(ReadFailure::Unreadable);
-    // A short read leaves the rest zero, like the trailing 0 after the last byte.
-    QByteArray image(static_cast<qsizetype>(*length) + 1, '\0');
-    std::copy_n(bytes->constData(), std::min<qsizetype>(bytes->size(), *length), image.data());
+    platform::FileBytes file = files.readFile(path, largestImage);
+    switch (file.problem) {
+    case platform::FileProblem::None:
+        break;
+    case platform::FileProblem::Missing:
+        return fail(ReadFailure::Missing);
+    case platform::FileProblem::NotRegular:
+        return fail(ReadFailure::NotRegular);
+    case platform::FileProblem::Unreadable:
+        return fail(ReadFailure::Unreadable);
+    case platform::FileProblem::TooLarge:
+        return fail(ReadFailure::TooLarge);
+    }
+    programLength = static_cast<std::int32_t>(file.bytes.size());
+    QByteArray image = std::move(file.bytes);
+    image.append('\0');
     if (failure) *failure = ReadFailure::None;
     return image;
 }
@@ -80,9 +84,21 @@ Image loadImageFile(platform::Files& files, const QString& path, const MemoryAre
     QByteArray bytes = readProgramFile(files, path, image.length, &failure);
     if (failure == ReadFailure::Missing)
         image.problem = QStringLiteral("The program file %1 does not exist.").arg(path);
+    else if (failure == ReadFailure::NotRegular)
+        image.problem = QStringLiteral("The program file %1 is not a regular file.").arg(path);
     else if (failure == ReadFailure::Unreadable)
         image.problem = QStringLiteral("The program file %1 could not be read.").arg(path);
-    else if (failure == ReadFailure::TooLarge || image.length > area.limit)
+    else if (failure == ReadFailure::TooLarge)
+        image.problem = QStringLiteral("The program file %1 is longer than %2 bytes; the %3 at %4 "
+                                       "holds at most %5 bytes.")
+                            .arg(path)
+                            .arg(largestImage)
+                            .arg(area.name)
+                            .arg(QStringLiteral("H") + QString::number(area.base, 16).toUpper())
+                            .arg(area.limit);
+    else if (image.length == 0)
+        image.problem = QStringLiteral("The program file %1 is empty.").arg(path);
+    else if (image.length > area.limit)
         image.problem = QStringLiteral("The program file %1 is %2 bytes long; the %3 at %4 holds "
                                        "at most %5 bytes.")
                             .arg(path)

@@ -19,13 +19,14 @@ QString programPath(const QString& name, const QString& extension);
 // (which ends in its separator), with the extension added unless it ends in it.
 QString namedFilePath(const QString& name, const QString& extension, const QString& folder);
 
-enum class ReadFailure { None, Missing, Unreadable, TooLarge };
+enum class ReadFailure { None, Missing, NotRegular, Unreadable, TooLarge };
 
 // No memory area of the controller takes more than this; longer files are not loaded.
 constexpr std::int32_t largestImage = 0x10000;
 
 // The whole file followed by one 0 (L + 1 bytes), with programLength set to L.
-// Empty when the file can't be read: a missing file leaves programLength as it was.
+// Empty when the file can't be read: programLength stays as it was. The file is
+// read once, at most largestImage + 1 bytes of it.
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
                            ReadFailure* failure = nullptr);
 
@@ -51,9 +52,11 @@ struct Image {
 };
 
 // The image of the named program for the area, read with readProgramFile. Empty, with
-// the reason in problem, when there is no name, no readable file, or the image is longer
-// than the area: upload and verify check this before anything is sent, because an empty
-// image would send bytes that are in no file and a long one would wrap the address.
+// the reason in problem, when there is no name, no readable file, an empty file, or the
+// image is longer than the area: upload and verify check this before anything is sent,
+// because an empty image would send bytes that are in no file (an empty file, often a
+// compiler's broken output, would zero the head of the area) and a long one would wrap
+// the address.
 Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area);
 // The same for a file given by its path.
 Image loadImageFile(platform::Files& files, const QString& path, const MemoryArea& area);

@@ -23,16 +23,15 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
     const auto command =
         link.beginCommand([&] { return QStringList{brokenOffText(result.written, image, area)}; });
     bool failed = !link.resync().ok();
+    auto ended = [&](TransferEnd end) {
+        result.end = end;
+        result.doubtfulReplies = command.doubtfulReplies();
+        return result;
+    };
     std::int32_t offset = 0;
     for (;;) {
-        if (!steps.between()) {
-            result.end = TransferEnd::Stopped;
-            return result;
-        }
-        if (failed) {
-            result.end = TransferEnd::Failed;
-            return result;
-        }
+        if (!steps.between()) return ended(TransferEnd::Stopped);
+        if (failed) return ended(TransferEnd::Failed);
         std::array<std::uint8_t, 5> block{};
         for (std::int32_t k = 0; k < 5 && offset + k < length; ++k)
             block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(offset + k));
@@ -42,10 +41,7 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
         if (!failed) result.written = std::min(offset + 5, length);
         listener.blockWritten(offset);
         offset += 5;
-        if (offset >= length) {
-            if (failed) result.end = TransferEnd::Failed;
-            return result;
-        }
+        if (offset >= length) return ended(failed ? TransferEnd::Failed : TransferEnd::Done);
     }
 }
 

@@ -23,6 +23,7 @@ enum class TransferEnd { Done, Failed, Stopped };
 struct UploadResult {
     TransferEnd end = TransferEnd::Done;
     std::int32_t written = 0; // bytes of the image acknowledged by the controller
+    int doubtfulReplies = 0;  // acknowledges that may have been another frame's
 };
 
 // What a failure during an upload adds to its details.

@@ -10,34 +10,28 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
     const auto command = link.beginCommand();
     const bool failed = !link.resync().ok();
     bool same = true;
+    auto ended = [&](VerifyEnd end) {
+        result.end = end;
+        result.doubtfulReplies = command.doubtfulReplies();
+        return result;
+    };
     std::int32_t offset = 0;
     for (;;) {
-        if (!steps.between()) {
-            result.end = VerifyEnd::Stopped;
-            return result;
-        }
-        if (failed) {
-            result.end = VerifyEnd::Failed;
-            return result;
-        }
+        if (!steps.between()) return ended(VerifyEnd::Stopped);
+        if (failed) return ended(VerifyEnd::Failed);
         const auto expected = static_cast<std::uint8_t>(image.bytes.at(offset));
         const auto address =
             static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
         const engine::Exchange got = link.readByte(address);
-        if (!got.ok()) {
-            result.end = VerifyEnd::Failed;
-            return result;
-        }
+        if (!got.ok()) return ended(VerifyEnd::Failed);
         if (got.reply != expected) {
             same = false;
             listener.difference(offset, expected, got.reply);
         }
         listener.byteCompared(offset);
         result.compared = ++offset;
-        if (offset == image.length + 1) {
-            result.end = same ? VerifyEnd::Verified : VerifyEnd::Differs;
-            return result;
-        }
+        if (offset == image.length + 1)
+            return ended(same ? VerifyEnd::Verified : VerifyEnd::Differs);
     }
 }
 

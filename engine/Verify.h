@@ -25,6 +25,7 @@ enum class VerifyEnd { Verified, Differs, Failed, Stopped };
 struct VerifyResult {
     VerifyEnd end = VerifyEnd::Verified;
     std::int32_t compared = 0;
+    int doubtfulReplies = 0; // bytes read from replies that may be another frame's
 };
 
 // Reads the area back byte by byte over the image and its trailing 0 (length + 1

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
@@ -69,6 +70,16 @@ std::optional<QString> QtDialogs::openFile(const QString& folder, const QString&
     fitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+bool QtDialogs::confirm(const QString& text, const QString& go) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), wrappable(text), QMessageBox::Cancel, owner());
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMaximumWidth(widestMessageText);
+    QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == goButton;
 }
 
 std::optional<QString> QtDialogs::saveFile(const QString& suggestedPath, const QString& filter) {

@@ -21,6 +21,8 @@ class Dialogs {
     virtual std::optional<QString> input(const QString& prompt, const QString& defaultText) = 0;
     // File-open dialog; nullopt when cancelled, else the chosen full path.
     virtual std::optional<QString> openFile(const QString& folder, const QString& filter) = 0;
+    // Box with the text, a button that says `go` and Cancel; true for `go`.
+    virtual bool confirm(const QString& text, const QString& go) = 0;
     // File-save dialog offering `suggestedPath`; nullopt when cancelled, else the full path.
     virtual std::optional<QString> saveFile(const QString& suggestedPath,
                                             const QString& filter) = 0;
@@ -46,6 +48,7 @@ class QtDialogs : public Dialogs {
     void message(const QString& text, const QString& details) override;
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& folder, const QString& filter) override;
+    bool confirm(const QString& text, const QString& go) override;
     std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override;
 };
 

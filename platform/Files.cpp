@@ -5,18 +5,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 namespace {
 
 class FileLineReader : public LineReader {
   public:
-    explicit FileLineReader(const QString& path) : file(path) {}
-    bool open() { return file.open(QIODevice::ReadOnly); }
-    bool atEnd() override { return file.atEnd(); }
+    explicit FileLineReader(std::unique_ptr<QFile> file) : file(std::move(file)) {}
+    bool atEnd() override { return file->atEnd(); }
     QString readLine() override {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n')) line.chop(1);
+        QByteArray line = file->readLine(longestLine + 1); // + 1: room for the end mark
+        if (line.endsWith('\n'))
+            line.chop(1);
+        else if (!file->atEnd())
+            skipLine(); // the rest of an over-long line
         if (line.endsWith('\r')) line.chop(1);
         // Listings come from an ANSI editor; Latin-1 keeps every byte as one character.
         return QString::fromLatin1(line);
@@ -25,33 +34,75 @@ class FileLineReader : public LineReader {
     void skipLine() override {
         char chunk[4096];
         for (;;) {
-            const qint64 n = file.readLine(chunk, sizeof chunk);
+            const qint64 n = file->readLine(chunk, sizeof chunk);
             if (n <= 0 || chunk[n - 1] == '\n') return;
         }
     }
 
   private:
-    QFile file;
+    std::unique_ptr<QFile> file;
 };
+
+// Opens a regular file for reading without ever waiting in open(): a FIFO
+// would block there until a writer comes, with Ctrl-C caught and resumed.
+FileProblem openRegular(const QString& path, QFile& file) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileProblem::Missing : FileProblem::Unreadable;
+    // Not even opened: opening a serial device would raise its control lines.
+    if (!S_ISREG(before.st_mode)) return FileProblem::NotRegular;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileProblem::Missing : FileProblem::Unreadable;
+    // What was opened is what counts: the name may have been swapped meanwhile.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return FileProblem::NotRegular;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileProblem::Unreadable;
+    }
+    return FileProblem::None;
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) return FileProblem::Missing;
+    if (!info.isFile()) return FileProblem::NotRegular;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? FileProblem::None : FileProblem::Unreadable;
+#endif
+}
 
 } // namespace
 
-std::optional<qint64> DiskFiles::fileLength(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return std::nullopt;
-    return info.size();
+FileBytes DiskFiles::readFile(const QString& path, qint64 cap) {
+    QFile file;
+    FileBytes result;
+    result.problem = openRegular(path, file);
+    if (result.problem != FileProblem::None) return result;
+    // One byte past the cap tells a file that is too long, whatever its size said.
+    result.bytes = file.read(cap + 1);
+    if (result.bytes.size() > cap) {
+        result.problem = FileProblem::TooLarge;
+        result.bytes.clear();
+    } else if (file.error() != QFileDevice::NoError) {
+        result.problem = FileProblem::Unreadable;
+        result.bytes.clear();
+    }
+    return result;
 }
 
-std::optional<QByteArray> DiskFiles::readBytes(const QString& path, qint64 count) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.read(count);
-}
-
-std::unique_ptr<LineReader> DiskFiles::openText(const QString& path) {
-    auto reader = std::make_unique<FileLineReader>(path);
-    if (!reader->open()) return nullptr;
-    return reader;
+TextFile DiskFiles::openText(const QString& path) {
+    auto file = std::make_unique<QFile>();
+    TextFile result;
+    result.problem = openRegular(path, *file);
+    if (result.problem == FileProblem::None)
+        result.lines = std::make_unique<FileLineReader>(std::move(file));
+    return result;
 }
 
 bool DiskFiles::writeFile(const QString& path, const QByteArray& bytes) {

@@ -3,9 +3,16 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace platform {
+
+// Why a file gave nothing. A FIFO, a folder or a device is NotRegular: opening
+// one to read could wait forever for a writer, or stir a serial line.
+enum class FileProblem { None, Missing, NotRegular, Unreadable, TooLarge };
+
+// Longest listing line kept; the rest of such a line is skipped, so a file
+// without line ends is never read whole into memory.
+constexpr qint64 longestLine = 64 * 1024;
 
 // A text file read line by line; line ends (LF or CR LF) are not returned.
 class LineReader {
@@ -17,26 +24,33 @@ class LineReader {
     virtual void skipLine() { readLine(); }
 };
 
-// File access: the program reads its files, and writes only what the operator
-// names (a trace, a saved trend).
+struct FileBytes {
+    FileProblem problem = FileProblem::None;
+    QByteArray bytes;
+};
+
+struct TextFile {
+    FileProblem problem = FileProblem::None;
+    std::unique_ptr<LineReader> lines; // set when problem is None
+};
+
+// Access to regular files: the program writes no file but the trace it is asked
+// for, the settings of its windows, and a trend the operator saves.
 class Files {
   public:
     virtual ~Files() = default;
-    // Length of a named file; nullopt when there is no such file.
-    virtual std::optional<qint64> fileLength(const QString& path) = 0;
-    // Up to count bytes from the start of the file; nullopt when it can't be opened.
-    virtual std::optional<QByteArray> readBytes(const QString& path, qint64 count) = 0;
-    // nullptr when the file can't be opened for reading.
-    virtual std::unique_ptr<LineReader> openText(const QString& path) = 0;
+    // The whole file, read through one descriptor so that a file that changes
+    // meanwhile can't pass as whole; TooLarge when it holds more than cap bytes.
+    virtual FileBytes readFile(const QString& path, qint64 cap) = 0;
+    virtual TextFile openText(const QString& path) = 0;
     // Replaces the file with `bytes` whole, or leaves it as it was; false when it can't.
     virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
 };
 
 class DiskFiles : public Files {
   public:
-    std::optional<qint64> fileLength(const QString& path) override;
-    std::optional<QByteArray> readBytes(const QString& path, qint64 count) override;
-    std::unique_ptr<LineReader> openText(const QString& path) override;
+    FileBytes readFile(const QString& path, qint64 cap) override;
+    TextFile openText(const QString& path) override;
     bool writeFile(const QString& path, const QByteArray& bytes) override;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Interrupt.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace platform {
 
@@ -21,7 +22,10 @@ void catchInterrupts() {
     sigemptyset(&action.sa_mask);
     // A write or read of the serial port that the signal meets goes on.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    // kill's TERM and a closed terminal's HUP end a run the way Ctrl-C does: a
+    // frame half sent would leave the controller waiting for the rest.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 #endif
 }
 

@@ -2,9 +2,10 @@
 
 namespace platform {
 
-// Ctrl-C (SIGINT) as a request, not a kill: after catchInterrupts() a SIGINT only
-// sets a flag, so that a long operation can end at its next step boundary and
-// never in the middle of a frame. Calls that the signal interrupts are resumed.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as a request, not a kill: after
+// catchInterrupts() such a signal only sets a flag, so that a long operation can
+// end at its next step boundary and never in the middle of a frame. Calls that
+// the signal interrupts are resumed.
 void catchInterrupts();
 bool interruptRequested();
 

@@ -1,6 +1,7 @@
 #include "platform/Places.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace platform {
@@ -15,6 +16,12 @@ QString programFolder() {
 
 bool ensureProgramFolder() {
     return QDir().mkpath(programFolder());
+}
+
+bool isInProgramFolder(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(programFolder()).canonicalFilePath();
+    return file.exists() && !folder.isEmpty() && file.dir().canonicalPath() == folder;
 }
 
 QString deviceForPortText(const QString& portText) {

@@ -13,6 +13,10 @@ QString programFolder();
 // alone. False when it can't be made, for example with a file in its place.
 bool ensureProgramFolder();
 
+// Whether path names a file that exists in the program folder itself, by
+// whatever way of writing the folder (links resolved).
+bool isInProgramFolder(const QString& path);
+
 // Maps what the operator typed at the port prompt to a device. Text that starts
 // with a digit is a port number (COMn on Windows, /dev/ttyS(n-1) elsewhere);
 // any other non-empty text names a device. Empty when no port was given.

@@ -1,5 +1,7 @@
 #include "platform/PortAdvice.h"
 
+#include <algorithm>
+
 namespace platform {
 
 QString latencyAdvice(const QString& tty, int ms) {
@@ -15,12 +17,23 @@ QString latencyAdvice(const QString& tty, int ms) {
         .arg(tty);
 }
 
-QString holderAdvice(const QString& holder) {
-    if (holder.isEmpty()) return {};
-    QString text =
-        QStringLiteral("The port is held by %1. Close that program, then try again.").arg(holder);
+QString holderAdvice(const QStringList& holders) {
+    if (holders.isEmpty()) return {};
+    QString text;
+    if (holders.size() == 1) {
+        text = QStringLiteral("The port is held by %1. Close that program, then try again.")
+                   .arg(holders.front());
+    } else {
+        const QString all = holders.mid(0, holders.size() - 1).join(QStringLiteral(", ")) +
+                            QStringLiteral(" and ") + holders.back();
+        text = QStringLiteral("The port is held by %1. Close those programs, then try again.")
+                   .arg(all);
+    }
     // The usual holder on Linux: it opens every new serial port to look for a modem.
-    if (holder.startsWith(QLatin1String("ModemManager ")))
+    const bool modemManager = std::any_of(holders.begin(), holders.end(), [](const QString& h) {
+        return h.startsWith(QLatin1String("ModemManager "));
+    });
+    if (modemManager)
         text += QStringLiteral(" ModemManager opens new serial ports to look for modems; to keep "
                                "it away while you work: sudo systemctl stop ModemManager");
     return text;

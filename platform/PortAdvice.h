@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -10,8 +11,8 @@ namespace platform {
 // empty when the timer is already as low as it goes.
 QString latencyAdvice(const QString& tty, int ms);
 
-// For a busy port, given the portHolder() text; empty when the holder is unknown.
-QString holderAdvice(const QString& holder);
+// For a busy port, given the portHolders(); empty when no holder is known.
+QString holderAdvice(const QStringList& holders);
 
 // For a port that vanished soon after it was opened while brltty is installed.
 QString brailleAdvice();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cstring>
@@ -69,30 +70,59 @@ std::optional<int> usbLatencyTimerMs(const QString& device, const QString& sysRo
     return ms;
 }
 
-QString portHolder(const QString& device, const QString& procRoot) {
+QStringList portHolders(const QString& device, const QString& procRoot, const QString& lockRoot) {
 #ifdef Q_OS_UNIX
-    const QByteArray target = QFile::encodeName(resolvedDevice(device));
+    const QString canonical = resolvedDevice(device);
+    const QByteArray target = QFile::encodeName(canonical);
     const QByteArray root = QFile::encodeName(procRoot) + '/';
     const QByteArray self = QByteArray::number(static_cast<qint64>(::getpid()));
-    DIR* processes = ::opendir(root.constData());
-    if (!processes) return {};
-    QString holder;
-    while (holder.isEmpty()) {
-        const dirent* entry = ::readdir(processes);
-        if (!entry) break;
-        if (!allDigits(entry->d_name) || self == entry->d_name) continue;
-        const QByteArray pid(entry->d_name);
-        if (!folderHasLinkTo(root + pid + "/fd", target)) continue;
+    QList<QByteArray> pids;
+    auto note = [&](const QByteArray& pid) {
+        if (pid != self && !pids.contains(pid)) pids << pid;
+    };
+
+    // Lock files are named after the device: "ttyUSB0", or "pts_3" as Qt names /dev/pts/3.
+    QStringList lockNames{QStringLiteral("LCK..") + kernelTtyName(device)};
+    if (canonical.startsWith(QLatin1String("/dev/")))
+        lockNames << QStringLiteral("LCK..") + canonical.mid(5).replace(u'/', u'_');
+    const QDir top(lockRoot);
+    for (const char* folder : {"var/lock", "run/lock"}) {
+        for (const QString& name : lockNames) {
+            const auto text = readSmallFile(top.filePath(QLatin1String(folder) + u'/' + name));
+            if (!text) continue;
+            // The pid comes first, padded or not (UUCP and Qt lock files alike).
+            const QByteArray pid = text->trimmed().split('\n').value(0).trimmed();
+            // A stale lock names nobody.
+            if (allDigits(pid.constData()) && QFileInfo::exists(QFile::decodeName(root + pid)))
+                note(pid);
+        }
+    }
+
+    QList<qint64> openers;
+    if (DIR* processes = ::opendir(root.constData())) {
+        while (const dirent* entry = ::readdir(processes)) {
+            if (!allDigits(entry->d_name)) continue;
+            const QByteArray pid(entry->d_name);
+            if (folderHasLinkTo(root + pid + "/fd", target)) openers << pid.toLongLong();
+        }
+        ::closedir(processes);
+    }
+    std::sort(openers.begin(), openers.end()); // the same text however the folder is listed
+    for (const qint64 pid : openers)
+        note(QByteArray::number(pid));
+
+    QStringList holders;
+    for (const QByteArray& pid : pids) {
         const auto comm = readSmallFile(QFile::decodeName(root + pid + "/comm"));
         const QString name = comm ? QString::fromLocal8Bit(comm->trimmed()) : QString();
-        holder = name.isEmpty() ? QStringLiteral("process %1").arg(QLatin1String(pid))
-                                : QStringLiteral("%1 (pid %2)").arg(name, QLatin1String(pid));
+        holders << (name.isEmpty() ? QStringLiteral("process %1").arg(QLatin1String(pid))
+                                   : QStringLiteral("%1 (pid %2)").arg(name, QLatin1String(pid)));
     }
-    ::closedir(processes);
-    return holder;
+    return holders;
 #else
     Q_UNUSED(device);
     Q_UNUSED(procRoot);
+    Q_UNUSED(lockRoot);
     return {};
 #endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform {
@@ -18,10 +19,14 @@ QString kernelTtyName(const QString& device);
 std::optional<int> usbLatencyTimerMs(const QString& device,
                                      const QString& sysRoot = QStringLiteral("/sys"));
 
-// The first other process that has the device open, as "ModemManager (pid 812)",
-// or "process 812" when its name can't be read. Empty when none is found; processes
-// of other users are only seen with the rights to read them.
-QString portHolder(const QString& device, const QString& procRoot = QStringLiteral("/proc"));
+// The other processes that hold the device, each as "ModemManager (pid 812)" or
+// "process 812" when its name can't be read: first the owner of its lock file
+// (LCK..NAME in /var/lock or /run/lock under lockRoot, the pid inside), then every
+// process that has it open; the first one found may be a mere bystander. Empty
+// when none is found; processes of other users are only seen with the rights to
+// read them.
+QStringList portHolders(const QString& device, const QString& procRoot = QStringLiteral("/proc"),
+                        const QString& lockRoot = QStringLiteral("/"));
 
 // Whether brltty, a braille display service that takes over some USB serial
 // adapters as soon as they are plugged in, is installed under root.

@@ -52,10 +52,10 @@ OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortErr
     if (error == QSerialPort::PermissionError) {
         r.error = OpenError::Busy;
         // Say who holds it where the system tells (it often is a modem manager).
-        const QString holder = portHolder(device);
-        r.reason = holder.isEmpty()
+        const QStringList holders = portHolders(device);
+        r.reason = holders.isEmpty()
                        ? QStringLiteral("the port is busy (another program is using it)")
-                       : QStringLiteral("the port is busy. %1").arg(holderAdvice(holder));
+                       : QStringLiteral("the port is busy. %1").arg(holderAdvice(holders));
         if (r.reason.endsWith(QLatin1Char('.'))) r.reason.chop(1);
         return r;
     }
@@ -84,7 +84,16 @@ OpenResult QtSerialPort::open(const QString& device, int baud) {
         r.reason = QStringLiteral("no port number was given");
         return r;
     }
+#ifdef Q_OS_UNIX
+    // The port's lock file is named after the name it is opened by: a link and
+    // the device it points at must meet at one lock, or two programs (root, to
+    // whom the exclusive open mode does not apply) could both hold one port.
+    const QString canonical =
+        device.startsWith(QLatin1Char('/')) ? QFileInfo(device).canonicalFilePath() : QString();
+    port.setPortName(canonical.isEmpty() ? device : canonical);
+#else
     port.setPortName(device);
+#endif
     port.setBaudRate(baud);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -13,15 +14,28 @@ class LineSink {
 };
 
 // A trace file, written through at every line so that it survives a crash or
-// a kill. The one file the program writes, and only when asked to.
+// a kill. Runs append to it, each after a header line of its own: a trace file
+// named by mistake loses nothing it held.
 class TraceFile : public LineSink {
   public:
-    // Empty on success, else why the file could not be opened for writing.
+    // Empty on success, else why the file could not be opened for writing. Never
+    // waits in open(): a FIFO without a reader is refused at once.
     QString open(const QString& path);
+    // Whether the open trace is the file at path, by whatever name (a link, a
+    // second hard link): a trace must never be written into a command's input.
+    bool isFile(const QString& path) const;
+    // "# " and the text, not timed like the link's lines.
+    void writeHeader(const QString& text);
     void writeLine(const QString& line) override;
+    // Told once, with the reason, when a line can't be written; the rest is lost.
+    void onLost(std::function<void(const QString& why)> tell) { lostTeller = std::move(tell); }
 
   private:
+    void put(const QByteArray& bytes);
+
     QFile file;
+    bool lost = false;
+    std::function<void(const QString&)> lostTeller;
 };
 
 } // namespace platform

@@ -115,6 +115,7 @@ class MainWindow : public QWidget,
     void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
+    bool confirmOtherFolder(const QString& chosen, const QString& name);
     // False, with a note in the window, while an upload or verify runs: one
     // started in its yield would change the memory the running one writes or reads.
     bool transferMayStart(const QString& command);

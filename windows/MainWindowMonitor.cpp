@@ -4,6 +4,7 @@
 #include "engine/ListingPager.h"
 #include "engine/PanelKey.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "windows/LcdBox.h"
 #include "windows/MainWindow.h"
 #include "windows/MonitorWatcher.h"
@@ -41,7 +42,8 @@ void MainWindow::toggleMonitor() {
 void MainWindow::runMonitorLoop() {
     const auto end = engine::runMonitor(services.monitor, services.link, services.panelKey,
                                         {this, this}, steps());
-    if (end == engine::MonitorEnd::LinkGaveUp) monitorButton->setText(QStringLiteral("MONITOR"));
+    if (end.end == engine::MonitorEnd::LinkGaveUp)
+        monitorButton->setText(QStringLiteral("MONITOR"));
 }
 
 void MainWindow::syncMonitorMode() {
@@ -122,12 +124,16 @@ void MainWindow::listingKey(int keyCode) {
 
 // Shows the page at the pager's start and sets the monitor's pageSlots from it.
 void MainWindow::showListingPage() {
+    platform::FileProblem problem = platform::FileProblem::None;
     const auto rows = services.pager.readPage(services.files, program, services.monitor.pageSlots,
-                                              dw512Check->isChecked());
+                                              dw512Check->isChecked(), &problem);
     if (!rows) {
         // The page on show and the monitor's pageSlots stay as they were.
-        services.dialogs.message(QStringLiteral("The listing file %1 could not be opened.")
-                                     .arg(engine::listingPath(program)));
+        const QString path = engine::listingPath(program);
+        services.dialogs.message(
+            problem == platform::FileProblem::NotRegular
+                ? QStringLiteral("The listing file %1 is not a regular file.").arg(path)
+                : QStringLiteral("The listing file %1 could not be opened.").arg(path));
         return;
     }
     listingList->clear();

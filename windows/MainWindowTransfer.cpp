@@ -91,9 +91,17 @@ void MainWindow::verifyProgram() {
         return engine::verify(services.link, image, area, *this, steps());
     }();
     if (result.end == engine::VerifyEnd::Stopped) return;
-    services.dialogs.message(result.end == engine::VerifyEnd::Verified
-                                 ? QStringLiteral("Program Verify")
-                                 : QStringLiteral("Program Dont Verify"));
+    // The verdicts as operators know them, "Dont" included.
+    const QString verdict = result.end == engine::VerifyEnd::Verified
+                                ? QStringLiteral("Program Verify")
+                                : QStringLiteral("Program Dont Verify");
+    if (result.doubtfulReplies == 0) {
+        services.dialogs.message(verdict);
+        return;
+    }
+    services.dialogs.message(verdict, engine::doubtfulRepliesText(result.doubtfulReplies) +
+                                          QStringLiteral(" Raise the delay with PC ++ or use "
+                                                         "Fast reply."));
 }
 
 void MainWindow::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {
@@ -124,7 +132,9 @@ void MainWindow::startTool(bool editor) {
 }
 
 // Lets the operator pick a listing file in the program folder and takes its base
-// name as the program name. Cancel changes nothing.
+// name as the program name. Cancel changes nothing. Upload, verify and the
+// listing read the program folder only: a file chosen elsewhere must not stand
+// for a same-named one there without the operator knowing.
 void MainWindow::openProgramFile() {
     QString folder = platform::programFolder();
     folder.chop(1); // the dialog is given the folder without its closing separator
@@ -138,7 +148,30 @@ void MainWindow::openProgramFile() {
             QStringLiteral("The file name %1 has no extension.").arg(fileName));
         return;
     }
+    if (!platform::isInProgramFolder(*chosen) && !confirmOtherFolder(*chosen, *name)) return;
     setProgramName(*name);
+}
+
+// The note for a listing chosen outside the program folder; true when the
+// operator takes the program folder's files of that name instead.
+bool MainWindow::confirmOtherFolder(const QString& chosen, const QString& name) {
+    const QString folder = platform::programFolder();
+    const QString note =
+        QStringLiteral("%1 is not in the program folder %2, and UPLOAD, VERIFY and the listing "
+                       "read the program folder only.")
+            .arg(chosen, folder);
+    const QString listing = name + QStringLiteral(".stl");
+    if (!platform::isInProgramFolder(folder + listing)) {
+        services.dialogs.message(
+            note + QStringLiteral(" It has no %1: copy the program's files there first. The "
+                                  "program name stays as it was.")
+                       .arg(listing));
+        return false;
+    }
+    return services.dialogs.confirm(
+        note + QStringLiteral(" It has a %1 of its own, which may not be the same program.")
+                   .arg(listing),
+        QStringLiteral("Use %1 from the program folder").arg(name));
 }
 
 } // namespace windows

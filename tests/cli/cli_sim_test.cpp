@@ -18,8 +18,8 @@ QStringList lines(const QString& text) {
     return all;
 }
 
-// The trace file's lines without their time column, after checking that every
-// line has one and that time never runs backwards.
+// The trace file's lines without their time column and headers, after checking
+// that every line has one and that time never runs backwards.
 QStringList traceTexts(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -27,6 +27,7 @@ QStringList traceTexts(const QString& path) {
     QStringList texts;
     long long last = 0;
     for (const QString& line : lines(QString::fromUtf8(file.readAll()))) {
+        if (line.startsWith(QLatin1String("# "))) continue; // a run's header
         const auto match = timed.match(line);
         EXPECT_TRUE(match.hasMatch()) << line.toStdString();
         const long long ms = match.captured(1).toLongLong();

@@ -43,7 +43,7 @@ struct MonitorCycle : EngineRig {
                                       if (++yields == stopAt) session.running = false;
                                   },
                                   gone};
-        if (engine::runMonitor(session, link, key, {&events, &events}, steps) ==
+        if (engine::runMonitor(session, link, key, {&events, &events}, steps).end ==
             engine::MonitorEnd::LinkGaveUp)
             events.seen << QStringLiteral("failed");
     }

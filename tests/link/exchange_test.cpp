@@ -359,3 +359,61 @@ TEST_F(LinkFixture, AfterThePortWentAwayTheRestOfTheCommandFailsQuietlyAndTheNex
     EXPECT_EQ(listener.messages.last(),
               QStringLiteral("The serial port /dev/plc could not be opened: no such device."));
 }
+
+TEST_F(LinkFixture, FastRepliesSoonerThanTheFrameCouldBeAnsweredOrOfTwoBytesAreFailedAttempts) {
+    setReplyMode(link, ReplyMode::Fast);
+    const struct {
+        const char* name;
+        qint64 replyAtUs; // 9 bytes at 9600 bit/s take 9375 us on the line
+        const char* reply;
+        const char* verdict;
+    } cases[] = {
+        {"too soon", 9000, "A5", "reply A5  too soon  retried"},
+        {"two bytes", -1, "5A A5", "reply 5A A5  noise  retried"},
+    };
+    for (const auto& c : cases) {
+        struct Lines : platform::LineSink {
+            void writeLine(const QString& line) override { entries << line.mid(9); }
+            QStringList entries;
+        } lines;
+        link.setTrace(&lines);
+        listener.failures.clear();
+        port.wire.clear();
+        port.replyAtUs = c.replyAtUs;
+        port.answer = [&](const QByteArray&) { return hex(c.reply); };
+        const Exchange got = startPlc();
+        EXPECT_EQ(got.status, ExchangeStatus::WrongReply) << c.name;
+        EXPECT_EQ(port.wire, start + burst + start + burst + start + burst) << c.name;
+        ASSERT_EQ(listener.failures.size(), 1u) << c.name;
+        EXPECT_EQ(listener.failures[0].earlyReplies + listener.failures[0].noisyReplies, 3)
+            << c.name;
+        EXPECT_EQ(lines.entries.value(1), QLatin1String(c.verdict)) << c.name;
+        link.setTrace(nullptr);
+    }
+    // In time and alone, the same byte is taken.
+    port.replyAtUs = 9375;
+    port.answer = [](const QByteArray&) { return hex("A5"); };
+    EXPECT_TRUE(startPlc().ok());
+}
+
+TEST_F(LinkFixture,
+       FixedRepliesTakeTheFirstByteButSayWhenItMayBeAnotherFramesAndTheCommandCountsThem) {
+    const auto command = link.beginCommand();
+    port.script = {hex("12")};
+    const Exchange clean = link.readByte(0x2200);
+    EXPECT_TRUE(clean.ok());
+    EXPECT_FALSE(clean.doubtful);
+
+    port.script = {hex("5A 12")};
+    const Exchange twoBytes = link.readByte(0x2201);
+    EXPECT_EQ(twoBytes.reply, 0x5A) << "only the first is used";
+    EXPECT_TRUE(twoBytes.doubtful);
+
+    port.preload(hex("77")); // came after an earlier wait
+    port.script = {hex("13")};
+    const Exchange stale = link.readByte(0x2202);
+    EXPECT_EQ(stale.reply, 0x13);
+    EXPECT_TRUE(stale.doubtful);
+    EXPECT_EQ(command.doubtfulReplies(), 2);
+    EXPECT_TRUE(listener.messages.isEmpty());
+}

@@ -8,12 +8,13 @@
 // Text files held in memory, by full path; any other path can't be opened.
 class MemoryFiles : public platform::Files {
   public:
-    std::optional<qint64> fileLength(const QString&) override { return std::nullopt; }
-    std::optional<QByteArray> readBytes(const QString&, qint64) override { return std::nullopt; }
-    std::unique_ptr<platform::LineReader> openText(const QString& path) override {
+    platform::FileBytes readFile(const QString&, qint64) override {
+        return {platform::FileProblem::Missing, {}};
+    }
+    platform::TextFile openText(const QString& path) override {
         opened << path;
-        if (!texts.contains(path)) return nullptr;
-        return std::make_unique<Reader>(texts.value(path));
+        if (!texts.contains(path)) return {platform::FileProblem::Missing, nullptr};
+        return {platform::FileProblem::None, std::make_unique<Reader>(texts.value(path))};
     }
     bool writeFile(const QString& path, const QByteArray& bytes) override {
         if (!writable) return false;

@@ -110,15 +110,45 @@ class PortHolder : public testing::Test {
     std::string device;
 };
 
+QStringList holdersOf(const FakeTree& tree, const char* device) {
+    return portHolders(tree.path(device), tree.path("proc"), tree.path(""));
+}
+
 TEST_F(PortHolder, NamesTheProcessThatHasTheDeviceOpen) {
     tree.file("proc/812/comm", "ModemManager\n");
     tree.link("proc/812/fd/0", "/dev/null");
     tree.link("proc/812/fd/11", device);
-    EXPECT_EQ(portHolder(tree.path("dev/ttyUSB0"), tree.path("proc")).toStdString(),
-              "ModemManager (pid 812)");
-    EXPECT_EQ(portHolder(tree.path(byId), tree.path("proc")).toStdString(),
-              "ModemManager (pid 812)");
-    EXPECT_EQ(portHolder(tree.path("dev/ttyUSB2"), tree.path("proc")).toStdString(), "");
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB0"), QStringList{"ModemManager (pid 812)"});
+    EXPECT_EQ(holdersOf(tree, byId), QStringList{"ModemManager (pid 812)"});
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB2"), QStringList{});
+}
+
+// The first process found with the device open may be a bystander (a shell that
+// inherited the descriptor); the lock file's owner is the one to close.
+TEST_F(PortHolder, NamesTheLockOwnerFirstThenEveryProcessWithTheDeviceOpen) {
+    tree.file("proc/40/comm", "bash\n");
+    tree.link("proc/40/fd/5", device);
+    tree.file("proc/812/comm", "ModemManager\n");
+    tree.link("proc/812/fd/11", device);
+    tree.file("proc/4242/comm", "minicom\n");
+    tree.link("proc/4242/fd/3", device);
+    tree.file("var/lock/LCK..ttyUSB0", "      4242\n");
+    tree.file("run/lock/LCK..ttyUSB0", "4242\nminicom\nhost\n"); // the same lock seen twice
+    EXPECT_EQ(holdersOf(tree, byId),
+              (QStringList{"minicom (pid 4242)", "bash (pid 40)", "ModemManager (pid 812)"}));
+    EXPECT_EQ(holderAdvice(holdersOf(tree, "dev/ttyUSB0")).toStdString(),
+              "The port is held by minicom (pid 4242), bash (pid 40) and ModemManager (pid 812). "
+              "Close those programs, then try again. ModemManager opens new serial ports to look "
+              "for modems; to keep it away while you work: sudo systemctl stop ModemManager");
+}
+
+TEST_F(PortHolder, ALockOfAProcessThatIsGoneOrHoldsNoPidNamesNobody) {
+    tree.file("var/lock/LCK..ttyUSB0", "      9999\n");
+    tree.file("run/lock/LCK..ttyUSB0", "garbage\n");
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB0"), QStringList{});
+    tree.file("proc/77/comm", "cu\n");
+    tree.file("run/lock/LCK..ttyUSB1", "77\n"); // another device's lock
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB0"), QStringList{});
 }
 
 TEST_F(PortHolder, GoesPastWhatItCannotReadAndNamesAHolderWithoutAName) {
@@ -127,7 +157,7 @@ TEST_F(PortHolder, GoesPastWhatItCannotReadAndNamesAHolderWithoutAName) {
     tree.file("proc/302/fd/3", "not a link");
     tree.link("proc/302/fd/4", "/no/such/target");
     tree.link("proc/303/fd/5", device); // no comm
-    EXPECT_EQ(portHolder(tree.path("dev/ttyUSB0"), tree.path("proc")).toStdString(), "process 303");
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB0"), QStringList{"process 303"});
 }
 
 TEST_F(PortHolder, LeavesOutThisProcessAndAMissingTree) {
@@ -135,16 +165,18 @@ TEST_F(PortHolder, LeavesOutThisProcessAndAMissingTree) {
     tree.file("proc/" + self + "/comm", "platform_tests\n");
     tree.link("proc/" + self + "/fd/9", device);
     tree.link("proc/self", self);
-    EXPECT_EQ(portHolder(tree.path("dev/ttyUSB0"), tree.path("proc")).toStdString(), "");
-    EXPECT_EQ(portHolder(tree.path("dev/ttyUSB0"), tree.path("nothing")).toStdString(), "");
+    tree.file("var/lock/LCK..ttyUSB0", self + "\n");
+    EXPECT_EQ(holdersOf(tree, "dev/ttyUSB0"), QStringList{});
+    EXPECT_EQ(portHolders(tree.path("dev/ttyUSB0"), tree.path("nothing"), tree.path("nothing")),
+              QStringList{});
 }
 
 TEST(HolderAdvice, TellsHowToStopAModemManager) {
-    EXPECT_TRUE(holderAdvice(QString()).isEmpty());
-    const QString other = holderAdvice(QStringLiteral("minicom (pid 4242)"));
-    EXPECT_TRUE(other.contains(QLatin1String("minicom (pid 4242)"))) << other.toStdString();
-    EXPECT_FALSE(other.contains(QLatin1String("systemctl"))) << other.toStdString();
-    const QString modem = holderAdvice(QStringLiteral("ModemManager (pid 812)"));
+    EXPECT_TRUE(holderAdvice({}).isEmpty());
+    const QString other = holderAdvice({QStringLiteral("minicom (pid 4242)")});
+    EXPECT_EQ(other.toStdString(),
+              "The port is held by minicom (pid 4242). Close that program, then try again.");
+    const QString modem = holderAdvice({QStringLiteral("ModemManager (pid 812)")});
     EXPECT_TRUE(modem.contains(QLatin1String("sudo systemctl stop ModemManager")))
         << modem.toStdString();
 }

@@ -24,6 +24,13 @@ class FakeDialogs : public platform::Dialogs {
         fileDialogs << (folder + QLatin1Char('|') + filter);
         return takeFront(files);
     }
+    bool confirm(const QString& text, const QString& go) override {
+        questions << (text + QLatin1Char('|') + go);
+        if (confirmations.empty()) return false;
+        const bool answer = confirmations.front();
+        confirmations.pop_front();
+        return answer;
+    }
     std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
         saveDialogs << (suggestedPath + QLatin1Char('|') + filter);
         return takeFront(saveAnswers);
@@ -45,6 +52,8 @@ class FakeDialogs : public platform::Dialogs {
     QStringList defaults;
     QStringList fileDialogs;
     QStringList saveDialogs;
+    QStringList questions;          // each confirm box as "text|button"
+    std::deque<bool> confirmations; // answers to confirm boxes; Cancel when none is left
     std::deque<std::optional<QString>> answers;
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QString>> saveAnswers;

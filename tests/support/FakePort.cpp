@@ -66,7 +66,9 @@ int FakePort::waitForInput(int ms) {
     waits.push_back(ms);
     if (!opened) return -1;
     if (!input.isEmpty()) return 0;
-    const qint64 arrivesUs = replyTimeUs(lastFrameLength) + replyLatencyMs * qint64{1000};
+    const qint64 arrivesUs = replyAtUs >= 0 ? replyAtUs
+                                            : replyTimeUs(lastFrameLength) +
+                                                  replyLatencyMs * qint64{1000};
     if (pending.isEmpty() || arrivesUs > ms * qint64{1000}) {
         clockUs += ms * qint64{1000};
         return -1;
@@ -95,7 +97,7 @@ void FakePort::deliver() {
 void FakeSleeper::sleepMs(int ms) {
     sleeps.push_back(ms);
     (port ? port->clockUs : ownClockUs) += ms * qint64{1000};
-    if (port) port->deliver();
+    if (port && deliver) port->deliver();
     if (onSleep) onSleep();
 }
 

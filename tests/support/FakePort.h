@@ -62,6 +62,9 @@ class FakePort : public platform::SerialPort {
     // no sooner than the frame and the reply byte take on the line at the speed
     // opened, plus replyLatencyMs.
     qint64 clockUs = 0;
+    // When set, the reply comes this many microseconds after its frame was
+    // written, however soon that is: noise, or an echo.
+    qint64 replyAtUs = -1;
     qint64 replyTimeUs(int frameLength) const;
     // Bytes waiting before anything was written: stale input.
     void preload(const QByteArray& stale) { input += stale; }
@@ -81,7 +84,10 @@ class FakePort : public platform::SerialPort {
 
 class FakeSleeper : public platform::Sleeper {
   public:
-    explicit FakeSleeper(FakePort* port = nullptr) : port(port) {}
+    // With deliver false the port's clock runs on at each sleep, but what is in
+    // flight arrives only when the test says so.
+    explicit FakeSleeper(FakePort* port = nullptr, bool deliver = true)
+        : port(port), deliver(deliver) {}
     void sleepMs(int ms) override;
     qint64 nowUs() override { return port ? port->clockUs : ownClockUs; }
     std::vector<int> sleeps;
@@ -89,6 +95,7 @@ class FakeSleeper : public platform::Sleeper {
 
   private:
     FakePort* port;
+    bool deliver;
     qint64 ownClockUs = 0;
 };
 

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using engine::ReadFailure;
 using engine::readProgramFile;
@@ -58,44 +60,92 @@ TEST(ReadProgramFile, ReturnsTheBytesWithATrailingZeroAndSetsTheLength) {
 }
 
 namespace {
-// A file that exists but can't be opened, or that reads short.
-struct StubbornFiles : platform::Files {
-    std::optional<qint64> length;
-    std::optional<QByteArray> bytes;
-    std::optional<qint64> fileLength(const QString&) override { return length; }
-    std::optional<QByteArray> readBytes(const QString&, qint64) override { return bytes; }
-    std::unique_ptr<platform::LineReader> openText(const QString&) override { return nullptr; }
+// Gives one answer to every read and notes the cap asked for.
+struct StubFiles : platform::Files {
+    platform::FileBytes answer;
+    qint64 cap = -1;
+    platform::FileBytes readFile(const QString&, qint64 asked) override {
+        cap = asked;
+        return answer;
+    }
+    platform::TextFile openText(const QString&) override {
+        return {platform::FileProblem::Missing, nullptr};
+    }
     bool writeFile(const QString&, const QByteArray&) override { return false; }
 };
 } // namespace
 
-TEST(ReadProgramFile, FailuresGiveAnEmptyImageAndSayWhy) {
-    StubbornFiles files;
-    std::int32_t length = 12;
-    ReadFailure why = ReadFailure::None;
-
-    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
-    EXPECT_EQ(why, ReadFailure::Missing);
-    EXPECT_EQ(length, 12) << "a missing file leaves the length as it was";
-
-    files.length = 4;
-    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
-    EXPECT_EQ(why, ReadFailure::Unreadable);
-    EXPECT_EQ(length, 4);
-
-    files.length = 100000;
-    files.bytes = QByteArray(100000, '\x01');
-    EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
-    EXPECT_EQ(why, ReadFailure::TooLarge);
+TEST(ReadProgramFile, FailuresGiveAnEmptyImageSayWhyAndKeepTheLength) {
+    using platform::FileProblem;
+    const struct {
+        FileProblem problem;
+        ReadFailure failure;
+    } cases[] = {
+        {FileProblem::Missing, ReadFailure::Missing},
+        {FileProblem::NotRegular, ReadFailure::NotRegular},
+        {FileProblem::Unreadable, ReadFailure::Unreadable},
+        {FileProblem::TooLarge, ReadFailure::TooLarge},
+    };
+    for (const auto& c : cases) {
+        StubFiles files;
+        files.answer.problem = c.problem;
+        std::int32_t length = 12;
+        ReadFailure why = ReadFailure::None;
+        EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
+        EXPECT_EQ(why, c.failure);
+        EXPECT_EQ(length, 12);
+        EXPECT_EQ(files.cap, engine::largestImage) << "read once, with the cap";
+    }
 }
 
-TEST(ReadProgramFile, ShortReadLeavesZerosWhereNothingCame) {
-    StubbornFiles files;
-    files.length = 4;
-    files.bytes = QByteArray::fromHex("0909");
-    std::int32_t length = 0;
-    EXPECT_EQ(readProgramFile(files, "x.plx", length), QByteArray::fromHex("0909000000"));
-    EXPECT_EQ(length, 4);
+// A FIFO or a device is never opened to be read: open() would wait for a writer.
+TEST(DiskFiles, ReadsWholeRegularFilesOnlyAndStopsOneBytePastTheCap) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("seven", QByteArray::fromHex("01020304FF0607"));
+    write("eight", QByteArray(8, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+              0);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("fifo")), dir.filePath("link")));
+    using platform::FileProblem;
+    const struct {
+        QString path;
+        FileProblem problem;
+        QByteArray bytes;
+    } cases[] = {
+        {dir.filePath("seven"), FileProblem::None, QByteArray::fromHex("01020304FF0607")},
+        {dir.filePath("eight"), FileProblem::TooLarge, {}},
+        {dir.filePath("missing"), FileProblem::Missing, {}},
+        {dir.filePath("seven/below"), FileProblem::Missing, {}},
+        {dir.filePath("folder"), FileProblem::NotRegular, {}},
+        {dir.filePath("fifo"), FileProblem::NotRegular, {}},
+        {dir.filePath("link"), FileProblem::NotRegular, {}},
+        {QStringLiteral("/dev/zero"), FileProblem::NotRegular, {}},
+    };
+    platform::DiskFiles files;
+    for (const auto& c : cases) {
+        const platform::FileBytes got = files.readFile(c.path, 7);
+        EXPECT_EQ(got.problem, c.problem) << c.path.toStdString();
+        EXPECT_EQ(got.bytes, c.bytes) << c.path.toStdString();
+        EXPECT_EQ(files.openText(c.path).problem,
+                  c.problem == FileProblem::TooLarge ? FileProblem::None : c.problem)
+            << c.path.toStdString();
+    }
+}
+
+TEST(LoadImage, AnEmptyFileIsRefusedLikeAMissingOne) {
+    TemporaryHome home;
+    platform::DiskFiles files;
+    home.write(QStringLiteral("empty.plx"), QByteArray());
+    const engine::Image image = engine::loadImage(files, "empty", engine::programArea(false));
+    EXPECT_FALSE(image.ok());
+    EXPECT_EQ(image.problem,
+              QStringLiteral("The program file %1empty.plx is empty.").arg(home.folder()));
 }
 
 TEST(UploadArea, OptionsAndFiveTwelveDwChooseFileAndBase) {

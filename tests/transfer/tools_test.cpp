@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -85,28 +86,60 @@ TEST(SiblingTools, AToolThatCannotStartIsReportedByName) {
                                .arg(folder)}));
 }
 
-TEST(OpenFile, TakesTheBaseNameOfTheChosenListingWhereverItLies) {
+TEST(OpenFile, TakesTheBaseNameOfAListingChosenInTheProgramFolder) {
     ScriptedProgram p;
-    const struct {
-        const char* chosen;
-        const char* name;
-    } cases[] = {
-        {"/home/op/nordak/mixer.stl", "mixer"},
-        {"/elsewhere/mixer.stl", "mixer"},
-        {"/x/line.v2.stl", "line.v2"},
-        {"C:\\nordak\\kiln.stl", "kiln"},
-        {"mixer.stl", "mixer"},
-    };
-    for (const auto& c : cases) {
-        p.dialogs.files.push_back(QString::fromLatin1(c.chosen));
+    const QString folder = p.home.folder();
+    for (const char* name : {"mixer", "line.v2"}) {
+        p.home.write(QLatin1String(name) + QStringLiteral(".stl"), "LDW 10\n");
+        p.dialogs.files.push_back(folder + QLatin1String(name) + QStringLiteral(".stl"));
         control<QPushButton>(p.w, "Command13")->click();
-        EXPECT_EQ(p.w.programName(), QLatin1String(c.name)) << c.chosen;
-        EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QLatin1String(c.name)) << c.chosen;
+        EXPECT_EQ(p.w.programName(), QLatin1String(name));
+        EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QLatin1String(name));
     }
-    QString folder = p.home.folder();
-    folder.chop(1);
-    EXPECT_EQ(p.dialogs.fileDialogs.first(), folder + QStringLiteral("|Uygulamalar (*.stl)"));
+    EXPECT_EQ(p.dialogs.fileDialogs.first(),
+              folder.chopped(1) + QStringLiteral("|Uygulamalar (*.stl)"));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.questions.isEmpty());
+}
+
+// Upload and verify read the program folder only: a listing chosen elsewhere
+// must not let a same-named program there go to the PLC without a word.
+TEST(OpenFile, AListingFromAnotherFolderIsUsedOnlyWhenTheOperatorConfirms) {
+    ScriptedProgram p;
+    p.w.setProgramName(QStringLiteral("pump"));
+    const QString folder = p.home.folder();
+    p.home.write(QStringLiteral("mixer.stl"), "LDW 10\n");
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("mixer.stl"));
+    const QString note =
+        QStringLiteral("%1 is not in the program folder %2, and UPLOAD, VERIFY and "
+                       "the listing read the program folder only. ")
+            .arg(chosen, folder);
+    const QString question =
+        note + QStringLiteral("It has a mixer.stl of its own, which may not be the same "
+                              "program.|Use mixer from the program folder");
+
+    p.dialogs.files = {chosen, chosen};
+    p.dialogs.confirmations = {false, true};
+    control<QPushButton>(p.w, "Command13")->click();
+    EXPECT_EQ(p.w.programName(), QStringLiteral("pump")) << "cancelled: nothing changes";
+    control<QPushButton>(p.w, "Command13")->click();
+    EXPECT_EQ(p.w.programName(), QStringLiteral("mixer"));
+    EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QStringLiteral("mixer"));
+    EXPECT_EQ(p.dialogs.questions, (QStringList{question, question}));
+
+    // With no such listing in the program folder there is nothing to confirm.
+    const QString other = elsewhere.filePath(QStringLiteral("kiln.stl"));
+    p.dialogs.files = {other};
+    control<QPushButton>(p.w, "Command13")->click();
+    EXPECT_EQ(p.w.programName(), QStringLiteral("mixer"));
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("%1 is not in the program folder %2, and UPLOAD, VERIFY "
+                                         "and the listing read the program folder only. It has no "
+                                         "kiln.stl: copy the program's files there first. The "
+                                         "program name stays as it was.")
+                              .arg(other, folder)});
+    EXPECT_EQ(p.dialogs.questions.size(), 2);
 }
 
 TEST(OpenFile, CancelOrANameWithoutExtensionChangesNothing) {

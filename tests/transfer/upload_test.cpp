@@ -41,7 +41,6 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, UploadOnTheSimulator,
     ::testing::Values(
-        UploadCase{"empty", 0, {"00 00 00 00 00 00 00 00 00 24 00 FF FF -> A5"}, {"0"}},
         UploadCase{"five", 5, {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5"}, {"0"}},
         UploadCase{"six",
                    6,
@@ -136,23 +135,31 @@ TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
     EXPECT_TRUE(p.dialogs.details[0].contains(QStringLiteral("after 5 of 30 bytes")));
 }
 
-TEST(UploadRefusal, MissingFileOrCancelledPromptSendsNothingAndNamesThePath) {
+// An empty file, often a compiler's broken-off output, would zero the head of
+// the program area: it is refused like a missing one.
+TEST(UploadRefusal, MissingOrEmptyFileOrCancelledPromptSendsNothingAndNamesThePath) {
     ScriptedProgram p;
     p.port.answer = [](const QByteArray&) { return hex("A5"); };
     const QString folder = p.home.folder();
+    p.home.write(QStringLiteral("empty.plx"), QByteArray());
 
     p.dialogs.answers.push_back(QStringLiteral("absent"));
+    control<QPushButton>(p.w, "Command1")->click();
+    p.dialogs.answers.push_back(QStringLiteral("empty"));
     control<QPushButton>(p.w, "Command1")->click();
     p.dialogs.answers.push_back(std::nullopt);
     control<QPushButton>(p.w, "Command1")->click();
 
     EXPECT_TRUE(p.port.wire.isEmpty());
-    ASSERT_EQ(p.dialogs.messages.size(), 2);
+    ASSERT_EQ(p.dialogs.messages.size(), 3);
     EXPECT_EQ(p.dialogs.messages[0], QStringLiteral("The program file %1absent.plx does not exist. "
                                                     "Nothing was sent to the PLC.")
                                          .arg(folder));
-    EXPECT_TRUE(p.dialogs.messages[1].contains(folder + QStringLiteral(".plx")));
-    EXPECT_TRUE(p.dialogs.messages[1].startsWith(QStringLiteral("No program name was given")));
+    EXPECT_EQ(p.dialogs.messages[1], QStringLiteral("The program file %1empty.plx is empty. "
+                                                    "Nothing was sent to the PLC.")
+                                         .arg(folder));
+    EXPECT_TRUE(p.dialogs.messages[2].contains(folder + QStringLiteral(".plx")));
+    EXPECT_TRUE(p.dialogs.messages[2].startsWith(QStringLiteral("No program name was given")));
     EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QString());
 }
 

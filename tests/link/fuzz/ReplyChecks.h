@@ -35,16 +35,25 @@ class Steering {
     std::size_t at = 0;
 };
 
-// One exchange as the link must judge it in its fixed reply mode: each attempt
-// writes the frame (the controller's reply goes in flight), clears the input,
-// sleeps the reply delay (what is in flight may arrive) and takes all that
-// waits; the first byte must be the acknowledge where one is wanted, any byte
-// elsewhere. A failed attempt sends the burst and sleeps again; the third
-// failed attempt ends the exchange. Steered by its own copy of the bytes, in the
-// same order as the port and the sleeper of the real run take them.
+// One exchange as the link must judge it. Fixed mode: each attempt writes the
+// frame (the controller's reply goes in flight), clears the input, sleeps the
+// reply delay (what is in flight may arrive) and takes all that waits; the
+// first byte must be the acknowledge where one is wanted, any byte elsewhere,
+// and a reply of more than one byte is taken but doubtful. Fast mode: each
+// attempt clears the input, writes the frame and waits until the reply arrives
+// or the delay is over; a reply is taken only when it is one byte that came no
+// sooner than the frame's time on the line. In both, bytes waiting before the
+// first frame make a taken reply doubtful, and in fixed mode so do bytes that
+// came during a burst's sleep, after their attempt's wait. A failed attempt sends the burst and
+// sleeps again; the third failed attempt ends the exchange. Steered by its own
+// copy of the bytes, in the same order as the port and the sleeper of the real
+// run take them.
 struct Model {
     QByteArray inFlight;
+    qint64 inFlightAtUs = 0; // when the last frame's reply comes, after its frame
     QByteArray waiting;
+    bool fast = false;
+    int delayMs = 0;
 
     struct Outcome {
         engine::Exchange exchange;
@@ -55,23 +64,47 @@ struct Model {
     Outcome run(Steering& steer, const QByteArray& frame, bool wantAck) {
         Outcome out;
         const QByteArray burst = hex("08 02 0A FF FF");
+        const qint64 frameTimeUs = qint64{frame.size()} * 10 * 1000000 / 9600;
+        const bool staleBefore = !waiting.isEmpty();
+        bool lateSeen = false;
         for (;;) {
+            if (fast) waiting.clear();
             out.wire += frame;
             ++out.exchange.attempts;
             inFlight += steer.reply();
-            waiting.clear();
-            sleep(steer, out);
+            inFlightAtUs = steer.next() * qint64{100};
+            qint64 tookUs = 0;
+            if (fast) {
+                if (inFlight.isEmpty() || inFlightAtUs > delayMs * qint64{1000}) {
+                    tookUs = delayMs * qint64{1000};
+                } else {
+                    tookUs = inFlightAtUs;
+                    waiting += inFlight;
+                    inFlight.clear();
+                }
+            } else {
+                waiting.clear();
+                sleep(steer, out);
+            }
             const QByteArray data = waiting;
             waiting.clear();
-            if (!data.isEmpty() && (!wantAck || static_cast<std::uint8_t>(data.at(0)) == 0xA5)) {
+            const bool answered = !data.isEmpty();
+            const bool early = fast && answered && tookUs < frameTimeUs;
+            const bool noisy = fast && data.size() > 1;
+            const bool acknowledged =
+                !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == 0xA5);
+            if (answered && !early && !noisy && acknowledged) {
                 out.exchange.status = engine::ExchangeStatus::Ok;
                 out.exchange.reply = static_cast<std::uint8_t>(data.at(0));
+                out.exchange.doubtful = staleBefore || (!fast && (lateSeen || data.size() > 1));
                 return out;
             }
-            out.exchange.status = data.isEmpty() ? engine::ExchangeStatus::NoReply
-                                                 : engine::ExchangeStatus::WrongReply;
+            out.exchange.status =
+                answered ? engine::ExchangeStatus::WrongReply : engine::ExchangeStatus::NoReply;
+            out.exchange.doubtful = staleBefore;
             out.wire += burst;
             sleep(steer, out);
+            if (!waiting.isEmpty()) lateSeen = true;
             if (out.exchange.attempts == 3) return out;
         }
     }
@@ -97,16 +130,25 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
     Model model;
 
     FakePort port;
-    FakeSleeper sleeper; // no port: the steering says when replies arrive
+    // The port's clock runs on at each sleep; the steering says when replies arrive.
+    FakeSleeper sleeper(&port, false);
     RecordingLinkListener listener;
     engine::Link link(port, sleeper);
     link.setListener(&listener);
     const int delayMs = steer.next();
     modelSteer.next();
     setReplyDelay(link, delayMs);
+    model.delayMs = delayMs;
+    model.fast = (steer.next() & 1) != 0;
+    modelSteer.next();
+    setReplyMode(link, model.fast ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed);
     if (!openLink(link, QStringLiteral("/dev/plc"), 9600).ok())
         return "the scripted port did not open";
-    port.answer = [&](const QByteArray&) { return steer.reply(); };
+    port.answer = [&](const QByteArray&) {
+        const QByteArray reply = steer.reply();
+        port.replyAtUs = steer.next() * qint64{100};
+        return reply;
+    };
     sleeper.onSleep = [&] {
         if (steer.arrives()) port.deliver();
     };
@@ -155,6 +197,8 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         if (got.status != want.exchange.status) return "an exchange judged otherwise";
         if (got.attempts != want.exchange.attempts) return "a different number of attempts";
         if (got.reply != want.exchange.reply) return "a different reply byte";
+        if (got.ok() && got.doubtful != want.exchange.doubtful)
+            return "a reply's doubt judged otherwise";
         if (port.wire.mid(static_cast<qsizetype>(wireBefore)) != want.wire)
             return "other frames or bursts on the wire";
         if (sleeper.sleeps.size() - sleepsBefore != static_cast<std::size_t>(want.sleeps))

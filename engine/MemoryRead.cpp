@@ -1,0 +1,27 @@
+#include "engine/MemoryRead.h"
+
+#include "engine/Link.h"
+
+namespace engine {
+
+MemoryRead readMemory(Link& link, int address, int count, const Steps& steps) {
+    MemoryRead result;
+    const auto command = link.beginCommand();
+    for (int i = 0; i < count; ++i) {
+        if (!steps.between()) {
+            result.end = TransferEnd::Stopped;
+            break;
+        }
+        const auto at = static_cast<std::int16_t>(static_cast<std::uint16_t>(address + i));
+        const Exchange read = link.readByte(at);
+        if (!read.ok()) {
+            result.end = TransferEnd::Failed;
+            break;
+        }
+        result.bytes.append(static_cast<char>(read.reply));
+    }
+    result.doubtfulReplies = command.doubtfulReplies();
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Steps.h"
+#include "engine/Upload.h"
+
+#include <QByteArray>
+
+namespace engine {
+
+class Link;
+
+struct MemoryRead {
+    QByteArray bytes; // those read, in order, up to a failure or a stop
+    TransferEnd end = TransferEnd::Done;
+    int doubtfulReplies = 0; // bytes from replies that may be another frame's
+};
+
+// Reads count bytes from address on, one exchange each, as one command; stops
+// at the first that fails. Yields before each byte.
+MemoryRead readMemory(Link& link, int address, int count, const Steps& steps);
+
+} // namespace engine

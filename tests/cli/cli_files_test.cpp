@@ -1,0 +1,194 @@
+// tamsel-cli and the files and signals around a command: what it reads, the
+// trace it writes, the port it holds, and how it ends when told to.
+#include "tests/cli/CliRig.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QStringList lines(const QByteArray& text) {
+    return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(CliFiles, InputsThatAreNoRegularFileOrAreEmptyAreRefusedAtOnceWithNothingSent) {
+    CliRig rig;
+    const QString f = rig.folder();
+    // A FIFO would hold open() until a writer came, with Ctrl-C caught.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "pipe.plx").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "pipe.stl").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(f + "dir.plx"));
+    ASSERT_TRUE(QDir().mkpath(f + "dir.stl"));
+    rig.write(QStringLiteral("empty.plx"), QByteArray());
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"upload", "pipe", "--folder", f},
+         "The program file " + f + "pipe.plx is not a regular file. Nothing was sent to the PLC."},
+        {{"verify", "dir", "--folder", f},
+         "The program file " + f + "dir.plx is not a regular file. Nothing was compared."},
+        {{"upload", "/dev/zero"},
+         "The program file /dev/zero is not a regular file. Nothing was sent to the PLC."},
+        {{"monitor", "pipe", "--folder", f},
+         "The listing " + f + "pipe.stl is not a regular file."},
+        {{"monitor", "dir", "--folder", f}, "The listing " + f + "dir.stl is not a regular file."},
+        // An empty file is what a compiler that broke off leaves; it would zero
+        // the head of the program area.
+        {{"upload", "empty", "--folder", f},
+         "The program file " + f + "empty.plx is empty. Nothing was sent to the PLC."},
+        {{"verify", "empty", "--folder", f},
+         "The program file " + f + "empty.plx is empty. Nothing was compared."},
+        // A trace FIFO without a reader.
+        {{"--trace", f + "pipe.stl", "start"},
+         "tamsel-cli: the trace file " + f +
+             "pipe.stl could not be written: No such device or "
+             "address"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(c.args));
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_EQ(run.err, c.err + u'\n') << what;
+    }
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
+TEST(CliFiles, ATraceThatIsTheCommandsInputIsRefusedAndTheInputKeptWhole) {
+    CliRig rig;
+    const QString f = rig.folder();
+    const QByteArray program = counting(12);
+    const QByteArray listing = "LDW 10\nA I 5\n";
+    rig.write(QStringLiteral("victim.plx"), program);
+    rig.write(QStringLiteral("victim.stl"), listing);
+    ASSERT_TRUE(QFile::link(f + "victim.plx", rig.dir.filePath(QStringLiteral("alias"))));
+    const QString port = QString::fromStdString(rig.sim.linkPath());
+    const struct {
+        QStringList args;
+        QString input;
+    } cases[] = {
+        {{"--trace", f + "victim.plx", "upload", "victim", "--folder", f}, f + "victim.plx"},
+        {{"--trace", rig.dir.filePath("alias"), "verify", f + "victim.plx"}, f + "victim.plx"},
+        {{"--trace", f + "victim.stl", "monitor", "victim", "--folder", f}, f + "victim.stl"},
+        {{"--trace", QString::fromStdString(rig.sim.devicePath()), "start"}, port},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(c.args));
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
+                                 "reads; give --trace another file\n")
+                      .arg(c.args[1], c.input)
+                      .toStdString())
+            << what;
+    }
+    EXPECT_EQ(contents(f + "victim.plx"), program);
+    EXPECT_EQ(contents(f + "victim.stl"), listing);
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
+TEST(CliFiles, EachRunAppendsToTheTraceAfterAHeaderLineOfItsOwn) {
+    CliRig rig({"--set", "0x3000=0x41"});
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+    QFile earlier(trace);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("kept\n");
+    earlier.close();
+    const QStringList args = rig.onTheSimulator({"--trace", trace, "read", "0x3000", "1"});
+    ASSERT_EQ(rig.run(args).exitCode, 0);
+    ASSERT_EQ(rig.run(args + QStringList{"--fast"}).exitCode, 0);
+
+    const QStringList got = lines(contents(trace));
+    ASSERT_EQ(got.size(), 7) << got.join(u'\n').toStdString();
+    EXPECT_EQ(got[0], QStringLiteral("kept"));
+    const QString device = QString::fromStdString(rig.sim.linkPath());
+    const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d([+-]\d\d:\d\d|Z))");
+    const QString header = QStringLiteral(R"(^# tamsel-cli [0-9.]+, %1, port %2, 115200 bit/s, )"
+                                          R"(reply delay 40 ms, %3 replies$)");
+    EXPECT_TRUE(QRegularExpression(header.arg(stamp, QRegularExpression::escape(device), "fixed"))
+                    .match(got[1])
+                    .hasMatch())
+        << got[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(header.arg(stamp, QRegularExpression::escape(device), "fast"))
+                    .match(got[4])
+                    .hasMatch())
+        << got[4].toStdString();
+    for (int i : {2, 5})
+        EXPECT_TRUE(got[i].endsWith(QLatin1String(" sent  31 00 01 00 00 30 00 FF FF")));
+    for (int i : {3, 6})
+        EXPECT_TRUE(got[i].endsWith(QLatin1String(" reply 41  good")));
+}
+
+TEST(CliFiles, ATraceThatCannotBeWrittenIsToldOnceAndTheCommandGoesOn) {
+    CliRig rig({"--set", "0x3000=0x41", "--set", "0x3001=0x42"});
+    const CliRun run = rig.run(rig.onTheSimulator({"--trace", "/dev/full", "read", "0x3000", "2"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              QStringLiteral("3000  41 42") + QString(44, u' ') + QStringLiteral("|AB|\n"));
+    EXPECT_EQ(run.err, QStringLiteral("tamsel-cli: the trace file /dev/full could not be written: "
+                                      "No space left on device; the rest of the trace is lost\n"));
+}
+
+// TERM from kill and HUP from a closed terminal end the run at a step boundary,
+// told and with the exit code of Ctrl-C.
+TEST(CliFiles, TermOrHangupMidUploadEndsAfterAWholeFrameLikeCtrlC) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        CliRig rig;
+        rig.write(QStringLiteral("big.plx"), counting(1000));
+        const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+        QProcess process;
+        rig.start(process, rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder",
+                                               rig.folder(), "--trace", trace}));
+        ASSERT_GE(waitForFrames(rig.sim, 3, std::chrono::seconds(20)).size(), 3u);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const CliRun run = CliRig::finish(process);
+        EXPECT_EQ(run.exitCode, 130) << signal;
+
+        rig.settledTrace();
+        const auto frames = sentFrames(rig.sim);
+        EXPECT_EQ(run.err,
+                  QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()))
+            << signal;
+        EXPECT_TRUE(lines(contents(trace)).back().endsWith(QLatin1String(" reply A5  good")))
+            << signal;
+    }
+}
+
+// As root the exclusive open mode of a tty does not hold: only the lock file
+// keeps a second program off the port, whatever name it is opened by.
+TEST(CliFiles, APortHeldUnderAnotherNameIsBusyAndItsHolderIsNamed) {
+    CliRig rig;
+    rig.write(QStringLiteral("big.plx"), counting(1000));
+    QProcess holder;
+    rig.start(holder,
+              rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder", rig.folder()}));
+    ASSERT_GE(waitForFrames(rig.sim, 1, std::chrono::seconds(20)).size(), 1u);
+
+    const QString device = QString::fromStdString(rig.sim.devicePath());
+    const qint64 holderPid = holder.processId();
+    const CliRun second = rig.run({"--port", device, "start"});
+    ::kill(static_cast<pid_t>(holderPid), SIGINT);
+    CliRig::finish(holder);
+
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("the port is busy")))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("tamsel-cli (pid %1)").arg(holderPid)))
+        << second.err.toStdString();
+    for (const auto& frame : sentFrames(rig.sim))
+        EXPECT_EQ(frame.substr(6, 2), "00") << "only the upload's writes: " << frame;
+}
+
+} // namespace
