@@ -6,6 +6,7 @@
 #include "engine/TextNumber.h"
 #include "platform/Places.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 // the command) or a command's own, and what it sets.
 struct Option {
     const char* name;
+    const char* shortName; // "-p", or null
     bool takesValue;
     bool global;
     void (*apply)(Invocation& invocation, const QString& value, Refusal& refusal);
@@ -86,30 +88,103 @@ void applyKey(Invocation& inv, const QString& value, Refusal& refusal) {
         inv.key = static_cast<std::uint8_t>(*n);
 }
 
+void applyEvery(Invocation& inv, const QString& value, Refusal& refusal) {
+    if (const auto n = numberIn(value, 0, 86400000, QStringLiteral("--every"),
+                                QStringLiteral("0..86400000 ms"), refusal))
+        inv.everyMs = static_cast<int>(*n);
+}
+
+void applyRecording(QString& path, const char* option, const QString& value, Refusal& refusal) {
+    path = value;
+    if (value.isEmpty())
+        refusal.refuse(QStringLiteral("%1 needs a file name, or - for standard output")
+                           .arg(QLatin1String(option)));
+}
+
 const Option options[] = {
-    {"--port", true, true,
+    {"--port", "-p", true, true,
      [](Invocation& inv, const QString& v, Refusal&) { inv.link.device = v; }},
-    {"--baud", true, true, applyBaud},
-    {"--delay", true, true, applyDelay},
-    {"--fast", false, true,
+    {"--baud", "-b", true, true, applyBaud},
+    {"--delay", nullptr, true, true, applyDelay},
+    {"--fast", nullptr, false, true,
      [](Invocation& inv, const QString&, Refusal&) {
          inv.link.replyMode = engine::ReplyMode::Fast;
      }},
-    {"--folder", true, true, applyFolder},
-    {"--trace", true, true, applyTrace},
-    {"--area", true, false, applyArea},
-    {"--line", true, false, applyLine},
-    {"--cycles", true, false, applyCycles},
-    {"--key", true, false, applyKey},
-    {"--wide", false, false, [](Invocation& inv, const QString&, Refusal&) { inv.wide = true; }},
-    {"--json", false, false, [](Invocation& inv, const QString&, Refusal&) { inv.json = true; }},
-    {"--hex", false, false, [](Invocation& inv, const QString&, Refusal&) { inv.hex = true; }},
+    {"--folder", nullptr, true, true, applyFolder},
+    {"--trace", nullptr, true, true, applyTrace},
+    {"--area", nullptr, true, false, applyArea},
+    {"--line", nullptr, true, false, applyLine},
+    {"--cycles", nullptr, true, false, applyCycles},
+    {"--every", nullptr, true, false, applyEvery},
+    {"--csv", nullptr, true, false,
+     [](Invocation& inv, const QString& v, Refusal& r) {
+         applyRecording(inv.csvPath, "--csv", v, r);
+     }},
+    {"--jsonl", nullptr, true, false,
+     [](Invocation& inv, const QString& v, Refusal& r) {
+         applyRecording(inv.jsonlPath, "--jsonl", v, r);
+     }},
+    {"--key", nullptr, true, false, applyKey},
+    {"--wide", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.wide = true; }},
+    {"--json", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.json = true; }},
+    {"--hex", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.hex = true; }},
+    {"--verify", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.verifyAfter = true; }},
 };
 
 const Option* optionNamed(const QString& name) {
     for (const Option& option : options)
-        if (name == QLatin1String(option.name)) return &option;
+        if (name == QLatin1String(option.name) ||
+            (option.shortName && name == QLatin1String(option.shortName)))
+            return &option;
     return nullptr;
+}
+
+// The settings a variable of the environment may give, and the option each
+// stands for: the option wins when both are given.
+struct Variable {
+    const char* name;
+    const char* option;
+    QString Environment::*value;
+};
+
+constexpr Variable variables[] = {
+    {"TAMSEL_PORT", "--port", &Environment::port},
+    {"TAMSEL_BAUD", "--baud", &Environment::baud},
+    {"TAMSEL_DELAY", "--delay", &Environment::delay},
+    {"TAMSEL_FAST", "--fast", &Environment::fast},
+};
+
+// TAMSEL_FAST as a switch: on or off, and nothing else.
+std::optional<bool> switchValue(const QString& text) {
+    static const QStringList on = {"1", "yes", "true", "on"};
+    static const QStringList off = {"0", "no", "false", "off"};
+    if (on.contains(text.toLower())) return true;
+    if (off.contains(text.toLower())) return false;
+    return std::nullopt;
+}
+
+// A variable is refused in its own name, as its option would be.
+void applyVariable(Invocation& inv, const Variable& variable, const QString& value,
+                   Refusal& refusal) {
+    const QString name = QString::fromLatin1(variable.name);
+    const Option* option = optionNamed(QString::fromLatin1(variable.option));
+    if (!option->takesValue) {
+        const auto on = switchValue(value);
+        if (!on)
+            refusal.refuse(
+                QStringLiteral("%1 takes 1 or 0 (yes or no), not '%2'").arg(name, value));
+        else if (*on)
+            option->apply(inv, value, refusal);
+        return;
+    }
+    Refusal own;
+    option->apply(inv, value, own);
+    if (own.refused())
+        refusal.refuse(name + own.text.mid(static_cast<qsizetype>(qstrlen(variable.option))));
 }
 
 using GivenOptions = std::vector<std::pair<const Option*, QString>>;
@@ -183,7 +258,7 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
 
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& args, const QString& environmentPort,
+CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
                              const QString& defaultFolder) {
     CommandLine line;
     line.helpHint = QStringLiteral("tamsel-cli --help");
@@ -267,7 +342,14 @@ CommandLine parseCommandLine(const QStringList& args, const QString& environment
     }
 
     inv.folder = defaultFolder;
-    inv.link.device = environmentPort;
+    if (command && command->talksToController)
+        for (const Variable& variable : variables) {
+            const QString& value = environment.*variable.value;
+            const bool overridden = std::any_of(globals.begin(), globals.end(), [&](const auto& g) {
+                return qstrcmp(g.first->name, variable.option) == 0;
+            });
+            if (!value.isEmpty() && !overridden) applyVariable(inv, variable, value, refusal);
+        }
     for (const auto& [option, value] : globals)
         option->apply(inv, value, refusal);
     if (!command && !refusal.refused()) refusal.refuse(QStringLiteral("no command given"));

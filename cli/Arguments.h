@@ -20,11 +20,19 @@ struct CommandLine {
     QString helpHint; // Error: where to read more, "tamsel-cli read --help"
 };
 
+// The variables of the environment that stand for global options; empty: unset.
+struct Environment {
+    QString port;  // TAMSEL_PORT
+    QString baud;  // TAMSEL_BAUD
+    QString delay; // TAMSEL_DELAY
+    QString fast;  // TAMSEL_FAST
+};
+
 // Reads the arguments (without the program name). Global options may stand
 // before or after the command; a command's own options after it. The port comes
 // from --port, else from environmentPort; the folder from --folder, else
 // defaultFolder. Every value is checked here, before anything is opened.
-CommandLine parseCommandLine(const QStringList& args, const QString& environmentPort,
+CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
                              const QString& defaultFolder);
 
 } // namespace cli

@@ -63,27 +63,50 @@ void readScreen(Invocation& inv, const QString&, const QString& word, Refusal& r
         inv.screen = static_cast<int>(*n);
 }
 
+// A verify after the upload compares the program area, as the VERIFY button does.
+void checkUploadVerify(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (inv.verifyAfter && inv.area != 0)
+        refusal.refuse(QStringLiteral("upload --verify compares the program area only"));
+    else if (inv.json && !inv.verifyAfter)
+        refusal.refuse(QStringLiteral("upload takes --json with --verify only"));
+}
+
+// Two recordings on standard output would interleave their records.
+void checkRecordings(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (inv.csvPath == QLatin1String("-") && inv.jsonlPath == QLatin1String("-"))
+        refusal.refuse(
+            QStringLiteral("monitor: --csv and --jsonl can't both go to standard output"));
+}
+
 const Argument name{"NAME", false, readName};
+const QString json = QStringLiteral("--json");
 
 const std::vector<Command>& table() {
     static const std::vector<Command> rows = {
         {.word = "ports",
+         .options = {json},
          .forms = {{.run = listPorts}},
          .talksToController = false,
-         .listing = R"(  ports                          serial ports the system sees: device,
+         .listing = R"(  ports [--json]                 serial ports the system sees: device,
                                  description, maker, USB VID:PID, serial number
 )",
-         .help = R"(Usage: tamsel-cli ports
+         .help = R"(Usage: tamsel-cli ports [--json]
 
 Lists the serial ports the system sees, one a line: device, description, maker,
 USB VID:PID and serial number, "-" where the system does not say. Needs no port.
+With --json one object, null where the system does not say:
+  {"ports": [{"device": D, "description": T, "manufacturer": T,
+              "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
 )"},
         {.word = "upload",
-         .options = {QStringLiteral("--area"), QStringLiteral("--wide")},
+         .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
+                     json},
          .forms = {{.arguments = {name}, .run = runUpload}},
-         .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide]
+         .check = checkUploadVerify,
+         .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] upload NAME [--area program|opanel|pmetre] [--wide]
+       tamsel-cli [OPTIONS] upload NAME [--wide] --verify [--json]
 
 Writes a file into the controller's memory in acknowledged five-byte blocks:
   program   NAME.plx into the program area at H2400 (H3A00 with --wide), the default
@@ -92,6 +115,10 @@ Writes a file into the controller's memory in acknowledged five-byte blocks:
 A NAME with a path separator is the file itself. A missing file, or one too
 large for its area, sends nothing (exit 3). On a terminal a progress bar shows
 on standard error.
+
+--verify then reads the program back and compares it, as verify does, with
+its output; one exit status: 0 when both worked, 1 when the comparison found
+differences, 2 on a communication failure in either.
 )"},
         {.word = "verify",
          .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
@@ -104,9 +131,13 @@ Reads the program area (H2400, H3A00 with --wide) back byte by byte and compares
 it with NAME.plx and its trailing 0. Each difference is a line on standard
 output: the offset, the file's byte and the controller's, in decimal. Then
 "Program Verify" or "Program Dont Verify" on standard error. With --json one
-object is printed instead of the lines:
-  {"verified": bool, "length": L, "differences": [{"address": A, "computer": C, "plc": P}, ...]}
-Exit status 0 when the same, 1 when they differ.
+object is printed instead of the lines, whatever the end:
+  {"verified": bool, "complete": bool, "length": L, "compared": N,
+   "differences": [{"address": A, "computer": C, "plc": P}, ...], "error": E}
+"complete" is whether the comparison ran to its end; "compared" counts the
+bytes compared, the trailing 0 included; "error" is null, or why it stopped:
+"no reply", "wrong reply", "port lost", "no port" or "interrupted".
+Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
          .forms = {{.run = runStart}},
@@ -133,16 +164,21 @@ Stops the controller.
 Makes the controller commit that memory area to its EEPROM.
 )"},
         {.word = "status",
+         .options = {json},
          .forms = {{.run = runStatus}},
          .listing =
-             R"(  status                         the error status as the ERROR texts, one a line
+             R"(  status [--json]                the error status as the ERROR texts, one a line
 )",
-         .help = R"(Usage: tamsel-cli [OPTIONS] status
+         .help = R"(Usage: tamsel-cli [OPTIONS] status [--json]
 
 Reads the controller's error status and prints each reported error as the
-ERROR button's text, one a line on standard error; nothing when there is none.
+ERROR button's text, one a line on standard error; "no error bits set" when
+there is none. With --json one object on standard output instead:
+  {"status": S, "errors": ["Program Defect", ...]}
+S being the status byte.
 )"},
         {.word = "param",
+         .options = {json},
          .forms = {{.subWord = "get",
                     .arguments = {{"a parameter number (90..97) or all", false,
                                    readParameterOrAll}},
@@ -151,7 +187,12 @@ ERROR button's text, one a line on standard error; nothing when there is none.
                     .arguments = {{"a parameter number (90..97)", false, readParameter},
                                   {"VALUE", false, readValue}},
                     .run = runParamSet}},
-         .listing = R"(  param get N|all                parameters 90..97
+         .check =
+             [](const Invocation& inv, const QStringList& words, Refusal& refusal) {
+                 if (inv.json && words.value(0) == QLatin1String("set"))
+                     refusal.refuse(QStringLiteral("param set takes no option --json"));
+             },
+         .listing = R"(  param get N|all [--json]       parameters 90..97
   param set N VALUE
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] param get N|all
@@ -159,34 +200,57 @@ ERROR button's text, one a line on standard error; nothing when there is none.
 
 Reads or writes the controller's configuration parameters 90..97. "get N"
 prints the value; "get all" prints each parameter and its value, one a line.
-VALUE is 0..255.
+VALUE is 0..255. "get" with --json prints one object:
+  {"parameters": [{"number": 90, "value": V}, ...], "complete": bool, "error": E}
+"complete" is whether every parameter asked for was read; "error" as for verify.
 )"},
         {.word = "read",
+         .options = {json},
          .forms = {{.arguments = {{"ADDRESS", false, readAddress}, {"COUNT", true, readCount}},
                     .run = runRead}},
          .check = checkReadRange,
-         .listing = R"(  read ADDRESS [COUNT]           memory bytes as a hex dump
+         .listing = R"(  read ADDRESS [COUNT] [--json]  memory bytes as a hex dump
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] read ADDRESS [COUNT]
 
 Reads COUNT memory bytes (default 16) from ADDRESS, one exchange each, and
 prints them as a hex dump: address, 16 bytes, and their ASCII text. ADDRESS and
 COUNT are 0..65535, decimal or hex with 0x; the bytes may not run past 65535.
+With --json one object, the bytes read as numbers, whatever the end:
+  {"address": A, "count": N, "bytes": [B, ...], "complete": bool, "error": E}
+"error" as for verify.
 )"},
         {.word = "monitor",
          .options = {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),
-                     QStringLiteral("--wide")},
+                     QStringLiteral("--wide"), QStringLiteral("--csv"), QStringLiteral("--jsonl"),
+                     QStringLiteral("--every")},
          .forms = {{.arguments = {{"LISTING", false, readName}}, .run = runMonitor}},
+         .check = checkRecordings,
          .listing = R"(  monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
+          [--csv FILE] [--jsonl FILE] [--every MS]
 )",
          .help =
              R"(Usage: tamsel-cli [OPTIONS] monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
+                          [--csv FILE] [--jsonl FILE] [--every MS]
 
 Prints a page of the listing LISTING.stl (a path is used as given), from line N
 (default 0), each line with its operand's value, once per cycle. --cycles ends
 after K cycles; without it the monitor runs until Ctrl-C. --hex shows values in
 hex, --wide is the "512 DW" box. On a terminal the page is redrawn in place;
 into a pipe or a file each cycle is a block of lines, blocks apart by a blank line.
+
+Recordings: --csv FILE and --jsonl FILE write one record per cycle (FILE "-":
+standard output, instead of the page). A record holds the time, ISO 8601 with
+milliseconds and offset, and the value of each line of the page that has an
+operand: bits 0 or 1, words and double words signed (with --hex as the page
+shows them, H and hex digits). The CSV file starts with a header row: "time",
+then each line as its listing line number and text, "12 LDW 10". A JSON line is
+  {"time": "2026-05-04T10:15:30.125+02:00", "values": {"12": -1, "13": 1}}
+keyed by line number (strings "H1F" with --hex). The file is created or
+emptied; a file this command reads, or a FIFO or a device, is refused. Every
+record is written whole; a failure or Ctrl-C ends the recording after the last
+whole cycle. --every MS starts a cycle every MS milliseconds (default: each as
+soon as the last ends).
 )"},
         {.word = "lcd",
          .options = {QStringLiteral("--key")},

@@ -12,6 +12,15 @@ void put(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Whether a live line stands on standard error, the cursor at its end.
+bool liveLine = false;
+
+void clearLiveLine() {
+    if (!liveLine) return;
+    put(stderr, QStringLiteral("\r\x1b[K"));
+    liveLine = false;
+}
+
 QString escapedLine(const QString& line) {
     QString shown;
     shown.reserve(line.size());
@@ -35,10 +44,12 @@ QString escapedLine(const QString& line) {
 } // namespace
 
 void printLine(const QString& line) {
+    clearLiveLine();
     put(stdout, line + u'\n');
 }
 
 void printErrorLine(const QString& line) {
+    clearLiveLine();
     put(stderr, escapedLine(line) + u'\n');
 }
 
@@ -47,11 +58,19 @@ void printErrorText(const QString& text) {
         printErrorLine(line);
 }
 
-void writeError(const QString& text) {
-    put(stderr, text);
+void writeLiveLine(const QString& text) {
+    put(stderr, QLatin1Char('\r') + text + QStringLiteral("\x1b[K"));
+    liveLine = true;
+}
+
+void endLiveLine() {
+    if (!liveLine) return;
+    put(stderr, QStringLiteral("\n"));
+    liveLine = false;
 }
 
 void writeOut(const QString& text) {
+    clearLiveLine();
     put(stdout, text);
 }
 

@@ -13,7 +13,11 @@ void printLine(const QString& line); // standard output
 void printErrorLine(const QString& line);
 // A text the engine lays out in lines (the doctor's advice): each line as above.
 void printErrorText(const QString& text);
-void writeError(const QString& text); // standard error, no line end: the progress bar
-void writeOut(const QString& text);   // standard output, no line end: redrawing in place
+// A line drawn in place on standard error (the progress bar), redrawn by the
+// next call. Any line printed meanwhile, on either stream, first clears it.
+void writeLiveLine(const QString& text);
+// Ends the live line where it stands: it stays shown, and the next line starts below.
+void endLiveLine();
+void writeOut(const QString& text); // standard output, no line end: redrawing in place
 
 } // namespace cli

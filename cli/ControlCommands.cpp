@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/HexDump.h"
+#include "cli/Json.h"
 #include "cli/Session.h"
 #include "engine/ConfigParams.h"
 #include "engine/MemoryRead.h"
@@ -24,6 +25,13 @@ int runOne(const Invocation& inv, const std::function<engine::Exchange(engine::L
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     return exitFor(exchange(session.link()));
+}
+
+// How a command of several reads ended, for --json: whether it ran to its end,
+// and why not.
+std::optional<QString> endProblem(bool complete, bool interrupted, const Session& session) {
+    if (complete) return std::nullopt;
+    return interrupted ? QStringLiteral("interrupted") : session.problem();
 }
 
 } // namespace
@@ -48,8 +56,20 @@ int runStatus(const Invocation& inv) {
     if (const auto failed = session.open()) return *failed;
     const engine::Exchange status = engine::readErrorStatus(session.link());
     if (!status.ok()) return exitNoCommunication;
-    for (const QString& text : engine::errorMessages(status.reply))
-        printErrorLine(text);
+    const QStringList errors = engine::errorMessages(status.reply);
+    if (inv.json) {
+        QStringList texts;
+        for (const QString& text : errors)
+            texts << jsonString(text);
+        printLine(JsonObject()
+                      .add("status", static_cast<int>(status.reply))
+                      .addRaw("errors", jsonArray(texts))
+                      .text());
+    } else {
+        for (const QString& text : errors)
+            printErrorLine(text);
+        if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
+    }
     return Session::toldDoubts(status.doubtful ? 1 : 0) ? exitNoCommunication : exitDone;
 }
 
@@ -64,23 +84,39 @@ int runParamGet(const Invocation& inv) {
     if (const auto failed = session.open()) return *failed;
     engine::Link& link = session.link();
     engine::Values values;
-    if (inv.parameter) {
-        const engine::Exchange read =
-            engine::readPage(link, values, *inv.parameter - engine::firstParameter);
-        if (read.ok()) printLine(QString::number(read.reply));
-        if (Session::toldDoubts(read.doubtful ? 1 : 0)) return exitNoCommunication;
-        return exitFor(read);
-    }
+    const int first = inv.parameter ? *inv.parameter - engine::firstParameter : 0;
+    const int end = inv.parameter ? first + 1 : engine::pageCount;
+    QStringList read;
+    auto printJson = [&](bool complete, bool interrupted) {
+        if (inv.json)
+            printLine(JsonObject()
+                          .addRaw("parameters", jsonArray(read))
+                          .add("complete", complete)
+                          .add("error", endProblem(complete, interrupted, session))
+                          .text());
+    };
     int doubtful = 0;
-    for (int page = 0; page < engine::pageCount; ++page) {
-        if (Session::interrupted())
+    for (int page = first; page < end; ++page) {
+        if (Session::interrupted()) {
+            printJson(false, true);
             return session.interruptedAfter(
-                QStringLiteral("%1 of %2 parameters read").arg(page).arg(engine::pageCount));
-        const engine::Exchange read = engine::readPage(link, values, page);
-        if (!read.ok()) return exitNoCommunication;
-        if (read.doubtful) ++doubtful;
-        printLine(QStringLiteral("%1 %2").arg(engine::firstParameter + page).arg(read.reply));
+                QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
+        }
+        const engine::Exchange got = engine::readPage(link, values, page);
+        if (!got.ok()) {
+            printJson(false, false);
+            return exitNoCommunication;
+        }
+        if (got.doubtful) ++doubtful;
+        const int number = engine::firstParameter + page;
+        read << JsonObject().add("number", number).add("value", static_cast<int>(got.reply)).text();
+        if (inv.json) continue;
+        if (inv.parameter)
+            printLine(QString::number(got.reply));
+        else
+            printLine(QStringLiteral("%1 %2").arg(number).arg(got.reply));
     }
+    printJson(true, false);
     return Session::toldDoubts(doubtful) ? exitNoCommunication : exitDone;
 }
 
@@ -89,8 +125,23 @@ int runRead(const Invocation& inv) {
     if (const auto failed = session.open()) return *failed;
     const engine::MemoryRead read =
         engine::readMemory(session.link(), inv.address, inv.count, Session::steps());
-    for (const QString& line : hexDump(inv.address, read.bytes))
-        printLine(line);
+    const bool complete = read.end == engine::TransferEnd::Done;
+    if (inv.json) {
+        QStringList numbers;
+        for (const char byte : read.bytes)
+            numbers << QString::number(static_cast<std::uint8_t>(byte));
+        printLine(JsonObject()
+                      .add("address", inv.address)
+                      .add("count", inv.count)
+                      .addRaw("bytes", jsonArray(numbers))
+                      .add("complete", complete)
+                      .add("error",
+                           endProblem(complete, read.end == engine::TransferEnd::Stopped, session))
+                      .text());
+    } else {
+        for (const QString& line : hexDump(inv.address, read.bytes))
+            printLine(line);
+    }
     if (Session::toldDoubts(read.doubtfulReplies)) return exitNoCommunication;
     switch (read.end) {
     case engine::TransferEnd::Done:

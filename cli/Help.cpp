@@ -16,12 +16,14 @@ serial line: the same frames, retries, bursts and reply delay as the window.
 Message box texts of the window come as lines on standard error.
 
 Options (before or after the command):
-  --port DEVICE         a port number (1 is the first serial port) or a device
+  -p, --port DEVICE     a port number (1 is the first serial port) or a device
                         path such as /dev/ttyUSB0; default: $TAMSEL_PORT
-  --baud 9600|115200    line speed (default %1)
-  --delay MS            reply delay in milliseconds, 0..10000 (default %2)
+  -b, --baud 9600|115200
+                        line speed (default $TAMSEL_BAUD, else %1)
+  --delay MS            reply delay in milliseconds, 0..10000 (default
+                        $TAMSEL_DELAY, else %2)
   --fast                take each reply as soon as it arrives, the delay being
-                        the longest wait
+                        the longest wait (default: $TAMSEL_FAST, 1 or 0)
   --folder DIR          folder of the program files (default ~/nordak/)
   --trace FILE          a line per frame sent and per reply or missing reply
   --help, --version
@@ -33,6 +35,9 @@ const char* const toolTail = R"(
 NAME is a base name in the folder, the area's extension added; a NAME with a
 path separator is a file path, used as given. --wide is the "512 DW" box.
 Numbers are decimal, or hex with 0x.
+
+An option wins over its variable; a bad value in a variable is a usage error.
+--json prints one object on standard output; messages stay on standard error.
 
 Exit status: 0 done, 1 verify found differences, 2 communication failure or
 the port can't be opened, 3 usage error or file problem (nothing was sent),
@@ -52,7 +57,7 @@ QString toolHelp() {
 QString commandHelp(const Command& command) {
     QString text = QString::fromUtf8(command.help);
     if (command.talksToController)
-        text += QStringLiteral("\nOPTIONS: --port DEVICE (default $TAMSEL_PORT), --baud, "
+        text += QStringLiteral("\nOPTIONS: -p/--port DEVICE (default $TAMSEL_PORT), -b/--baud, "
                                "--delay, --fast,\n--folder, --trace; see tamsel-cli --help.\n");
     return text;
 }

@@ -28,6 +28,10 @@ struct Invocation {
     int count = 16;
     int line = 0;
     std::optional<int> cycles; // none: until Ctrl-C
+    int everyMs = 0;           // monitor: from one cycle's start to the next; 0: at once
+    QString csvPath;           // monitor recordings; "-": standard output
+    QString jsonlPath;
+    bool verifyAfter = false; // upload --verify
     bool hex = false;
     int screen = 1;
     std::uint8_t key = 0;

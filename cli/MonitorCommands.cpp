@@ -3,12 +3,19 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/Recording.h"
 #include "cli/Session.h"
 #include "engine/ListingPager.h"
 #include "engine/MonitorCycle.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Files.h"
+#include "platform/OutputFile.h"
+#include "platform/Places.h"
+#include "platform/Sleeper.h"
 #include "platform/Terminal.h"
+
+#include <QDateTime>
+#include <memory>
 
 namespace cli {
 
@@ -19,22 +26,38 @@ constexpr int valueWidth = 11;
 
 // Prints the listing page with a value beside each row once per cycle: in place
 // on a terminal, else as a block of lines per cycle with a blank line between.
+// Each whole cycle goes to the recordings too; the page is left out when one of
+// them takes standard output.
 class PagePrinter : public engine::MonitorValuesListener {
   public:
-    PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles)
-        : session(session), rows(rows), cycles(cycles), inPlace(platform::stdoutIsTerminal()),
+    PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles,
+                std::vector<Recording>& recordings, const std::vector<RecordedLine>& recorded,
+                bool showPage)
+        : session(session), rows(rows), cycles(cycles), recordings(recordings), recorded(recorded),
+          showPage(showPage), inPlace(platform::stdoutIsTerminal()),
           columns(inPlace ? platform::stdoutColumns() : 0) {}
 
     void valuesCleared() override { values.clear(); }
-    void valuesBegin(bool) override { values.clear(); }
+    void valuesBegin(bool) override {
+        values.clear();
+        began = QDateTime::currentDateTime();
+    }
     void valueRow(const QString& row, const engine::MonitorValue&) override { values << row; }
     void valuesEnd() override {
-        print();
+        if (showPage) print();
+        const CycleValues cycle = valuesFromRows(values, recorded);
+        for (Recording& recording : recordings)
+            if (!recording.writeCycle(began, cycle)) {
+                recordingLost = true;
+                session.running = false;
+                return;
+            }
         ++shown;
         if (cycles && shown >= *cycles) session.running = false;
     }
 
     int shown = 0;
+    bool recordingLost = false;
 
   private:
     void print() const {
@@ -66,6 +89,10 @@ class PagePrinter : public engine::MonitorValuesListener {
     engine::MonitorSession& session;
     const QStringList rows;
     const std::optional<int> cycles;
+    std::vector<Recording>& recordings;
+    const std::vector<RecordedLine>& recorded;
+    const bool showPage;
+    QDateTime began;
     const bool inPlace;
     const int columns;
     QStringList values;
@@ -101,6 +128,56 @@ QString printable(const QString& row) {
     return text;
 }
 
+// A recording's file, opened before anything is sent; "-" is standard output.
+// Refused (the reason told) when it can't be written or is one of the inputs.
+class RecordingTarget {
+  public:
+    bool open(const QString& path, const QStringList& inputs) {
+        name = path;
+        if (path == QLatin1String("-")) return true;
+        const QString why = file.open(path, inputs);
+        if (!why.isEmpty())
+            printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
+                               .arg(path, why));
+        return why.isEmpty();
+    }
+    bool write(const QByteArray& bytes) {
+        if (name == QLatin1String("-")) {
+            writeOut(QString::fromUtf8(bytes));
+            return true;
+        }
+        if (file.write(bytes)) return true;
+        if (!lost)
+            printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
+                               .arg(name, file.errorString()));
+        lost = true;
+        return false;
+    }
+
+  private:
+    QString name;
+    platform::OutputFile file;
+    bool lost = false;
+};
+
+// Between two cycles: with --every, waits until the next is due, a little at a
+// time so that Ctrl-C is seen at once.
+engine::Steps pacedSteps(int everyMs, platform::Sleeper& sleeper) {
+    engine::Steps steps = Session::steps();
+    if (everyMs <= 0) return steps;
+    auto due = std::make_shared<std::optional<qint64>>();
+    steps.yield = [everyMs, &sleeper, due] {
+        const qint64 now = sleeper.nowUs();
+        if (*due)
+            for (qint64 left = **due - sleeper.nowUs(); left > 0 && !Session::interrupted();
+                 left = **due - sleeper.nowUs())
+                sleeper.sleepMs(static_cast<int>(std::min<qint64>(left / 1000 + 1, 50)));
+        // Due from when this cycle was meant to start, unless it is already late.
+        *due = std::max(now, due->value_or(now)) + qint64{everyMs} * 1000;
+    };
+    return steps;
+}
+
 } // namespace
 
 int runMonitor(const Invocation& inv) {
@@ -122,17 +199,35 @@ int runMonitor(const Invocation& inv) {
         printErrorLine(QStringLiteral("The listing %1 has no line %2.").arg(path).arg(inv.line));
         return exitBadInput;
     }
+    const std::vector<RecordedLine> recorded =
+        recordedLines(*rows, inv.line, monitorSession.pageSlots);
+    const QStringList outputs = {inv.csvPath, inv.jsonlPath};
+    const QStringList inputs = {path, platform::deviceForPortText(inv.link.device), inv.tracePath};
+    RecordingTarget targets[2];
+    std::vector<Recording> recordings;
+    for (int i = 0; i < 2; ++i) {
+        if (outputs[i].isEmpty()) continue;
+        // Nor may one recording be the other.
+        if (!targets[i].open(outputs[i], inputs + outputs.mid(0, i))) return exitBadInput;
+        recordings.emplace_back(
+            i == 0 ? Recording::Format::Csv : Recording::Format::JsonLines, recorded, inv.hex,
+            [&target = targets[i]](const QByteArray& b) { return target.write(b); });
+        if (!recordings.back().writeHeader()) return exitBadInput;
+    }
     Session session(inv);
-    if (const auto failed = session.open({path})) return *failed;
+    if (const auto failed = session.open(QStringList{path} + outputs)) return *failed;
 
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
     monitorSession.running = true;
-    PagePrinter printer(monitorSession, *rows, inv.cycles);
+    PagePrinter printer(monitorSession, *rows, inv.cycles, recordings, recorded,
+                        !outputs.contains(QStringLiteral("-")));
     const engine::PanelKey noKey;
+    platform::ThreadSleeper sleeper;
     const auto result = engine::runMonitor(monitorSession, session.link(), noKey,
-                                           {&printer, nullptr}, Session::steps());
+                                           {&printer, nullptr}, pacedSteps(inv.everyMs, sleeper));
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
+    if (printer.recordingLost) return exitBadInput;
     if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));

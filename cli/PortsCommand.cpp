@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/Json.h"
 #include "platform/PortList.h"
 
 #include <QList>
@@ -10,8 +11,41 @@
 
 namespace cli {
 
-int listPorts(const Invocation&) {
+namespace {
+
+std::optional<QString> said(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+std::optional<QString> hexId(std::optional<quint16> id) {
+    if (!id) return std::nullopt;
+    return QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0'));
+}
+
+// One object for a port; null where the system does not say. New facts about
+// a port join as fields of their own.
+QString portJson(const platform::SerialPortEntry& port) {
+    return JsonObject()
+        .add("device", port.device)
+        .add("description", said(port.description))
+        .add("manufacturer", said(port.manufacturer))
+        .add("vendorId", hexId(port.vendorId))
+        .add("productId", hexId(port.productId))
+        .add("serialNumber", said(port.serialNumber))
+        .text();
+}
+
+} // namespace
+
+int listPorts(const Invocation& inv) {
     const QList<platform::SerialPortEntry> ports = platform::serialPorts();
+    if (inv.json) {
+        QStringList entries;
+        for (const auto& port : ports)
+            entries << portJson(port);
+        printLine(JsonObject().addRaw("ports", jsonArray(entries)).text());
+        return exitDone;
+    }
     if (ports.isEmpty()) {
         printErrorLine(QStringLiteral("No serial ports found."));
         return exitDone;

@@ -16,24 +16,39 @@ QString minutesAndSeconds(std::int64_t seconds) {
 }
 } // namespace
 
-QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs) {
+QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns) {
     const std::int64_t whole = std::max<std::int64_t>(total, 1);
     const std::int64_t part = std::clamp<std::int64_t>(done, 0, whole);
-    const int filled = static_cast<int>(part * barWidth / whole);
-    QString line =
-        QLatin1Char('[') + QString(filled, u'#') + QString(barWidth - filled, u'.') +
-        QStringLiteral("] %1%  %2/%3 bytes").arg(part * 100 / whole, 3).arg(done).arg(total);
-    if (elapsedMs <= 0 || done <= 0) return line + QStringLiteral("  --- B/s  -:-- left");
-    const double perSecond = static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
-    const auto left =
-        static_cast<std::int64_t>(static_cast<double>(total - part) / perSecond + 0.5);
-    return line + QStringLiteral("  %1 B/s  %2 left")
-                      .arg(static_cast<std::int64_t>(perSecond + 0.5))
-                      .arg(minutesAndSeconds(left));
+    QString figures =
+        QStringLiteral("%1%  %2/%3 bytes").arg(part * 100 / whole, 3).arg(done).arg(total);
+    if (elapsedMs <= 0 || done <= 0) {
+        figures += QStringLiteral("  --- B/s  -:-- left");
+    } else {
+        const double perSecond =
+            static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
+        const auto left =
+            static_cast<std::int64_t>(static_cast<double>(total - part) / perSecond + 0.5);
+        figures += QStringLiteral("  %1 B/s  %2 left")
+                       .arg(static_cast<std::int64_t>(perSecond + 0.5))
+                       .arg(minutesAndSeconds(left));
+    }
+    // The last column stays free: writing into it wraps on some terminals.
+    const qsizetype room = columns > 0 ? columns - 1 : figures.size() + barWidth + 3;
+    const qsizetype width = std::min<qsizetype>(barWidth, room - figures.size() - 3);
+    if (width < 5) return figures.left(room);
+    const auto filled = static_cast<qsizetype>(part * width / whole);
+    return QLatin1Char('[') + QString(filled, u'#') + QString(width - filled, u'.') +
+           QStringLiteral("] ") + figures;
 }
 
-ProgressBar::ProgressBar(std::int64_t total) : shown(platform::stderrIsTerminal()), total(total) {
+ProgressBar::ProgressBar(std::int64_t total)
+    : shown(platform::stderrIsTerminal()), columns(shown ? platform::stderrColumns() : 0),
+      total(total) {
     clock.start();
+}
+
+ProgressBar::~ProgressBar() {
+    if (drawn && shown) endLiveLine();
 }
 
 void ProgressBar::update(std::int64_t doneNow) {
@@ -46,15 +61,15 @@ void ProgressBar::update(std::int64_t doneNow) {
 
 void ProgressBar::draw() {
     lastDrawMs = clock.elapsed();
-    writeError(QLatin1Char('\r') + progressLine(done, total, lastDrawMs) +
-               QStringLiteral("\x1b[K"));
+    writeLiveLine(progressLine(done, total, lastDrawMs, columns));
     drawn = true;
 }
 
-void ProgressBar::finish() {
+void ProgressBar::finish(std::int64_t finalDone) {
     if (!shown) return;
+    done = finalDone;
     draw();
-    writeError(QStringLiteral("\n"));
+    endLiveLine();
     shown = false;
 }
 

@@ -6,23 +6,29 @@
 
 namespace cli {
 
-// The progress line of a transfer: percent, bytes, rate and time left.
-// elapsedMs 0: no rate yet.
-QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs);
+// The progress line of a transfer: bar, percent, bytes, rate and time left,
+// within columns - 1 characters (0: no limit): the bar shrinks, then goes, then
+// the line is cut. elapsedMs 0: no rate yet.
+QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs,
+                     int columns = 0);
 
 // Draws progressLine on standard error in place, only when it is a terminal:
-// into a pipe or a file a transfer prints no bar.
+// into a pipe or a file a transfer prints no bar. A message printed meanwhile
+// takes the line first (see Console).
 class ProgressBar {
   public:
     explicit ProgressBar(std::int64_t total);
+    ~ProgressBar();
     void update(std::int64_t done);
-    // The last state drawn for good and the line ended, before anything else is printed.
-    void finish();
+    // The final count drawn for good and the line ended, before the summary;
+    // nothing is drawn after it.
+    void finish(std::int64_t finalDone);
 
   private:
     void draw();
     bool shown;
     bool drawn = false;
+    int columns;
     std::int64_t total;
     std::int64_t done = 0;
     qint64 lastDrawMs = 0;

@@ -10,18 +10,38 @@
 namespace cli {
 
 void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
+    switch (failure.status) {
+    case engine::ExchangeStatus::WrongReply:
+        lastProblem = QStringLiteral("wrong reply");
+        break;
+    case engine::ExchangeStatus::PortLost:
+        lastProblem = QStringLiteral("port lost");
+        break;
+    case engine::ExchangeStatus::NoPortOpen:
+    case engine::ExchangeStatus::Closed:
+        lastProblem = QStringLiteral("no port");
+        break;
+    case engine::ExchangeStatus::NoReply:
+    case engine::ExchangeStatus::Ok:
+        lastProblem = QStringLiteral("no reply");
+        break;
+    }
     printErrorLine(engine::noCommunicationText);
     for (const QString& detail : failure.details)
         printErrorText(detail);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
+    lastProblem = QStringLiteral("no port");
     printErrorLine(engine::openFailureText(result));
 }
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
     link_.setSettings(invocation.link);
+    link_.setSettingWords(
+        {QStringLiteral("try --baud %1 if the controller runs at that speed"),
+         QStringLiteral("--delay %1, with --fast so that a long delay slows only a late reply")});
 }
 
 Session::~Session() {

@@ -17,6 +17,10 @@ class ErrorLineListener : public engine::LinkListener {
   public:
     void exchangeFailed(const engine::LinkFailure& failure) override;
     void portUnavailable(const platform::OpenResult& result) override;
+
+    // Why the last exchange failed, in a word for scripts: "no reply", "wrong
+    // reply", "port lost" or "no port"; empty while none has.
+    QString lastProblem;
 };
 
 // The link on the port that the command line names, with its settings and trace,
@@ -31,6 +35,9 @@ class Session {
     // the port) is refused before anything is written or sent.
     std::optional<int> open(const QStringList& inputs = {});
     engine::Link& link() { return link_; }
+    // What ErrorLineListener::lastProblem holds; "no port" when the port
+    // could not be opened.
+    QString problem() const { return listener.lastProblem; }
 
     // Nothing to yield to between two steps; Ctrl-C stops there.
     static engine::Steps steps();

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/Json.h"
 #include "cli/ProgressBar.h"
 #include "cli/Session.h"
 #include "engine/Upload.h"
@@ -41,72 +42,41 @@ class VerifyRows : public engine::VerifyListener {
 };
 
 // The verdict as one JSON object, its keys in the order scripts are told.
-QString verifyJson(bool verified, std::int32_t length,
-                   const std::vector<std::array<int, 3>>& rows) {
+QString verifyJson(const engine::VerifyResult& result, std::int32_t length,
+                   const std::vector<std::array<int, 3>>& rows, const Session& session) {
     QStringList differences;
     for (const auto& row : rows)
-        differences << QStringLiteral(R"({"address": %1, "computer": %2, "plc": %3})")
-                           .arg(row[0])
-                           .arg(row[1])
-                           .arg(row[2]);
-    return QStringLiteral(R"({"verified": %1, "length": %2, "differences": [%3]})")
-        .arg(verified ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(length)
-        .arg(differences.join(QStringLiteral(", ")));
+        differences << JsonObject()
+                           .add("address", row[0])
+                           .add("computer", row[1])
+                           .add("plc", row[2])
+                           .text();
+    const bool complete =
+        result.end == engine::VerifyEnd::Verified || result.end == engine::VerifyEnd::Differs;
+    std::optional<QString> error;
+    if (result.end == engine::VerifyEnd::Stopped) error = QStringLiteral("interrupted");
+    if (result.end == engine::VerifyEnd::Failed) error = session.problem();
+    return JsonObject()
+        .add("verified", result.end == engine::VerifyEnd::Verified)
+        .add("complete", complete)
+        .add("length", length)
+        .add("compared", result.compared)
+        .addRaw("differences", jsonArray(differences))
+        .add("error", error)
+        .text();
 }
 
-} // namespace
-
-int runUpload(const Invocation& inv) {
-    platform::DiskFiles files;
-    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.wide);
-    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
-    const engine::Image image = engine::loadImageFile(files, path, area);
-    if (!image.ok()) {
-        printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
-        return exitBadInput;
-    }
-    Session session(inv);
-    if (const auto failed = session.open({path})) return *failed;
-
-    ProgressBar bar(image.length);
-    UploadProgress progress(bar, image.length);
-    const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
-    bar.finish();
-    const QString howFar =
-        QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
-    switch (result.end) {
-    case engine::TransferEnd::Done:
-        return exitDone;
-    case engine::TransferEnd::Failed:
-        printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
-        return exitNoCommunication;
-    case engine::TransferEnd::Stopped:
-        break;
-    }
-    return session.interruptedAfter(howFar);
-}
-
-int runVerify(const Invocation& inv) {
-    platform::DiskFiles files;
-    const engine::MemoryArea area = engine::programArea(inv.wide);
-    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
-    const engine::Image image = engine::loadImageFile(files, path, area);
-    if (!image.ok()) {
-        printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
-        return exitBadInput;
-    }
-    Session session(inv);
-    if (const auto failed = session.open({path})) return *failed;
-
+// Reads the image's area back and tells the verdict: the differences on
+// standard output (or one JSON object), the message on standard error.
+int compareImage(Session& session, const Invocation& inv, const engine::Image& image,
+                 const engine::MemoryArea& area) {
     // The trailing 0 is compared too.
     ProgressBar bar(image.length + 1);
     VerifyRows found(bar);
     const auto result = engine::verify(session.link(), image, area, found, Session::steps());
-    bar.finish();
-    const bool verified = result.end == engine::VerifyEnd::Verified;
+    bar.finish(result.compared);
     if (inv.json)
-        printLine(verifyJson(verified, image.length, found.rows));
+        printLine(verifyJson(result, image.length, found.rows, session));
     else
         for (const auto& row : found.rows)
             printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
@@ -128,6 +98,52 @@ int runVerify(const Invocation& inv) {
         break;
     }
     return session.interruptedAfter(howFar);
+}
+
+} // namespace
+
+int runUpload(const Invocation& inv) {
+    platform::DiskFiles files;
+    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.wide);
+    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
+    const engine::Image image = engine::loadImageFile(files, path, area);
+    if (!image.ok()) {
+        printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
+        return exitBadInput;
+    }
+    Session session(inv);
+    if (const auto failed = session.open({path})) return *failed;
+
+    ProgressBar bar(image.length);
+    UploadProgress progress(bar, image.length);
+    const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
+    bar.finish(result.written);
+    const QString howFar =
+        QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
+    switch (result.end) {
+    case engine::TransferEnd::Done:
+        return inv.verifyAfter ? compareImage(session, inv, image, area) : exitDone;
+    case engine::TransferEnd::Failed:
+        printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
+        return exitNoCommunication;
+    case engine::TransferEnd::Stopped:
+        break;
+    }
+    return session.interruptedAfter(howFar);
+}
+
+int runVerify(const Invocation& inv) {
+    platform::DiskFiles files;
+    const engine::MemoryArea area = engine::programArea(inv.wide);
+    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
+    const engine::Image image = engine::loadImageFile(files, path, area);
+    if (!image.ok()) {
+        printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
+        return exitBadInput;
+    }
+    Session session(inv);
+    if (const auto failed = session.open({path})) return *failed;
+    return compareImage(session, inv, image, area);
 }
 
 } // namespace cli

@@ -15,8 +15,11 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    const cli::Environment environment{
+        qEnvironmentVariable("TAMSEL_PORT"), qEnvironmentVariable("TAMSEL_BAUD"),
+        qEnvironmentVariable("TAMSEL_DELAY"), qEnvironmentVariable("TAMSEL_FAST")};
     const cli::CommandLine line =
-        cli::parseCommandLine(args, qEnvironmentVariable("TAMSEL_PORT"), platform::programFolder());
+        cli::parseCommandLine(args, environment, platform::programFolder());
     switch (line.action) {
     case cli::CommandLine::Action::ToolHelp:
         cli::writeOut(cli::toolHelp());

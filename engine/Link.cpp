@@ -183,7 +183,7 @@ Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
     failure.replyDelayMs = current.replyDelayMs;
     failure.replyMode = current.replyMode;
     failure.msSinceOpen = openedClock.isValid() ? openedClock.elapsed() : -1;
-    failure.details = diagnose(failure, roots);
+    failure.details = diagnose(failure, roots, settingWords);
     // Only this command's own note: a command nested in another's yield fails
     // with its own words.
     if (command && command->note) failure.details += command->note();

@@ -79,6 +79,8 @@ class Link {
     void setTrace(platform::LineSink* sink);
     // Where the doctor reads the system's facts about a port; tests give a fake tree.
     void setSystemRoots(const SystemRoots& where) { roots = where; }
+    // How the failure details name the settings to change, in the face's words.
+    void setSettingWords(const SettingWords& words) { settingWords = words; }
 
     // Closes first when open, then opens the settings' device at their speed.
     platform::OpenResult open();
@@ -130,6 +132,7 @@ class Link {
     QElapsedTimer traceClock;
     QElapsedTimer openedClock; // since the port last opened
     SystemRoots roots;
+    SettingWords settingWords;
     LinkSettings current;
     FrameBuffer frameBuffer{};
     bool closedByOwner = false;

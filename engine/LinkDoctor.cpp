@@ -1,7 +1,10 @@
 #include "engine/LinkDoctor.h"
 
+#include "engine/TextNumber.h"
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -15,10 +18,21 @@ QString hexBytes(const QByteArray& bytes) {
            (bytes.size() > 8 ? QStringLiteral(" ...") : QString());
 }
 
-QString speedCheck(const LinkFailure& f) {
-    return QStringLiteral("the speed (the \"115Kb\" box must match the controller; the port "
-                          "runs at %1 bit/s)")
+// A face's words, with the number filled in where they take one.
+QString worded(const QString& words, int number) {
+    return words.contains(QLatin1String("%1")) ? words.arg(number) : words;
+}
+
+QString speedCheck(const LinkFailure& f, const SettingWords& words) {
+    const int other = f.baud == 9600 ? 115200 : 9600;
+    return QStringLiteral("the speed (%1; the port runs at %2 bit/s)")
+        .arg(worded(words.speed, other))
         .arg(f.baud);
+}
+
+// Twice the delay, within what the delay box takes.
+int longerDelayMs(int ms) {
+    return std::clamp(2 * ms, 10, maxReplyDelayMs);
 }
 
 // A USB adapter that holds replies back eats into the wait.
@@ -31,7 +45,7 @@ void addLatencyAdvice(const LinkFailure& f, const SystemRoots& roots, QStringLis
 
 } // namespace
 
-QStringList diagnose(const LinkFailure& f, const SystemRoots& roots) {
+QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const SettingWords& words) {
     QStringList lines;
     if (f.status == ExchangeStatus::PortLost) {
         lines << QStringLiteral("The port %1 went away: the adapter was unplugged, or the "
@@ -51,8 +65,8 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots) {
                                 "arrived once the wait was over.")
                      .arg(f.replyDelayMs)
                      .arg(f.lateBytes);
-        lines << QStringLiteral("Raise the reply delay (\"PC ++\", or --delay on the command "
-                                "line).");
+        lines << QStringLiteral("Raise the reply delay (%1).")
+                     .arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)));
         addLatencyAdvice(f, roots, lines);
         return lines;
     }
@@ -63,13 +77,13 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots) {
                      .arg(attempts, hexBytes(f.lastBytes));
         lines << QStringLiteral("Likely a speed mismatch: check %1; or another device answers "
                                 "on the port.")
-                     .arg(speedCheck(f));
+                     .arg(speedCheck(f, words));
         return lines;
     }
     lines << QStringLiteral("Nothing at all came back on any of the %1 on %2.")
                  .arg(attempts, f.device);
     lines << QStringLiteral("Check the cable, the port, %1, and that the controller is powered.")
-                 .arg(speedCheck(f));
+                 .arg(speedCheck(f, words));
     addLatencyAdvice(f, roots, lines);
     return lines;
 }

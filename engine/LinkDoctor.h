@@ -14,8 +14,18 @@ struct SystemRoots {
     QString root = QStringLiteral("/");
 };
 
+// How a face names the settings the advice points at: the window's boxes and
+// buttons by default; the command line gives its options.
+struct SettingWords {
+    // How to make the port's speed match the controller's; %1: the other speed.
+    QString speed = QStringLiteral("the \"115Kb\" box must match the controller");
+    // How to raise the reply delay; %1: a longer delay in ms.
+    QString raiseDelay = QStringLiteral("\"PC ++\"");
+};
+
 // What a failed exchange tells the operator after "No Comunication": what was
 // seen, then what to check, a line each. Never empty for a failure.
-QStringList diagnose(const LinkFailure& failure, const SystemRoots& roots);
+QStringList diagnose(const LinkFailure& failure, const SystemRoots& roots,
+                     const SettingWords& words = {});
 
 } // namespace engine

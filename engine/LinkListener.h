@@ -9,6 +9,7 @@
 
 namespace engine {
 
+// Spelled as operators know it from the controller's tools; kept as it is.
 inline const QString noCommunicationText = QStringLiteral("No Comunication");
 
 // How one exchange ended.

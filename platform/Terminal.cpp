@@ -18,14 +18,24 @@ bool stderrIsTerminal() {
     return isatty(2) != 0;
 }
 
-int stdoutColumns() {
+namespace {
+int columnsOf([[maybe_unused]] int fd) {
 #ifdef _WIN32
     return 0;
 #else
     winsize size{};
-    if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
 #endif
+}
+} // namespace
+
+int stdoutColumns() {
+    return columnsOf(1);
+}
+
+int stderrColumns() {
+    return columnsOf(2);
 }
 
 } // namespace platform

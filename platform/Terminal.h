@@ -7,7 +7,9 @@ namespace platform {
 bool stdoutIsTerminal();
 bool stderrIsTerminal();
 
-// Columns of the terminal that standard output goes to; 0 when unknown.
+// Columns of the terminal that standard output (standard error) goes to; 0
+// when unknown.
 int stdoutColumns();
+int stderrColumns();
 
 } // namespace platform

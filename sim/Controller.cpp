@@ -74,12 +74,6 @@ void Controller::setRunning(bool running) {
 
 std::uint8_t Controller::readAndMove(std::uint16_t address) {
     const std::uint8_t value = memory_[address];
-    for (const std::uint16_t low : counters_) {
-        if (static_cast<std::uint16_t>(low + 1) != address) continue;
-        const auto count = static_cast<std::uint16_t>((memory_[low] | value << 8) + 1);
-        memory_[low] = static_cast<std::uint8_t>(count);
-        memory_[address] = static_cast<std::uint8_t>(count >> 8);
-    }
     for (const std::uint16_t bit : toggles_)
         if (bit == address) memory_[address] ^= 0x01;
     return value;
@@ -96,6 +90,13 @@ Outcome Controller::execute(const Frame& frame) {
         return {kAck, true, "write " + hexWord(address)};
     }
     case 1:
+        for (const std::uint16_t counted : countedWords_)
+            if (counted == address) {
+                const auto high = static_cast<std::uint16_t>(address + 1);
+                const int word = (memory_[address] | memory_[high] << 8) + 1;
+                memory_[address] = static_cast<std::uint8_t>(word);
+                memory_[high] = static_cast<std::uint8_t>(word >> 8);
+            }
         return {readAndMove(address), false, "read " + hexWord(address)};
     case 2:
         if (arg > 2) return {std::nullopt, false, "eeprom: unknown area " + std::to_string(arg)};

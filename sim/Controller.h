@@ -41,11 +41,12 @@ class Controller {
 
     std::uint8_t peek(std::uint16_t address) const { return memory_[address]; }
     void poke(std::uint16_t address, std::uint8_t value) { memory_[address] = value; }
+    // The little-endian word at address goes up by one before each read of its
+    // low byte: a value that changes from one monitor cycle to the next.
+    void countWord(std::uint16_t address) { countedWords_.push_back(address); }
 
-    // Memory that moves with each read of it, so a client sees a new value every
-    // poll: the word at `address` counts up by one after each read of its high
-    // byte; bit 0 at `address` flips after each read of it.
-    void countOnRead(std::uint16_t address) { counters_.push_back(address); }
+    // Bit 0 at `address` flips after each read of it, so a client polling it sees
+    // a new value every poll.
     void toggleOnRead(std::uint16_t address) { toggles_.push_back(address); }
 
     bool running() const { return running_; }
@@ -66,13 +67,13 @@ class Controller {
     void writeRow(std::uint16_t address, const std::string& text);
 
     std::array<std::uint8_t, 0x10000> memory_{};
+    std::vector<std::uint16_t> countedWords_;
     std::array<std::uint8_t, kParameterCount> parameters_{2, 4, 2, 1, 4, 1, 1, 1};
     std::array<int, 3> commits_{};
     bool running_ = false;
     std::uint8_t errorStatus_ = 0;
     std::uint8_t lastKey_ = 0;
     int runLight_ = 0;
-    std::vector<std::uint16_t> counters_;
     std::vector<std::uint16_t> toggles_;
 };
 

@@ -74,10 +74,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (name == "--late") o.faults.lateMs = v;
             if (name == "--garbage") o.faults.garbage = v;
             if (name == "--hangup-after") o.faults.hangupAfter = v;
-        } else if (name == "--count" || name == "--toggle") {
-            const auto n = number(name == "--count" ? 0xFFFE : 0xFFFF);
+        } else if (name == "--count-word") {
+            const auto n = number(0xFFFE);
             if (!n) return std::nullopt;
-            (name == "--count" ? o.counts : o.toggles).push_back(static_cast<std::uint16_t>(*n));
+            o.countedWords.push_back(static_cast<std::uint16_t>(*n));
+        } else if (name == "--toggle") {
+            const auto n = number(0xFFFF);
+            if (!n) return std::nullopt;
+            o.toggles.push_back(static_cast<std::uint16_t>(*n));
         } else if (name == "--set" || name == "--load") {
             const auto text = value();
             if (!text) return std::nullopt;
@@ -131,9 +135,8 @@ Options:
   --turnaround-us N    think time after a frame before the answer (default 1000)
   --set ADDR=BYTE      preset one memory byte; repeatable (numbers: decimal or 0x hex)
   --load ADDR:FILE     copy a file into memory at ADDR; repeatable
-  --count ADDR         the word at ADDR (little-endian) counts up by one after each
-                       read of its high byte ADDR+1, so a monitor sees it climb by one
-                       each cycle; repeatable
+  --count-word ADDR    the word at ADDR (little-endian) goes up by one before each
+                       read of its low byte; repeatable
   --toggle ADDR        bit 0 at ADDR flips after each read of ADDR; repeatable
   --help               this text
   --version            the version

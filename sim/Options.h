@@ -25,7 +25,7 @@ struct Options {
     int turnaroundUs = 1000; // controller's think time after the frame's last byte
     std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
     std::vector<std::pair<std::uint16_t, std::string>> loads;
-    std::vector<std::uint16_t> counts;
+    std::vector<std::uint16_t> countedWords;
     std::vector<std::uint16_t> toggles;
     Faults faults;
     bool help = false;

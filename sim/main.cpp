@@ -323,8 +323,8 @@ int main(int argc, char** argv) {
         }
     for (const auto& [address, value] : options->sets)
         controller.poke(address, value);
-    for (const std::uint16_t address : options->counts)
-        controller.countOnRead(address);
+    for (const std::uint16_t address : options->countedWords)
+        controller.countWord(address);
     for (const std::uint16_t address : options->toggles)
         controller.toggleOnRead(address);
 

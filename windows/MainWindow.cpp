@@ -129,6 +129,7 @@ void MainWindow::buildLayout() {
         {progressBox, "Text1", nullptr, 360, 720, 975, 285},
         // Not in the layout tables: free room under the progress box.
         {transferNote, "TransferNote", nullptr, 360, 1080, 1440, 900},
+        // "Adress" and "PLC Prgram" are the captions operators know; kept as they are.
         {addressCaption, "Label2", "Adress", 1920, 240, 855, 255},
         {addressList, "List1", nullptr, 1920, 720, 735, 2985},
         {computerCaption, "Label3", "Computer", 3120, 240, 855, 255},
@@ -367,8 +368,11 @@ QRect MainWindow::monitorArea() const {
 }
 
 engine::Steps MainWindow::steps() {
-    // The windows run between two steps; a window closed meanwhile ends the
-    // operation quietly (its port is closed by then).
+    // The windows run between two steps: here the operator's clicks run, and a
+    // command clicked now (START, STOP-M, a listing key, CONFIG) runs nested in
+    // this one's yield, with a command scope of its own; UPLOAD and VERIFY wait
+    // for a running transfer to end (transferMayStart). A window closed
+    // meanwhile ends the operation quietly (its port is closed by then).
     return {[] { QCoreApplication::processEvents(); }, [this] { return unloaded; }};
 }
 

@@ -138,6 +138,7 @@ void MainWindow::startTool(bool editor) {
 void MainWindow::openProgramFile() {
     QString folder = platform::programFolder();
     folder.chop(1); // the dialog is given the folder without its closing separator
+    // The filter's name ("Applications" in Turkish) is the one operators know; kept.
     const auto chosen = services.dialogs.openFile(folder, QStringLiteral("Uygulamalar (*.stl)"));
     if (!chosen) return;
     const auto name = engine::programNameOfPath(*chosen);

@@ -25,10 +25,13 @@ QStringList CliRig::onTheSimulator(const QStringList& args) const {
            args;
 }
 
-void CliRig::start(QProcess& process, const QStringList& args) const {
+void CliRig::start(QProcess& process, const QStringList& args, const QStringList& variables) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), dir.path() + QStringLiteral("/home"));
-    env.remove(QStringLiteral("TAMSEL_PORT"));
+    for (const char* name : {"TAMSEL_PORT", "TAMSEL_BAUD", "TAMSEL_DELAY", "TAMSEL_FAST"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString& variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TAMSEL_CLI_PATH), args);
     EXPECT_TRUE(process.waitForStarted(10000));
@@ -49,9 +52,9 @@ CliRun CliRig::finish(QProcess& process) {
     return result;
 }
 
-CliRun CliRig::run(const QStringList& args) const {
+CliRun CliRig::run(const QStringList& args, const QStringList& variables) const {
     QProcess process;
-    start(process, args);
+    start(process, args, variables);
     return finish(process);
 }
 

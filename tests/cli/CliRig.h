@@ -30,10 +30,11 @@ class CliRig {
 
     // The link, speed and delay options, then args.
     QStringList onTheSimulator(const QStringList& args) const;
-    // Runs to the end (a minute at most).
-    CliRun run(const QStringList& args) const;
+    // Runs to the end (a minute at most), with variables ("NAME=value") added
+    // to its environment.
+    CliRun run(const QStringList& args, const QStringList& variables = {}) const;
     // Starts a run and leaves it going.
-    void start(QProcess& process, const QStringList& args) const;
+    void start(QProcess& process, const QStringList& args, const QStringList& variables = {}) const;
     static CliRun finish(QProcess& process);
 
     // The folder given with --folder, ending in "/".

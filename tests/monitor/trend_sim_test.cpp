@@ -15,8 +15,8 @@ namespace {
 
 struct SimTrend : SimProgramOn<MemoryFiles> {
     SimTrend()
-        : SimProgramOn<MemoryFiles>(
-              {"--count", "0x2214", "--toggle", "0x2005", "--turnaround-us", loadedTurnaroundUs}) {
+        : SimProgramOn<MemoryFiles>({"--count-word", "0x2214", "--toggle", "0x2005",
+                                     "--turnaround-us", loadedTurnaroundUs}) {
         control<QCheckBox>(w, "Check3")->setChecked(true);
         control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
         w.show();
@@ -84,7 +84,7 @@ TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedBy
     EXPECT_EQ(series[0]->name(), QStringLiteral("0 LDW 10"));
     EXPECT_EQ(series[1]->name(), QStringLiteral("1 A I 5"));
     // Four cycles shown, and the one after STOP-M.
-    EXPECT_EQ(ys(series[0]), (QList<qreal>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ys(series[0]), (QList<qreal>{1, 2, 3, 4, 5}));
     EXPECT_EQ(ys(series[1]), (QList<qreal>{0, 0, 1, 1, 0, 0, 1, 1, 0}));
     for (const QLineSeries* line : series)
         EXPECT_TRUE(timesAscend(line)) << line->name().toStdString();
@@ -97,6 +97,6 @@ TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedBy
     s.monitor(2);
     const auto again = s.series();
     ASSERT_EQ(again.size(), 2);
-    EXPECT_EQ(ys(again[0]), (QList<qreal>{5, 6, 7}));
+    EXPECT_EQ(ys(again[0]), (QList<qreal>{6, 7, 8}));
     EXPECT_EQ(ys(again[1]), (QList<qreal>{1, 1, 0, 0, 1}));
 }

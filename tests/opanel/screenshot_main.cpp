@@ -108,6 +108,15 @@ int main(int argc, char** argv) {
     if (form) form->hide();
     w.activateWindow();
     dialogs.answers.push_back(QStringLiteral("demo"));
+    // UPLOAD clicked while the verify runs is refused, with a note under the progress box.
+    int verifyYields = 0;
+    AtYields refuse([&] {
+        ++verifyYields;
+        if (verifyYields == 2) control<QPushButton>(w, "Command1")->click();
+        if (verifyYields < 4) return false;
+        ok = saveScreen(&w, folder, QStringLiteral("tamsel-transfer-refused.png")) && ok;
+        return true;
+    });
     control<QPushButton>(w, "Command2")->click();
     settle();
     ok = saveScreen(&w, folder, QStringLiteral("tamsel-verify.png")) && ok;

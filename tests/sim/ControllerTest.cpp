@@ -86,24 +86,16 @@ TEST(Controller, RunningTickMovesOnlyItsOwnAddresses) {
     EXPECT_EQ(lit, 1);
 }
 
-// Each poll of the word, low byte then high byte, sees it one higher than the
-// last, carrying into the high byte; plain and keyed reads alike.
-TEST(Controller, ACountedWordClimbsOncePerReadOfItsHighByteAndAToggledBitFlipsPerRead) {
+// Each read of a toggled bit sees it flipped from the read before; plain and
+// keyed reads alike, and nothing beside it moves.
+TEST(Controller, AToggledBitFlipsAfterEachReadOfIt) {
     sim::Controller c;
-    c.poke(0x2210, 0xFE);
-    c.countOnRead(0x2210);
     c.toggleOnRead(0x2005);
-    std::vector<int> words;
     std::vector<int> bits;
-    for (int i = 0; i < 4; ++i) {
-        const int lo = *run(c, shortFrame(1, 0, 0x2210)).reply;
-        const int hi = *run(c, shortFrame(i % 2 ? 8 : 1, 0x10, 0x2211)).reply;
-        words.push_back(lo | hi << 8);
-        bits.push_back(*run(c, shortFrame(1, 0, 0x2005)).reply);
-    }
-    EXPECT_EQ(words, (std::vector<int>{0xFE, 0xFF, 0x100, 0x101}));
+    for (int i = 0; i < 4; ++i)
+        bits.push_back(*run(c, shortFrame(i % 2 ? 8 : 1, 0x10, 0x2005)).reply);
     EXPECT_EQ(bits, (std::vector<int>{0, 1, 0, 1}));
-    EXPECT_EQ(c.peek(0x2212), 0) << "nothing beside the word moves";
+    EXPECT_EQ(c.peek(0x2006), 0);
 }
 
 TEST(Controller, CommandsWithoutAnswer) {

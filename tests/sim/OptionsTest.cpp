@@ -38,8 +38,8 @@ TEST(Options, ReadsEveryOption) {
                           "5",
                           "--turnaround-us",
                           "150",
-                          "--count",
-                          "0x2210",
+                          "--toggle",
+                          "0x2006",
                           "--toggle",
                           "0x2005",
                           "--version"});
@@ -60,8 +60,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o->faults.garbage, 2);
     EXPECT_EQ(o->faults.hangupAfter, 5);
     EXPECT_EQ(o->turnaroundUs, 150);
-    EXPECT_EQ(o->counts, std::vector<std::uint16_t>{0x2210});
-    EXPECT_EQ(o->toggles, std::vector<std::uint16_t>{0x2005});
+    EXPECT_EQ(o->toggles, (std::vector<std::uint16_t>{0x2006, 0x2005}));
     EXPECT_TRUE(o->version);
 }
 
@@ -76,7 +75,6 @@ TEST(Options, RejectsBadInput) {
         {"--late"},
         {"--garbage", "2x"},
         {"--link", ""},
-        {"--count", "0xFFFF"}, // its high byte would be past the top of memory
         {"--toggle"},
         {"--bogus"},
     };
@@ -91,8 +89,8 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
     for (const char* name : {"--link", "--trace", "--run", "--error-status", "--set", "--load",
                              "--silent", "--wrong-reply", "--drop-every", "--late", "--garbage",
-                             "--hangup-after", "--turnaround-us", "--count", "--toggle",
-                             "--version", "SIGUSR1", "bad checksum or an unknown command"})
+                             "--hangup-after", "--turnaround-us", "--toggle", "--version",
+                             "SIGUSR1", "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -153,3 +153,20 @@ TEST(VerifyYield, WindowEventsRunOnceBeforeEachByte) {
     EXPECT_EQ(sentWhenRun, (std::vector<size_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
 }
+
+TEST(VerifyDoubt, RepliesThatMayBeAnotherFramesAreSaidInTheVerdictsDetails) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(3));
+    // Each right byte with a stray one behind it: the first is taken, and doubted.
+    p.port.answer = [](const QByteArray& frame) {
+        const int offset = static_cast<unsigned char>(frame.at(4));
+        return QByteArray(1, static_cast<char>(offset < 3 ? offset + 1 : 0)) + '\x5A';
+    };
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    control<QPushButton>(p.w, "Command2")->click();
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
+    EXPECT_EQ(p.dialogs.details,
+              QStringList{QStringLiteral("4 replies came after the reply delay: values may belong "
+                                         "to the previous address. Raise the delay with PC ++ or "
+                                         "use Fast reply.")});
+}

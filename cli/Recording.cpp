@@ -1,0 +1,123 @@
+#include "cli/Recording.h"
+
+#include "cli/Json.h"
+#include "engine/ListingPager.h"
+#include "engine/MonitorCycle.h"
+
+namespace cli {
+
+namespace {
+
+using Kind = engine::MonitorSlots::Kind;
+
+QString csvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A value the monitor showed in hex, as the signed number of its width.
+std::optional<qint64> fromHex(const QString& digits, Kind kind) {
+    bool ok = false;
+    const quint32 bits = digits.toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    if (kind == Kind::Word) return static_cast<std::int16_t>(bits);
+    return static_cast<std::int32_t>(bits);
+}
+
+} // namespace
+
+std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
+                                        const engine::MonitorSlots& pageSlots) {
+    std::vector<RecordedLine> lines;
+    for (int slot = 0; slot < rows.size() && slot < engine::MonitorSlots::count; ++slot) {
+        const Kind kind = pageSlots.kind(slot);
+        if (kind == Kind::None) continue;
+        const int number = firstLine + slot;
+        const QString prefix = engine::listingRow(number, QString());
+        lines.push_back({slot, number, rows[slot].mid(prefix.size()).trimmed(), kind});
+    }
+    return lines;
+}
+
+CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<RecordedLine>& lines) {
+    CycleValues values(engine::MonitorSlots::count);
+    for (const RecordedLine& line : lines) {
+        const QString text = valueRows.value(line.slot);
+        if (text.startsWith(u'H')) {
+            values[static_cast<std::size_t>(line.slot)] = fromHex(text.mid(1), line.kind);
+            continue;
+        }
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        if (ok) values[static_cast<std::size_t>(line.slot)] = number;
+    }
+    return values;
+}
+
+QString isoTime(const QDateTime& at) {
+    const int offset = at.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("%1%2:%3")
+               .arg(QChar(offset < 0 ? u'-' : u'+'))
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+Recording::Recording(Format format, std::vector<RecordedLine> lines, bool hex,
+                     std::function<bool(const QByteArray&)> write)
+    : format(format), lines(std::move(lines)), hex(hex), write(std::move(write)) {}
+
+bool Recording::writeHeader() {
+    if (format != Format::Csv) return true;
+    QStringList fields{QStringLiteral("time")};
+    for (const RecordedLine& line : lines)
+        fields << csvField(QStringLiteral("%1 %2").arg(line.lineNumber).arg(line.text));
+    return write((fields.join(u',') + u'\n').toUtf8());
+}
+
+QString Recording::shown(const RecordedLine& line, qint64 number) const {
+    if (!hex) return QString::number(number);
+    switch (line.kind) {
+    case Kind::Word:
+        return engine::formatWord(static_cast<std::int16_t>(number), true);
+    case Kind::DoubleWord:
+        return engine::formatDoubleWord(static_cast<std::int32_t>(number), true);
+    case Kind::Bit:
+    case Kind::WordBit:
+    case Kind::None:
+        break;
+    }
+    return QString::number(number);
+}
+
+bool Recording::writeCycle(const QDateTime& at, const CycleValues& values) {
+    const QString time = isoTime(at);
+    if (format == Format::Csv) {
+        QStringList fields{time};
+        for (const RecordedLine& line : lines) {
+            const auto& value = values[static_cast<std::size_t>(line.slot)];
+            fields << (value ? shown(line, *value) : QString());
+        }
+        return write((fields.join(u',') + u'\n').toUtf8());
+    }
+    QStringList keys;
+    for (const RecordedLine& line : lines) {
+        const auto& value = values[static_cast<std::size_t>(line.slot)];
+        const QString key = QString::number(line.lineNumber);
+        const QString json = !value ? QStringLiteral("null")
+                             : hex && (line.kind == Kind::Word || line.kind == Kind::DoubleWord)
+                                 ? jsonString(shown(line, *value))
+                                 : QString::number(*value);
+        keys << jsonString(key) + QStringLiteral(": ") + json;
+    }
+    const QString record = JsonObject()
+                               .add("time", time)
+                               .addRaw("values", u'{' + keys.join(QStringLiteral(", ")) + u'}')
+                               .text();
+    return write((record + u'\n').toUtf8());
+}
+
+} // namespace cli

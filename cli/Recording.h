@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/MonitorSlots.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace cli {
+
+// A line of the page that has an operand: the columns of a recording.
+struct RecordedLine {
+    int slot;
+    int lineNumber;
+    QString text; // the listing line, trimmed
+    engine::MonitorSlots::Kind kind;
+};
+
+// The lines of a page with an operand. rows are the page's listing rows,
+// the first one being line firstLine.
+std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
+                                        const engine::MonitorSlots& pageSlots);
+
+// A line's value in one cycle; none when the monitor could not read it.
+using CycleValues = std::vector<std::optional<qint64>>; // by slot
+
+// The values of a cycle from the value column the monitor shows: "0"/"1",
+// signed decimal, or "H" and hex digits.
+CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<RecordedLine>& lines);
+
+// 2026-05-04T10:15:30.125+02:00
+QString isoTime(const QDateTime& at);
+
+// One recording of the monitor: a record per cycle, in CSV or JSON lines, each
+// handed whole to the writer. The writer says whether it took it.
+class Recording {
+  public:
+    enum class Format { Csv, JsonLines };
+    Recording(Format format, std::vector<RecordedLine> lines, bool hex,
+              std::function<bool(const QByteArray&)> write);
+
+    bool writeHeader();
+    bool writeCycle(const QDateTime& at, const CycleValues& values);
+
+  private:
+    QString shown(const RecordedLine& line, qint64 number) const;
+
+    Format format;
+    std::vector<RecordedLine> lines;
+    bool hex;
+    std::function<bool(const QByteArray&)> write;
+};
+
+} // namespace cli
