@@ -33,6 +33,10 @@ class KeyReleasingDialogs : public platform::Dialogs {
         key.release();
         return dialogs.confirm(text, go);
     }
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
+        key.release();
+        return dialogs.saveFile(suggestedPath, filter);
+    }
 
   private:
     platform::Dialogs& dialogs;

@@ -10,14 +10,18 @@ namespace app {
 Root::Root(const Services& s)
     : dialogs(s.dialogs, panelKey), linkListener(dialogs), link(s.port, s.sleeper),
       window({link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
-              s.preferences ? *s.preferences : runPreferences}) {
+              s.preferences ? *s.preferences : runPreferences}),
+      files(s.files) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
                      [this] { showPanel(); });
     QObject::connect(&window, &windows::MainWindow::configRequested, &window,
                      [this] { showConfig(); });
+    QObject::connect(&window, &windows::MainWindow::trendRequested, &window,
+                     [this] { showTrend(); });
     QObject::connect(&window, &windows::MainWindow::unloading, &window, [this] {
         if (panel) panel->hide();
+        if (trend) trend->hide();
     });
     QObject::connect(&window, &windows::MainWindow::closed, &window, [this] {
         closeOtherWindows();
@@ -28,6 +32,7 @@ Root::Root(const Services& s)
 Root::~Root() {
     QObject::disconnect(&window, &windows::MainWindow::closed, nullptr, nullptr);
     delete config.data();
+    window.setMonitorWatcher(nullptr);
     link.setListener(nullptr);
 }
 
@@ -78,8 +83,21 @@ void Root::showConfig() {
     config->raise();
 }
 
+// The trend follows the monitor from its first show on, shown or hidden.
+void Root::showTrend() {
+    if (!trend) {
+        trend = std::make_unique<windows::TrendWindow>(dialogs, files);
+        placeBesideMain(trend.get(), panel ? static_cast<QWidget*>(panel.get()) : config.data());
+        window.setMonitorWatcher(trend.get());
+    }
+    trend->show();
+    trend->raise();
+    trend->activateWindow();
+}
+
 void Root::closeOtherWindows() {
     if (panel) panel->close();
+    if (trend) trend->close();
     if (config) config->close();
 }
 

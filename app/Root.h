@@ -11,6 +11,7 @@
 #include "windows/DialogLinkListener.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindow.h"
+#include "windows/TrendWindow.h"
 
 #include <QPointer>
 #include <memory>
@@ -50,8 +51,10 @@ class Root {
 
     void showPanel();
     void showConfig();
+    void showTrend();
     windows::PanelWindow* panelWindow() const { return panel.get(); }
     windows::ConfigWindow* configWindow() const { return config.data(); }
+    windows::TrendWindow* trendWindow() const { return trend.get(); }
 
     engine::MonitorSession monitor;
     engine::ListingPager pager;
@@ -62,12 +65,14 @@ class Root {
     windows::DialogLinkListener linkListener;
     engine::Link link;
     windows::MainWindow window;
+    platform::Files& files;
 
   private:
     void closeOtherWindows();
     void placeBesideMain(QWidget* other, const QWidget* alreadyPlaced);
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;
+    std::unique_ptr<windows::TrendWindow> trend;
 };
 
 } // namespace app

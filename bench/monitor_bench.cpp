@@ -1,6 +1,7 @@
 // Times "PLC" monitor cycles of 20 word slots (40 reads each) against the
 // simulator and prints elapsed / (exchanges x reply delay): the monitor should
-// cost little beyond the reply delays of its reads.
+// cost little beyond the reply delays of its reads. Then the same with TREND
+// open and plotting the 20 words, beside it with TREND closed, in one run.
 #include "app/Root.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -30,6 +31,7 @@ struct CountingDialogs : platform::Dialogs {
     std::optional<QString> input(const QString&, const QString&) override { return answer; }
     std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
     bool confirm(const QString&, const QString&) override { return false; }
+    std::optional<QString> saveFile(const QString&, const QString&) override { return {}; }
     QString answer;
     int messages = 0;
 };
@@ -51,6 +53,7 @@ struct PageFiles : platform::Files {
         };
         return {platform::FileProblem::None, std::make_unique<Reader>()};
     }
+    bool writeFile(const QString&, const QByteArray&) override { return false; }
 };
 
 // Notes the time at each of the monitor's yields and stops it after `cycles`.
@@ -86,7 +89,8 @@ class Stopwatch : public QObject {
     int cycles;
 };
 
-void run(int delayMs, bool fast, int cycles) {
+// Seconds per monitor cycle.
+double run(int delayMs, bool fast, int cycles, bool trend = false) {
     SimProcess sim(fast ? std::vector<std::string>{"--turnaround-us", "0"}
                         : std::vector<std::string>{});
     platform::QtSerialPort port;
@@ -102,11 +106,27 @@ void run(int delayMs, bool fast, int cycles) {
     QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier); // the page at line 0
     QApplication::sendEvent(control<QListWidget>(p.window, "List7"), &f1);
 
+    if (trend) control<QPushButton>(p.window, "Trend")->click();
     auto* monitorButton = control<QPushButton>(p.window, "Command6");
     Stopwatch watch(monitorButton, cycles);
+    QElapsedTimer whole;
+    whole.start();
     monitorButton->click();
+    // A cycle is its 40 answered reads, counted on the wire: a timer that fires
+    // at a yield can let the stopwatch see two yields in one.
+    const double monitorSeconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
+    int answered = 0;
+    for (const auto& line : sim.traceLines())
+        if (line.rfind("frame ", 0) == 0 && line.find(" -> ") != std::string::npos) ++answered;
+    const double perCycle = answered >= 40 ? monitorSeconds / (answered / 40.0) : 0;
 
     const int exchanges = watch.completed * 40;
+    if (trend) {
+        const auto& held = p.trendWindow()->record();
+        std::printf("reply delay %2d ms, TREND open on %zu series: %zu cycles, %.1f ms a cycle\n",
+                    delayMs, held.columns().size(), held.samples().size(), perCycle * 1000);
+        return perCycle;
+    }
     const double monitorRatio = watch.seconds / (exchanges * delayMs / 1000.0);
 
     // The same reads straight through the link, to tell the monitor's own cost
@@ -127,6 +147,21 @@ void run(int delayMs, bool fast, int cycles) {
                 "  retries (both) %d, messages %d%s\n",
                 delayMs, fast ? "115200" : "9600", watch.completed, monitorRatio, bareRatio,
                 retries, dialogs.messages, watch.completed < cycles ? " (the link gave up)" : "");
+    return perCycle;
+}
+
+// TREND closed and open by turns, so that a machine busy with something else
+// weighs on both alike.
+void compareTrend(int delayMs, bool fast, int cycles) {
+    double closed = 0;
+    double open = 0;
+    for (int round = 0; round < 2; ++round) {
+        closed += run(delayMs, fast, cycles);
+        open += run(delayMs, fast, cycles, true);
+    }
+    std::printf("reply delay %2d ms: a cycle takes %.1f ms with TREND closed, %.1f ms open: "
+                "ratio %.3f\n",
+                delayMs, closed / 2 * 1000, open / 2 * 1000, closed > 0 ? open / closed : 0);
 }
 
 } // namespace
@@ -137,5 +172,7 @@ int main(int argc, char** argv) {
     const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     run(1, true, 25 * scale);
     run(30, false, 3 * scale);
+    compareTrend(10, true, 10 * scale);
+    compareTrend(30, false, 3 * scale);
     return 0;
 }

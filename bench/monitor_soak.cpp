@@ -77,13 +77,11 @@ struct CountingLinkListener : engine::LinkListener {
     long portMessages = 0;
 };
 
-struct CountingMonitorListener : engine::MonitorListener {
-    void cleared() override {}
+struct CountingMonitorListener : engine::MonitorValuesListener {
+    void valuesCleared() override {}
     void valuesBegin(bool) override {}
-    void valueRow(const QString&) override { ++rows; }
+    void valueRow(const QString&, const engine::MonitorValue&) override { ++rows; }
     void valuesEnd() override { ++cycles; }
-    void lcdText(const QString&) override {}
-    void stoppedByFailure() override { ++stops; }
     long cycles = 0;
     long rows = 0;
     long stops = 0;
@@ -153,7 +151,9 @@ int main(int argc, char** argv) {
         // A monitor stopped by a failure is started again, as an operator would.
         session.running = true;
         ++runs;
-        engine::runMonitor(session, link, noKey, shown, steps);
+        if (engine::runMonitor(session, link, noKey, {&shown, nullptr}, steps).end ==
+            engine::MonitorEnd::LinkGaveUp)
+            ++shown.stops;
     }
     const long rssEnd = residentKiB();
     link.closePort();

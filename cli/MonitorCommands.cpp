@@ -28,7 +28,7 @@ constexpr int valueWidth = 11;
 // on a terminal, else as a block of lines per cycle with a blank line between.
 // Each whole cycle goes to the recordings too; the page is left out when one of
 // them takes standard output.
-class PagePrinter : public engine::MonitorListener {
+class PagePrinter : public engine::MonitorValuesListener {
   public:
     PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles,
                 std::vector<Recording>& recordings, const std::vector<RecordedLine>& recorded,
@@ -37,12 +37,12 @@ class PagePrinter : public engine::MonitorListener {
           showPage(showPage), inPlace(platform::stdoutIsTerminal()),
           columns(inPlace ? platform::stdoutColumns() : 0) {}
 
-    void cleared() override { values.clear(); }
+    void valuesCleared() override { values.clear(); }
     void valuesBegin(bool) override {
         values.clear();
         began = QDateTime::currentDateTime();
     }
-    void valueRow(const QString& row) override { values << row; }
+    void valueRow(const QString& row, const engine::MonitorValue&) override { values << row; }
     void valuesEnd() override {
         if (showPage) print();
         const CycleValues cycle = valuesFromRows(values, recorded);
@@ -55,11 +55,8 @@ class PagePrinter : public engine::MonitorListener {
         ++shown;
         if (cycles && shown >= *cycles) session.running = false;
     }
-    void lcdText(const QString&) override {}
-    void stoppedByFailure() override { failed = true; }
 
     int shown = 0;
-    bool failed = false;
     bool recordingLost = false;
 
   private:
@@ -102,14 +99,11 @@ class PagePrinter : public engine::MonitorListener {
 };
 
 // Keeps the LCD screen's text until both rows are in, then ends the monitor.
-class ScreenReader : public engine::MonitorListener {
+class ScreenReader : public engine::MonitorLcdListener {
   public:
     explicit ScreenReader(engine::MonitorSession& session) : session(session) {}
 
-    void cleared() override {}
-    void valuesBegin(bool) override {}
-    void valueRow(const QString&) override {}
-    void valuesEnd() override {}
+    void lcdCleared() override {}
     void lcdText(const QString& text) override {
         // First the top row and its line end, then both rows (a row may hold any byte).
         if (rows.isEmpty()) {
@@ -119,10 +113,8 @@ class ScreenReader : public engine::MonitorListener {
         rows << text.mid(rows.front().size() + 2);
         session.running = false;
     }
-    void stoppedByFailure() override { failed = true; }
 
     QStringList rows;
-    bool failed = false;
 
   private:
     engine::MonitorSession& session;
@@ -232,9 +224,9 @@ int runMonitor(const Invocation& inv) {
                         !outputs.contains(QStringLiteral("-")));
     const engine::PanelKey noKey;
     platform::ThreadSleeper sleeper;
-    const auto result = engine::runMonitor(monitorSession, session.link(), noKey, printer,
-                                           pacedSteps(inv.everyMs, sleeper));
-    if (printer.failed) return exitNoCommunication;
+    const auto result = engine::runMonitor(monitorSession, session.link(), noKey,
+                                           {&printer, nullptr}, pacedSteps(inv.everyMs, sleeper));
+    if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (printer.recordingLost) return exitBadInput;
     if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
@@ -251,11 +243,11 @@ int runLcd(const Invocation& inv) {
     engine::PanelKey key;
     key.setCode(inv.key);
     ScreenReader screen(monitorSession);
-    const auto result =
-        engine::runMonitor(monitorSession, session.link(), key, screen, Session::steps());
+    const auto result = engine::runMonitor(monitorSession, session.link(), key, {nullptr, &screen},
+                                           Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
-    if (screen.failed) return exitNoCommunication;
+    if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));

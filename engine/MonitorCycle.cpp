@@ -21,18 +21,19 @@ std::int16_t at(int address, int offset) {
     return static_cast<std::int16_t>(address + offset);
 }
 
-// The row for slot k, or nullopt when the link gave up on the slot's last read
+// The value of slot k, or nullopt when the link gave up on the slot's last read
 // (an earlier read that gave up has been told and counts as 0).
-std::optional<QString> pollSlot(engine::Link& link, const MonitorSlots& table, int k, bool hex) {
+std::optional<MonitorValue> pollSlot(engine::Link& link, const MonitorSlots& table, int k) {
     const auto i = static_cast<size_t>(k);
     const int address = table.slotAddress[i];
+    using Kind = MonitorSlots::Kind;
     switch (table.kind(k)) {
     case MonitorSlots::Kind::None:
         break;
     case MonitorSlots::Kind::Bit: {
         const engine::Exchange b = link.readByte(at(address, 0));
         if (!b.ok()) return std::nullopt;
-        return QString((b.reply & 1) ? u'1' : u'0');
+        return MonitorValue{k, Kind::Bit, b.reply & 1};
     }
     case MonitorSlots::Kind::WordBit: {
         const int bit = table.bitNumber[i] & 15;
@@ -40,14 +41,14 @@ std::optional<QString> pollSlot(engine::Link& link, const MonitorSlots& table, i
         if (!fits(address, offset)) break;
         const engine::Exchange b = link.readByte(at(address, offset));
         if (!b.ok()) return std::nullopt;
-        return QString((b.reply & (1 << (bit - 8 * offset))) ? u'1' : u'0');
+        return MonitorValue{k, Kind::WordBit, (b.reply >> (bit - 8 * offset)) & 1};
     }
     case MonitorSlots::Kind::Word: {
         if (!fits(address, 1)) break;
         const std::uint8_t lo = link.readByte(at(address, 0)).reply;
         const engine::Exchange hi = link.readByte(at(address, 1));
         if (!hi.ok()) return std::nullopt;
-        return formatWord(static_cast<std::int16_t>(lo | hi.reply << 8), hex);
+        return MonitorValue{k, Kind::Word, static_cast<std::int16_t>(lo | hi.reply << 8)};
     }
     case MonitorSlots::Kind::DoubleWord: {
         if (!fits(address, 3)) break;
@@ -58,10 +59,10 @@ std::optional<QString> pollSlot(engine::Link& link, const MonitorSlots& table, i
             value |= static_cast<std::uint32_t>(last.reply) << (8 * n);
         }
         if (!last.ok()) return std::nullopt;
-        return formatDoubleWord(static_cast<std::int32_t>(value), hex);
+        return MonitorValue{k, Kind::DoubleWord, static_cast<std::int32_t>(value)};
     }
     }
-    return QStringLiteral("-");
+    return MonitorValue{k, Kind::None, 0};
 }
 
 // One row of an LCD screen; nullopt when the link gave up.
@@ -76,20 +77,25 @@ std::optional<QString> readLcdRow(engine::Link& link, int first, const engine::P
 }
 
 bool readLcdScreen(engine::Link& link, int first, const engine::PanelKey& key,
-                   MonitorListener& listener) {
+                   MonitorLcdListener* listener) {
     const auto top = readLcdRow(link, first, key);
     if (!top) return false;
     const QString shown = *top + QStringLiteral("\r\n");
-    listener.lcdText(shown);
+    if (listener) listener->lcdText(shown);
     const auto bottom = readLcdRow(link, first + lcdRowLength, key);
     if (!bottom) return false;
-    listener.lcdText(shown + *bottom);
+    if (listener) listener->lcdText(shown + *bottom);
     return true;
 }
 
-void stopAfterFailure(MonitorSession& session, MonitorListener& listener) {
+MonitorEnd stopAfterFailure(MonitorSession& session) {
     session.running = false;
-    listener.stoppedByFailure();
+    return MonitorEnd::LinkGaveUp;
+}
+
+void clearDisplays(const MonitorDisplays& displays) {
+    if (displays.values) displays.values->valuesCleared();
+    if (displays.lcd) displays.lcd->lcdCleared();
 }
 
 } // namespace
@@ -106,44 +112,54 @@ QString formatDoubleWord(std::int32_t value, bool hex) {
     return QString::number(value);
 }
 
+QString formatValue(const MonitorValue& value, bool hex) {
+    switch (value.kind) {
+    case MonitorSlots::Kind::None:
+        break;
+    case MonitorSlots::Kind::Bit:
+    case MonitorSlots::Kind::WordBit:
+        return QString(value.number ? u'1' : u'0');
+    case MonitorSlots::Kind::Word:
+        return formatWord(static_cast<std::int16_t>(value.number), hex);
+    case MonitorSlots::Kind::DoubleWord:
+        return formatDoubleWord(value.number, hex);
+    }
+    return QStringLiteral("-");
+}
+
 MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
-                         const engine::PanelKey& panelKey, MonitorListener& listener,
+                         const engine::PanelKey& panelKey, const MonitorDisplays& displays,
                          const Steps& steps) {
     const auto command = link.beginCommand();
-    auto ended = [&] { return MonitorResult{command.doubtfulReplies()}; };
+    auto ended = [&](MonitorEnd end) { return MonitorResult{end, command.doubtfulReplies()}; };
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of
         // the next one.
         if (!session.running) {
-            listener.cleared();
-            return ended();
+            clearDisplays(displays);
+            return ended(MonitorEnd::Stopped);
         }
         // A gone owner has closed the port and perhaps its widgets: end quietly.
-        if (!steps.between()) return ended();
+        if (!steps.between()) return ended(MonitorEnd::OwnerGone);
 
-        listener.cleared();
+        clearDisplays(displays);
+        MonitorValuesListener* const values = displays.values;
         if (session.mode == MonitorSession::Mode::Plc) {
-            listener.valuesBegin(session.wideValueColumn);
+            if (values) values->valuesBegin(session.wideValueColumn);
             for (int k = 0; k < rowsPolled; ++k) {
-                const auto row = pollSlot(link, session.pageSlots, k, session.hexDisplay);
-                if (steps.gone()) return ended();
-                if (!row) {
-                    stopAfterFailure(session, listener);
-                    return ended();
-                }
-                listener.valueRow(*row);
+                const auto value = pollSlot(link, session.pageSlots, k);
+                if (steps.gone()) return ended(MonitorEnd::OwnerGone);
+                if (!value) return ended(stopAfterFailure(session));
+                if (values) values->valueRow(formatValue(*value, session.hexDisplay), *value);
             }
-            listener.valuesEnd();
+            if (values) values->valuesEnd();
             continue;
         }
         const int screen = static_cast<int>(session.mode) - 1;
-        const bool ok = readLcdScreen(link, lcdScreenAddress[screen], panelKey, listener);
-        if (steps.gone()) return ended();
-        if (!ok) {
-            stopAfterFailure(session, listener);
-            return ended();
-        }
+        const bool ok = readLcdScreen(link, lcdScreenAddress[screen], panelKey, displays.lcd);
+        if (steps.gone()) return ended(MonitorEnd::OwnerGone);
+        if (!ok) return ended(stopAfterFailure(session));
     }
 }
 

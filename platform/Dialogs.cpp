@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -44,7 +48,10 @@ void QtDialogs::message(const QString& text, const QString& details) {
     QMessageBox box(QMessageBox::NoIcon, QString(), wrappable(text), QMessageBox::Ok, owner());
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         label->setMaximumWidth(widestMessageText);
-    if (!details.isEmpty()) box.setDetailedText(details);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        fitDetails(box);
+    }
     box.exec();
 }
 
@@ -73,6 +80,33 @@ bool QtDialogs::confirm(const QString& text, const QString& go) {
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == goButton;
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString& suggestedPath, const QString& filter) {
+    QFileDialog dialog(owner(), QString(), suggestedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QFileInfo(suggestedPath).suffix());
+    fitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void fitDetails(QMessageBox& box) {
+    auto* edit = box.findChild<QTextEdit*>();
+    if (!edit) return;
+    constexpr int tallest = 600; // pixels; a longer text scrolls
+    const int frame = 2 * edit->frameWidth();
+    QTextDocument layout;
+    layout.setDefaultFont(edit->font());
+    layout.setDocumentMargin(edit->document()->documentMargin());
+    layout.setPlainText(edit->toPlainText());
+    layout.setTextWidth(widestMessageText - frame);
+    const int height = static_cast<int>(std::ceil(layout.size().height())) + frame;
+    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    edit->setFixedWidth(widestMessageText);
+    edit->setFixedHeight(std::min(height, tallest));
 }
 
 void fitFileColumns(QFileDialog& dialog) {

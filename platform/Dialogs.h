@@ -4,6 +4,7 @@
 #include <optional>
 
 class QFileDialog;
+class QMessageBox;
 
 namespace platform {
 
@@ -22,6 +23,9 @@ class Dialogs {
     virtual std::optional<QString> openFile(const QString& folder, const QString& filter) = 0;
     // Box with the text, a button that says `go` and Cancel; true for `go`.
     virtual bool confirm(const QString& text, const QString& go) = 0;
+    // File-save dialog offering `suggestedPath`; nullopt when cancelled, else the full path.
+    virtual std::optional<QString> saveFile(const QString& suggestedPath,
+                                            const QString& filter) = 0;
 };
 
 // Long texts wrap: break chances (zero-width spaces) after path separators and
@@ -29,6 +33,11 @@ class Dialogs {
 // stays about as wide as the main window.
 QString wrappable(const QString& text);
 constexpr int widestMessageText = 560; // pixels
+
+// Sizes a box's "Show Details" part to show its text whole, as wide as the
+// widest message and as high as the text needs (to a screenful), so the operator
+// reads the advice without scrolling.
+void fitDetails(QMessageBox& box);
 
 // Opens a file dialog at a size where name, size, type and date all read in full.
 void fitFileColumns(QFileDialog& dialog);
@@ -40,6 +49,7 @@ class QtDialogs : public Dialogs {
     std::optional<QString> input(const QString& prompt, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& folder, const QString& filter) override;
     bool confirm(const QString& text, const QString& go) override;
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override;
 };
 
 } // namespace platform

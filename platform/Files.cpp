@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include <QSaveFile>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -101,6 +103,13 @@ TextFile DiskFiles::openText(const QString& path) {
     if (result.problem == FileProblem::None)
         result.lines = std::make_unique<FileLineReader>(std::move(file));
     return result;
+}
+
+bool DiskFiles::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) return false;
+    return file.commit();
 }
 
 } // namespace platform

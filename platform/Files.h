@@ -34,8 +34,8 @@ struct TextFile {
     std::unique_ptr<LineReader> lines; // set when problem is None
 };
 
-// Read-only access to regular files: the program writes no file but the trace
-// it is asked for, and the settings of its windows.
+// Access to regular files: the program writes no file but the trace it is asked
+// for, the settings of its windows, and a trend the operator saves.
 class Files {
   public:
     virtual ~Files() = default;
@@ -43,12 +43,15 @@ class Files {
     // meanwhile can't pass as whole; TooLarge when it holds more than cap bytes.
     virtual FileBytes readFile(const QString& path, qint64 cap) = 0;
     virtual TextFile openText(const QString& path) = 0;
+    // Replaces the file with `bytes` whole, or leaves it as it was; false when it can't.
+    virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
 };
 
 class DiskFiles : public Files {
   public:
     FileBytes readFile(const QString& path, qint64 cap) override;
     TextFile openText(const QString& path) override;
+    bool writeFile(const QString& path, const QByteArray& bytes) override;
 };
 
 } // namespace platform

@@ -3,8 +3,9 @@
 # those that are missing. Works as root or through sudo.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev
-          xvfb xauth clang libclang-rt-14-dev clang-format ser2net)
+# Qt Charts' CMake files need Qt OpenGL's, which its package does not pull in.
+packages=(build-essential cmake qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
+          libgtest-dev xvfb xauth clang libclang-rt-14-dev clang-format ser2net)
 
 # Packages named as arguments are installed instead, for the packaging scripts.
 if [ $# -gt 0 ]; then packages=("$@"); fi

@@ -2,7 +2,8 @@
 # Saves PNGs of the three windows (main, O-PANEL, PLC CONFIGURATION) talking to
 # the controller simulator, drawn under a virtual X server; and of the main window
 # after a verify with differences and with the monitor running on the sample
-# program "demo" (a program folder of its own, under a temporary home).
+# program "demo" (a program folder of its own, under a temporary home), and TREND
+# plotting that monitor.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # Without a build folder the project is built in a temporary one.
 set -euo pipefail

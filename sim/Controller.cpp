@@ -72,6 +72,13 @@ void Controller::setRunning(bool running) {
     drawScreens();
 }
 
+std::uint8_t Controller::readAndMove(std::uint16_t address) {
+    const std::uint8_t value = memory_[address];
+    for (const std::uint16_t bit : toggles_)
+        if (bit == address) memory_[address] ^= 0x01;
+    return value;
+}
+
 Outcome Controller::execute(const Frame& frame) {
     const std::uint16_t address = frame.address();
     const std::uint8_t arg = frame.argument();
@@ -90,7 +97,7 @@ Outcome Controller::execute(const Frame& frame) {
                 memory_[address] = static_cast<std::uint8_t>(word);
                 memory_[high] = static_cast<std::uint8_t>(word >> 8);
             }
-        return {memory_[address], false, "read " + hexWord(address)};
+        return {readAndMove(address), false, "read " + hexWord(address)};
     case 2:
         if (arg > 2) return {std::nullopt, false, "eeprom: unknown area " + std::to_string(arg)};
         ++commits_[arg];
@@ -110,7 +117,7 @@ Outcome Controller::execute(const Frame& frame) {
             lastKey_ = arg;
             drawScreens();
         }
-        return {memory_[address], false, "read " + hexWord(address) + " key " + hexByte(arg)};
+        return {readAndMove(address), false, "read " + hexWord(address) + " key " + hexByte(arg)};
     case 20:
     case 21: {
         const int number = static_cast<std::int16_t>(address);

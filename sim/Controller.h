@@ -45,6 +45,10 @@ class Controller {
     // low byte: a value that changes from one monitor cycle to the next.
     void countWord(std::uint16_t address) { countedWords_.push_back(address); }
 
+    // Bit 0 at `address` flips after each read of it, so a client polling it sees
+    // a new value every poll.
+    void toggleOnRead(std::uint16_t address) { toggles_.push_back(address); }
+
     bool running() const { return running_; }
     void setRunning(bool running);
     void setErrorStatus(std::uint8_t status) { errorStatus_ = status; }
@@ -59,6 +63,7 @@ class Controller {
 
   private:
     void drawScreens();
+    std::uint8_t readAndMove(std::uint16_t address);
     void writeRow(std::uint16_t address, const std::string& text);
 
     std::array<std::uint8_t, 0x10000> memory_{};
@@ -69,6 +74,7 @@ class Controller {
     std::uint8_t errorStatus_ = 0;
     std::uint8_t lastKey_ = 0;
     int runLight_ = 0;
+    std::vector<std::uint16_t> toggles_;
 };
 
 // Caption of an operator-panel key code ("ENTER", "F1", "7"...), "NONE" for 0, "?" otherwise.

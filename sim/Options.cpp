@@ -82,6 +82,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             const auto n = number(0xFFFE);
             if (!n) return std::nullopt;
             o.countedWords.push_back(static_cast<std::uint16_t>(*n));
+        } else if (name == "--toggle") {
+            const auto n = number(0xFFFF);
+            if (!n) return std::nullopt;
+            o.toggles.push_back(static_cast<std::uint16_t>(*n));
         } else if (name == "--set" || name == "--load") {
             const auto text = value();
             if (!text) return std::nullopt;
@@ -141,6 +145,7 @@ Options:
                        the one before (the first frame's speed included)
   --echo               be a loopback plug instead: send every byte received straight
                        back, and nothing else
+  --toggle ADDR        bit 0 at ADDR flips after each read of ADDR; repeatable
   --help               this text
   --version            the version
 

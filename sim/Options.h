@@ -28,6 +28,7 @@ struct Options {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> sets;
     std::vector<std::pair<std::uint16_t, std::string>> loads;
     std::vector<std::uint16_t> countedWords;
+    std::vector<std::uint16_t> toggles;
     Faults faults;
     bool help = false;
     bool version = false;

@@ -339,6 +339,8 @@ int main(int argc, char** argv) {
         controller.poke(address, value);
     for (const std::uint16_t address : options->countedWords)
         controller.countWord(address);
+    for (const std::uint16_t address : options->toggles)
+        controller.toggleOnRead(address);
 
     std::signal(SIGPIPE, SIG_IGN);
     Simulator simulator(*options, controller);

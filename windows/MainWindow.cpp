@@ -95,8 +95,9 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       stopButton(new QPushButton(this)), errorButton(new QPushButton(this)),
       monitorButton(new QPushButton(this)), eepromButton(new QPushButton(this)),
       panelButton(new QPushButton(this)), configButton(new QPushButton(this)),
-      editorButton(new QPushButton(this)), compilerButton(new QPushButton(this)),
-      upperRule(new QFrame(this)), lowerRule(new QFrame(this)) {
+      trendButton(new QPushButton(this)), editorButton(new QPushButton(this)),
+      compilerButton(new QPushButton(this)), upperRule(new QFrame(this)),
+      lowerRule(new QFrame(this)) {
     buildLayout();
     connectControls();
     applyReplyTiming();
@@ -167,6 +168,8 @@ void MainWindow::buildLayout() {
         {eepromButton, "Command7", "EEPROM", 7680, 6480, 975, 495},
         {panelButton, "Command8", "O-PANEL", 8760, 6480, 975, 495},
         {configButton, "Command10", "CONFIG", 9840, 6480, 975, 495},
+        // Not in the layout tables: it takes free room right of the monitor's modes.
+        {trendButton, "Trend", "TREND", 11400, 240, 975, 495},
         {editorButton, "Command11", "EDITOR", 11280, 6480, 855, 495},
         {compilerButton, "Command12", "COMPILE", 12240, 6480, 855, 495},
         {upperRule, "Line1", nullptr, 120, 4200, 5160, 30},
@@ -232,6 +235,7 @@ void MainWindow::connectControls() {
     connect(monitorButton, &QPushButton::clicked, this, [this] { toggleMonitor(); });
     connect(eepromButton, &QPushButton::clicked, this, [this] { saveEeprom(); });
     connect(panelButton, &QPushButton::clicked, this, &MainWindow::panelRequested);
+    connect(trendButton, &QPushButton::clicked, this, &MainWindow::trendRequested);
     // The configuration window reads its first page on arrival.
     connect(configButton, &QPushButton::clicked, this, [this] {
         if (askForPortIfNone()) emit configRequested();

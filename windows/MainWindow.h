@@ -31,6 +31,8 @@ class PanelKey;
 
 namespace windows {
 
+class MonitorWatcher;
+
 // What the main window works with: the engine's link and state, and the
 // platform services it asks the operator through.
 struct MainWindowServices {
@@ -47,7 +49,8 @@ struct MainWindowServices {
 // The main window "Tamsel": the operator's console and the owner of the serial
 // port. It asks the engine to do the work and shows what the engine reports.
 class MainWindow : public QWidget,
-                   private engine::MonitorListener,
+                   private engine::MonitorValuesListener,
+                   private engine::MonitorLcdListener,
                    private engine::UploadListener,
                    private engine::VerifyListener {
     Q_OBJECT
@@ -71,10 +74,13 @@ class MainWindow : public QWidget,
     // The LCD box, the values and the listing, on the screen: what the other
     // windows must not cover.
     QRect monitorArea() const;
+    // A window that follows the monitor (none: nullptr); told the page on show at once.
+    void setMonitorWatcher(MonitorWatcher* watcher);
 
   signals:
     void panelRequested();
     void configRequested();
+    void trendRequested();
     void unloading(); // after the port closed and the monitor stopped
     void closed();
 
@@ -123,12 +129,12 @@ class MainWindow : public QWidget,
     void showListingPage();
     void jumpToTypedLine();
 
-    void cleared() override;
+    void valuesCleared() override;
     void valuesBegin(bool wide) override;
-    void valueRow(const QString& row) override;
+    void valueRow(const QString& row, const engine::MonitorValue& value) override;
     void valuesEnd() override;
+    void lcdCleared() override;
     void lcdText(const QString& text) override;
-    void stoppedByFailure() override;
     void blockWritten(std::int32_t offset) override;
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
     void byteCompared(std::int32_t offset) override;
@@ -137,7 +143,8 @@ class MainWindow : public QWidget,
     QString program; // base name of the program files
     bool unloaded = false;
     QString speedNoteToldFor; // the port whose speed note was shown
-    QString runningTransfer;  // "UPLOAD" or "VERIFY" while one runs, else empty
+    MonitorWatcher* watcher = nullptr;
+    QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
 
     QLabel* transferCaption;
     QLineEdit* progressBox;
@@ -179,6 +186,7 @@ class MainWindow : public QWidget,
     QPushButton* eepromButton;
     QPushButton* panelButton;
     QPushButton* configButton;
+    QPushButton* trendButton;
     QPushButton* editorButton;
     QPushButton* compilerButton;
     QFrame* upperRule;

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "windows/LcdBox.h"
 #include "windows/MainWindow.h"
+#include "windows/MonitorWatcher.h"
 #include "windows/Placing.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ void MainWindow::toggleMonitor() {
     auto& session = services.monitor;
     if (!session.running && !askForPortIfNone()) return;
     session.running = !session.running;
+    if (session.running && watcher) watcher->monitorStarted();
     monitorButton->setText(session.running ? QStringLiteral("STOP-M") : QStringLiteral("MONITOR"));
     // When stopping, this only clears the displays; a loop already running
     // finishes its cycle and ends at the top of the next one.
@@ -38,7 +40,10 @@ void MainWindow::toggleMonitor() {
 }
 
 void MainWindow::runMonitorLoop() {
-    engine::runMonitor(services.monitor, services.link, services.panelKey, *this, steps());
+    const auto end = engine::runMonitor(services.monitor, services.link, services.panelKey,
+                                        {this, this}, steps());
+    if (end.end == engine::MonitorEnd::LinkGaveUp)
+        monitorButton->setText(QStringLiteral("MONITOR"));
 }
 
 void MainWindow::syncMonitorMode() {
@@ -51,9 +56,18 @@ void MainWindow::syncMonitorMode() {
     if (plcModeOption->isChecked()) mode = Mode::Plc;
 }
 
-void MainWindow::cleared() {
+void MainWindow::setMonitorWatcher(MonitorWatcher* w) {
+    watcher = w;
+    if (!watcher) return;
+    QStringList rows;
+    for (int i = 0; i < listingList->count(); ++i)
+        rows << listingList->item(i)->text();
+    watcher->pageShown(services.pager.start(), rows);
+}
+
+void MainWindow::valuesCleared() {
     valueList->clear();
-    setLcdText(lcdBox, QString());
+    if (watcher) watcher->valuesCleared();
 }
 
 void MainWindow::valuesBegin(bool wide) {
@@ -61,24 +75,27 @@ void MainWindow::valuesBegin(bool wide) {
     const int valueWidth = twips(wide ? 1800 : 975);
     if (listingList->x() != listingLeft) listingList->move(listingLeft, listingList->y());
     if (valueList->width() != valueWidth) valueList->resize(valueWidth, valueList->height());
+    if (watcher) watcher->valuesBegin(wide);
 }
 
-void MainWindow::valueRow(const QString& row) {
+void MainWindow::valueRow(const QString& row, const engine::MonitorValue& value) {
     valueList->addItem(row);
+    if (watcher) watcher->valueRow(row, value);
 }
 
 void MainWindow::valuesEnd() {
     // A list lays its items out on a later timer; at the yield it would paint
     // the cleared list and never the rows, so lay them out now.
     valueList->doItemsLayout();
+    if (watcher) watcher->valuesEnd();
+}
+
+void MainWindow::lcdCleared() {
+    setLcdText(lcdBox, QString());
 }
 
 void MainWindow::lcdText(const QString& text) {
     setLcdText(lcdBox, text);
-}
-
-void MainWindow::stoppedByFailure() {
-    monitorButton->setText(QStringLiteral("MONITOR"));
 }
 
 void MainWindow::listingKey(int keyCode) {
@@ -122,6 +139,7 @@ void MainWindow::showListingPage() {
     listingList->clear();
     listingList->addItems(*rows);
     listingList->doItemsLayout(); // painted as it is, even at a monitor yield
+    if (watcher) watcher->pageShown(services.pager.start(), *rows);
 }
 
 // F6: the whole number typed in "Line No", negative ones included.

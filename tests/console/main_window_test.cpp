@@ -327,6 +327,28 @@ TEST(MainWindow, FastReplyIsOffAtFirstStartSendsNothingWhenSwitchedAndIsRemember
     EXPECT_TRUE(f.port.wire.isEmpty());
 }
 
+TEST(MainWindow, TrendCoversNoControlAndOpensAModelessWindowThatReadsNothing) {
+    FakeProgram f;
+    f.load();
+    f.w.show();
+    auto* trend = control<QPushButton>(f.w, "Trend");
+    EXPECT_EQ(trend->text(), QStringLiteral("TREND"));
+    EXPECT_TRUE(f.w.rect().contains(trend->geometry()));
+    for (QWidget* other : f.w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == trend || !other->isVisibleTo(&f.w)) continue;
+        EXPECT_FALSE(trend->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString();
+    }
+
+    trend->click();
+    windows::TrendWindow* window = f.program.trendWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("TREND"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_TRUE(f.port.wire.isEmpty()) << "it reads nothing itself";
+}
+
 TEST(MainWindow, NoComunicationKeepsItsTextAndTellsWhatWasSeenInItsDetails) {
     FakeProgram f;
     f.load();

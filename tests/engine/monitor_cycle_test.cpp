@@ -6,17 +6,24 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace {
 
-struct Events : engine::MonitorListener {
-    void cleared() override { seen << QStringLiteral("cleared"); }
+// Both displays are emptied together: one "cleared" stands for the pair.
+struct Events : engine::MonitorValuesListener, engine::MonitorLcdListener {
+    void valuesCleared() override { seen << QStringLiteral("cleared"); }
     void valuesBegin(bool wide) override { seen << (wide ? "begin wide" : "begin narrow"); }
-    void valueRow(const QString& row) override { seen << QStringLiteral("row ") + row; }
+    void valueRow(const QString& row, const engine::MonitorValue& value) override {
+        seen << QStringLiteral("row ") + row;
+        values.push_back(value);
+    }
     void valuesEnd() override { seen << QStringLiteral("end"); }
+    void lcdCleared() override { ++lcdClears; }
     void lcdText(const QString& text) override { seen << QStringLiteral("lcd ") + text; }
-    void stoppedByFailure() override { seen << QStringLiteral("failed"); }
     QStringList seen;
+    std::vector<engine::MonitorValue> values;
+    int lcdClears = 0;
 };
 
 struct MonitorCycle : EngineRig {
@@ -36,7 +43,9 @@ struct MonitorCycle : EngineRig {
                                       if (++yields == stopAt) session.running = false;
                                   },
                                   gone};
-        engine::runMonitor(session, link, key, events, steps);
+        if (engine::runMonitor(session, link, key, {&events, &events}, steps).end ==
+            engine::MonitorEnd::LinkGaveUp)
+            events.seen << QStringLiteral("failed");
     }
     QStringList dashes(int count) const { return QStringList(count, QStringLiteral("row -")); }
 };
@@ -52,6 +61,39 @@ TEST_F(MonitorCycle, APlcCycleClearsThenShowsTwentyRowsByKind) {
         QStringList{"cleared", "begin narrow", "row -1", "row 1"} + dashes(18) + QStringList{"end"};
     EXPECT_EQ(events.seen.mid(0, cycle.size()), cycle);
     EXPECT_EQ(port.frames.size(), 9u) << "three cycles of three reads";
+}
+
+// Each row comes with what it says as a number, whatever the number base shown.
+TEST_F(MonitorCycle, EachRowCarriesItsKindAndNumberBesideItsText) {
+    using Kind = engine::MonitorSlots::Kind;
+    memory[0x2005] = 0x01;                        // A I 5
+    memory[0x2200] = 0xFE, memory[0x2201] = 0xFF; // LDW 0: -2
+    memory[0x2204] = 0xFF, memory[0x2205] = 0xFF; // LDW32 2: -1
+    memory[0x2206] = 0xFF, memory[0x2207] = 0xFF;
+    memory[0x2209] = 0x02; // DA 4 9: bit 9 is bit 1 of the high byte
+    page({QStringLiteral("A I 5"), QStringLiteral("LDW 0"), QStringLiteral("LDW32 2"),
+          QStringLiteral("DA 4 9"), QStringLiteral("NOP")});
+    session.hexDisplay = true;
+    run(1);
+    const struct {
+        const char* text;
+        Kind kind;
+        std::int32_t number;
+    } rows[] = {{"row 1", Kind::Bit, 1},
+                {"row HFFFE", Kind::Word, -2},
+                {"row HFFFFFFFF", Kind::DoubleWord, -1},
+                {"row 1", Kind::WordBit, 1},
+                {"row -", Kind::None, 0}};
+    ASSERT_GE(events.values.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        const auto& value = events.values[static_cast<size_t>(k)];
+        EXPECT_EQ(events.seen[2 + k], QLatin1String(rows[k].text)) << k;
+        EXPECT_EQ(value.row, k);
+        EXPECT_EQ(value.kind, rows[k].kind) << k;
+        EXPECT_EQ(value.number, rows[k].number) << k;
+    }
+    EXPECT_EQ(events.seen.count(QStringLiteral("cleared")), 2);
+    EXPECT_EQ(events.lcdClears, 2) << "the LCD box is emptied in a \"PLC\" cycle too";
 }
 
 // STOP-M pressed during the yield: the cycle after that yield still runs to its

@@ -16,9 +16,16 @@ class MemoryFiles : public platform::Files {
         if (!texts.contains(path)) return {platform::FileProblem::Missing, nullptr};
         return {platform::FileProblem::None, std::make_unique<Reader>(texts.value(path))};
     }
+    bool writeFile(const QString& path, const QByteArray& bytes) override {
+        if (!writable) return false;
+        written[path] = bytes;
+        return true;
+    }
 
     QMap<QString, QStringList> texts;
     QStringList opened;
+    QMap<QString, QByteArray> written;
+    bool writable = true;
 
   private:
     class Reader : public platform::LineReader {

@@ -1,7 +1,7 @@
 // Opens the three windows on a controller at the given device and saves a PNG
 // of each, so their layout can be compared with the layout tables by eye; then
 // the main window after a verify of the program "demo", and with the monitor
-// running in PLC mode and on LCD screen 1.
+// running in PLC mode and on LCD screen 1; then TREND plotting the monitor.
 // Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER
 
 #include "app/Root.h"
@@ -12,6 +12,7 @@
 #include "tests/support/AtYields.h"
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
+#include "windows/TrendWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,6 +138,26 @@ int main(int argc, char** argv) {
         return true;
     });
     control<QPushButton>(w, "Command6")->click();
+
+    // TREND beside the main window, after some seconds of the monitor on the demo
+    // page, where the simulator's counter, output and running light move.
+    control<QRadioButton>(w, "Option4")->setChecked(true);
+    program.showTrend();
+    QElapsedTimer running;
+    AtYields trender([&] {
+        if (!running.isValid()) running.start();
+        if (running.elapsed() < 4000) return false;
+        control<QPushButton>(w, "Command6")->click();
+        return true;
+    });
+    control<QPushButton>(w, "Command6")->click();
+    program.trendWindow()->redraw();
+    settle();
+    ok = save(program.trendWindow(), folder, QStringLiteral("trend.png")) && ok;
+    const QString both = folder.filePath(QStringLiteral("trend-beside.png"));
+    const bool bothSaved = w.screen()->grabWindow(0).save(both);
+    std::printf("%s %s\n", bothSaved ? "saved" : "FAILED", qPrintable(both));
+    ok = bothSaved && ok;
 
     for (const QString& m : dialogs.messages)
         std::printf("message: %s\n", qPrintable(m));

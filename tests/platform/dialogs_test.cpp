@@ -1,6 +1,7 @@
 // The real boxes and the file dialog, shown offscreen and looked at while open.
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -54,6 +57,40 @@ TEST(Dialogs, ALongMessageWrapsWithinTheMainWindowsWidthAndNamesTheDeviceInFull)
     EXPECT_LE(widestLine, labelWidth) << "every line fits: nothing is cut off";
     shown.remove(QChar(0x200B));
     EXPECT_EQ(shown, text);
+}
+
+// The advice of a "No Comunication" box, shown whole once "Show Details" is clicked.
+TEST(Dialogs, TheDetailsShowTheirTextWholeWithoutScrolling) {
+    const QString details = QStringLiteral(
+        "Nothing at all came back on any of the 3 attempts on /dev/ttyUSB0.\n\n"
+        "Check the cable, the port, the speed (the \"115Kb\" box must match the controller; "
+        "the port is at 9600 bit/s), and that the controller is powered.\n\n"
+        "The USB adapter ttyUSB0 holds each reply for its latency timer of 16 ms before "
+        "passing it on. Lower it to 1 ms for this session: echo 1 | sudo tee "
+        "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer\n\n"
+        "Raise the reply delay (\"PC ++\", or --delay on the command line) if the controller "
+        "is slow to answer.");
+    int width = 0;
+    int vertical = -1;
+    int horizontal = -1;
+    QString shown;
+    whileOpen([&](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text().startsWith(QStringLiteral("Show Details"))) b->click();
+        QApplication::processEvents();
+        auto* edit = box->findChild<QTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible());
+        shown = edit->toPlainText();
+        vertical = edit->verticalScrollBar()->maximum();
+        horizontal = edit->horizontalScrollBar()->maximum();
+        width = box->frameGeometry().width();
+    });
+    platform::QtDialogs().message(QStringLiteral("No Comunication"), details);
+    EXPECT_EQ(shown, details);
+    EXPECT_EQ(vertical, 0) << "nothing to scroll up or down";
+    EXPECT_EQ(horizontal, 0) << "nothing to scroll sideways";
+    EXPECT_LE(width, 897) << "the main window is 897 px wide";
 }
 
 TEST(Dialogs, TheFileDialogOpensWideEnoughToReadNameSizeTypeAndDate) {

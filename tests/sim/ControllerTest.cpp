@@ -86,6 +86,18 @@ TEST(Controller, RunningTickMovesOnlyItsOwnAddresses) {
     EXPECT_EQ(lit, 1);
 }
 
+// Each read of a toggled bit sees it flipped from the read before; plain and
+// keyed reads alike, and nothing beside it moves.
+TEST(Controller, AToggledBitFlipsAfterEachReadOfIt) {
+    sim::Controller c;
+    c.toggleOnRead(0x2005);
+    std::vector<int> bits;
+    for (int i = 0; i < 4; ++i)
+        bits.push_back(*run(c, shortFrame(i % 2 ? 8 : 1, 0x10, 0x2005)).reply);
+    EXPECT_EQ(bits, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(c.peek(0x2006), 0);
+}
+
 TEST(Controller, CommandsWithoutAnswer) {
     sim::Controller c;
     for (const Bytes& frame :

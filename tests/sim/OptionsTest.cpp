@@ -38,6 +38,10 @@ TEST(Options, ReadsEveryOption) {
                           "5",
                           "--turnaround-us",
                           "150",
+                          "--toggle",
+                          "0x2006",
+                          "--toggle",
+                          "0x2005",
                           "--version"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
@@ -56,6 +60,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o->faults.garbage, 2);
     EXPECT_EQ(o->faults.hangupAfter, 5);
     EXPECT_EQ(o->turnaroundUs, 150);
+    EXPECT_EQ(o->toggles, (std::vector<std::uint16_t>{0x2006, 0x2005}));
     EXPECT_TRUE(o->version);
 }
 
@@ -70,6 +75,7 @@ TEST(Options, RejectsBadInput) {
         {"--late"},
         {"--garbage", "2x"},
         {"--link", ""},
+        {"--toggle"},
         {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -81,10 +87,10 @@ TEST(Options, RejectsBadInput) {
 
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
-    for (const char* name :
-         {"--link", "--trace", "--run", "--error-status", "--set", "--load", "--silent",
-          "--wrong-reply", "--drop-every", "--late", "--garbage", "--hangup-after",
-          "--turnaround-us", "--version", "SIGUSR1", "bad checksum or an unknown command"})
+    for (const char* name : {"--link", "--trace", "--run", "--error-status", "--set", "--load",
+                             "--silent", "--wrong-reply", "--drop-every", "--late", "--garbage",
+                             "--hangup-after", "--turnaround-us", "--toggle", "--version",
+                             "SIGUSR1", "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -31,6 +31,10 @@ class FakeDialogs : public platform::Dialogs {
         confirmations.pop_front();
         return answer;
     }
+    std::optional<QString> saveFile(const QString& suggestedPath, const QString& filter) override {
+        saveDialogs << (suggestedPath + QLatin1Char('|') + filter);
+        return takeFront(saveAnswers);
+    }
     static std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
         if (queue.empty() || !queue.front()) {
             if (!queue.empty()) queue.pop_front();
@@ -47,9 +51,11 @@ class FakeDialogs : public platform::Dialogs {
     QStringList prompts;
     QStringList defaults;
     QStringList fileDialogs;
+    QStringList saveDialogs;
     QStringList questions;          // each confirm box as "text|button"
     std::deque<bool> confirmations; // answers to confirm boxes; Cancel when none is left
     std::deque<std::optional<QString>> answers;
     std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> saveAnswers;
     std::function<void(const QString&)> onMessage;
 };

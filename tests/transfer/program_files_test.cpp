@@ -71,6 +71,7 @@ struct StubFiles : platform::Files {
     platform::TextFile openText(const QString&) override {
         return {platform::FileProblem::Missing, nullptr};
     }
+    bool writeFile(const QString&, const QByteArray&) override { return false; }
 };
 } // namespace
 

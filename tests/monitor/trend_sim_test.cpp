@@ -1,0 +1,102 @@
+// TREND on the monitor over the real serial code and the controller simulator:
+// a word that counts up each cycle and a bit that flips each cycle.
+#include "platform/Places.h"
+#include "tests/monitor/MonitorRig.h"
+#include "tests/support/SimTrace.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SimTrend : SimProgramOn<MemoryFiles> {
+    SimTrend()
+        : SimProgramOn<MemoryFiles>({"--count-word", "0x2214", "--toggle", "0x2005",
+                                     "--turnaround-us", loadedTurnaroundUs}) {
+        control<QCheckBox>(w, "Check3")->setChecked(true);
+        control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
+        w.show();
+        files.texts[platform::programFolder() + QStringLiteral("sim.stl")] = {
+            QStringLiteral("LDW 10"), QStringLiteral("A I 5"), QStringLiteral("NOP")};
+        w.setProgramName(QStringLiteral("sim"));
+        QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);
+        control<QPushButton>(w, "Trend")->click();
+    }
+
+    // Runs the monitor until `cycles` have been shown, then presses STOP-M (the
+    // cycle after that yield still runs to its end). `atCycle` acts at each yield.
+    void monitor(int cycles, const std::function<void(int)>& atCycle = {}) {
+        int shown = 0;
+        AtYields probe([&] {
+            if (control<QListWidget>(w, "List9")->count() == 0) return false;
+            ++shown;
+            if (atCycle) atCycle(shown);
+            if (shown < cycles) return false;
+            control<QPushButton>(w, "Command6")->click();
+            return true;
+        });
+        control<QPushButton>(w, "Command6")->click();
+    }
+
+    QList<QLineSeries*> series() {
+        program.trendWindow()->redraw();
+        QList<QLineSeries*> out;
+        for (QAbstractSeries* s : program.trendWindow()->chart()->series())
+            out << qobject_cast<QLineSeries*>(s);
+        return out;
+    }
+};
+
+QList<qreal> ys(const QLineSeries* s) {
+    QList<qreal> out;
+    for (const QPointF& p : s->points())
+        out << p.y();
+    return out;
+}
+
+bool timesAscend(const QLineSeries* s) {
+    const auto points = s->points();
+    for (qsizetype i = 1; i < points.size(); ++i)
+        if (points[i].x() < points[i - 1].x()) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedByItsLine) {
+    SimTrend s;
+    ASSERT_NE(s.program.trendWindow(), nullptr);
+    EXPECT_TRUE(s.program.trendWindow()->isVisible());
+    EXPECT_FALSE(s.program.trendWindow()->isModal());
+    // Hex shown from the second cycle on: the trend plots numbers, not the column's text.
+    s.monitor(4, [&](int cycle) {
+        if (cycle == 1)
+            QTest::mouseRelease(control<QListWidget>(s.w, "List9")->viewport(), Qt::LeftButton);
+    });
+
+    const auto series = s.series();
+    ASSERT_EQ(series.size(), 2) << "NOP has no operand: no series";
+    EXPECT_EQ(series[0]->name(), QStringLiteral("0 LDW 10"));
+    EXPECT_EQ(series[1]->name(), QStringLiteral("1 A I 5"));
+    // Four cycles shown, and the one after STOP-M.
+    EXPECT_EQ(ys(series[0]), (QList<qreal>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ys(series[1]), (QList<qreal>{0, 0, 1, 1, 0, 0, 1, 1, 0}));
+    for (const QLineSeries* line : series)
+        EXPECT_TRUE(timesAscend(line)) << line->name().toStdString();
+    const auto bit = series[1]->points();
+    EXPECT_EQ(bit[1].x(), bit[2].x()) << "a bit steps: it changes at one time";
+    EXPECT_EQ(bit[0].x(), series[0]->points()[0].x()) << "both are stamped with their cycle";
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+
+    // Started again: new series, from the values the controller has now.
+    s.monitor(2);
+    const auto again = s.series();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(ys(again[0]), (QList<qreal>{6, 7, 8}));
+    EXPECT_EQ(ys(again[1]), (QList<qreal>{1, 1, 0, 0, 1}));
+}

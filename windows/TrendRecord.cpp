@@ -1,0 +1,83 @@
+#include "windows/TrendRecord.h"
+
+#include "engine/ListingPager.h"
+
+namespace windows {
+
+namespace {
+
+// A field with a comma, a quote or a line break is quoted, its quotes doubled.
+QString csvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString lineName(int lineNumber, const QString& row) {
+    const QString prefix = engine::listingRow(lineNumber, QString());
+    const QString text = row.startsWith(prefix) ? row.mid(prefix.size()) : row;
+    return QString::number(lineNumber) + u' ' + text;
+}
+
+void TrendRecord::start(int firstLine, const QStringList& rows) {
+    names.clear();
+    for (int k = 0; k < engine::pageLines; ++k)
+        names << (k < rows.size() ? lineName(firstLine + k, rows[k])
+                                  : QString::number(firstLine + k));
+    cols.clear();
+    held.clear();
+    cycle.clear();
+}
+
+void TrendRecord::beginCycle() {
+    cycle.clear();
+}
+
+void TrendRecord::add(const engine::MonitorValue& value) {
+    cycle.push_back(value);
+}
+
+bool TrendRecord::endCycle(const QDateTime& at) {
+    std::vector<Column> now;
+    Sample sample{at, {}};
+    for (const auto& v : cycle) {
+        if (v.kind == engine::MonitorSlots::Kind::None) continue;
+        now.push_back({v.row, names.value(v.row, QString::number(v.row)), v.kind});
+        sample.values.push_back(v.number);
+    }
+    cycle.clear();
+    const bool changed =
+        now.size() != cols.size() ||
+        !std::equal(now.begin(), now.end(), cols.begin(), [](const Column& a, const Column& b) {
+            return a.row == b.row && a.kind == b.kind && a.name == b.name;
+        });
+    if (changed) {
+        cols = std::move(now);
+        held.clear();
+    }
+    held.push_back(std::move(sample));
+    while (!held.empty() && held.front().time.msecsTo(at) > heldMs)
+        held.pop_front();
+    return changed;
+}
+
+QByteArray TrendRecord::csv() const {
+    QString text = QStringLiteral("time");
+    for (const Column& c : cols)
+        text += u',' + csvField(c.name);
+    text += u'\n';
+    for (const Sample& s : held) {
+        text += s.time.toOffsetFromUtc(s.time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        for (const std::int32_t v : s.values)
+            text += u',' + QString::number(v);
+        text += u'\n';
+    }
+    return text.toUtf8();
+}
+
+} // namespace windows
