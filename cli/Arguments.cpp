@@ -126,7 +126,7 @@ const Option options[] = {
      }},
     {"--key", nullptr, true, false, applyKey},
     {"--wide", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.wide = true; }},
+     [](Invocation& inv, const QString&, Refusal&) { inv.dw512 = true; }},
     {"--json", nullptr, false, false,
      [](Invocation& inv, const QString&, Refusal&) { inv.json = true; }},
     {"--hex", nullptr, false, false,

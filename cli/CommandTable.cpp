@@ -98,7 +98,7 @@ Lists the serial ports the system sees, one a line: device, its stable
 where the system does not say. Needs no port. The stable name stays the same
 from one plug-in to the next: give it with --port or TAMSEL_PORT.
 With --json one object, null where the system does not say:
-  {"ports": [{"device": D, "description": T, "manufacturer": T,
+  {"ports": [{"device": D, "byId": T, "description": T, "manufacturer": T,
               "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
 )"},
         {.word = "selftest",

@@ -20,7 +20,7 @@ struct Invocation {
 
     QString name;      // upload and verify: NAME; monitor: LISTING
     int area = 0;      // upload --area and eeprom: 0 program, 1 opanel, 2 pmetre
-    bool wide = false; // the "512 DW" box
+    bool dw512 = false; // --wide: the "512 DW" box
     bool json = false;
     std::optional<int> parameter; // 90..97; none: all
     std::uint8_t value = 0;

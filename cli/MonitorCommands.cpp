@@ -186,7 +186,7 @@ int runMonitor(const Invocation& inv) {
     engine::MonitorSession monitorSession;
     platform::FileProblem problem = platform::FileProblem::None;
     const auto rows = engine::readListingFile(files, path, inv.line, monitorSession.pageSlots,
-                                              inv.wide, &problem);
+                                              inv.dw512, &problem);
     if (!rows) {
         printErrorLine(problem == platform::FileProblem::Missing
                            ? QStringLiteral("The listing %1 does not exist.").arg(path)

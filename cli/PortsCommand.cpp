@@ -27,6 +27,7 @@ std::optional<QString> hexId(std::optional<quint16> id) {
 QString portJson(const platform::SerialPortEntry& port) {
     return JsonObject()
         .add("device", port.device)
+        .add("byId", said(port.stableName))
         .add("description", said(port.description))
         .add("manufacturer", said(port.manufacturer))
         .add("vendorId", hexId(port.vendorId))

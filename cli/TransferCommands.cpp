@@ -104,7 +104,7 @@ int compareImage(Session& session, const Invocation& inv, const engine::Image& i
 
 int runUpload(const Invocation& inv) {
     platform::DiskFiles files;
-    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.wide);
+    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {
@@ -134,7 +134,7 @@ int runUpload(const Invocation& inv) {
 
 int runVerify(const Invocation& inv) {
     platform::DiskFiles files;
-    const engine::MemoryArea area = engine::programArea(inv.wide);
+    const engine::MemoryArea area = engine::programArea(inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {

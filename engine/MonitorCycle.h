@@ -27,7 +27,7 @@ class MonitorValuesListener {
     // Emptied at the start of each cycle (in either mode) and when stopped.
     virtual void valuesCleared() = 0;
     // A "PLC" cycle begins: the value column takes the width the session asks for.
-    virtual void valuesBegin(bool wide) = 0;
+    virtual void valuesBegin(bool wideColumn) = 0;
     // `row` is the text shown, `value` what it says.
     virtual void valueRow(const QString& row, const MonitorValue& value) = 0;
     // All rows of a "PLC" cycle are in.

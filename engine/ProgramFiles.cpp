@@ -48,22 +48,22 @@ QByteArray readProgramFile(platform::Files& files, const QString& path, std::int
     return image;
 }
 
-MemoryArea programArea(bool wide) {
-    if (wide) return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x3A00, 17920};
+MemoryArea programArea(bool dw512) {
+    if (dw512) return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x3A00, 17920};
     return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x2400, 23552};
 }
 
 // The text areas run to the top of the address space. Upload writes whole
 // five-byte blocks, so the zero fill of the last block must end there too, or it
 // would wrap round to address 0: hence 24575 and 17405, not 24576 and 17408.
-MemoryArea uploadArea(int option, bool wide) {
+MemoryArea uploadArea(int option, bool dw512) {
     switch (option) {
     case 1:
         return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24575};
     case 2:
         return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17405};
     default:
-        return programArea(wide);
+        return programArea(dw512);
     }
 }
 

@@ -39,9 +39,9 @@ struct MemoryArea {
 };
 
 // The program area: at 0x3A00 with "512 DW", else at 0x2400.
-MemoryArea programArea(bool wide);
+MemoryArea programArea(bool dw512);
 // Upload's choice: 0 "PLC Prgram", 1 "Opanel Text", 2 "Pmetre Text".
-MemoryArea uploadArea(int option, bool wide);
+MemoryArea uploadArea(int option, bool dw512);
 
 // A program file as it goes to an area: the file and its trailing 0 (length + 1 bytes).
 struct Image {

@@ -130,7 +130,7 @@ class MainWindow : public QWidget,
     void jumpToTypedLine();
 
     void valuesCleared() override;
-    void valuesBegin(bool wide) override;
+    void valuesBegin(bool wideColumn) override;
     void valueRow(const QString& row, const engine::MonitorValue& value) override;
     void valuesEnd() override;
     void lcdCleared() override;

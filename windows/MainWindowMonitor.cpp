@@ -70,12 +70,12 @@ void MainWindow::valuesCleared() {
     if (watcher) watcher->valuesCleared();
 }
 
-void MainWindow::valuesBegin(bool wide) {
-    const int listingLeft = twips(wide ? 7400 : 6600);
-    const int valueWidth = twips(wide ? 1800 : 975);
+void MainWindow::valuesBegin(bool wideColumn) {
+    const int listingLeft = twips(wideColumn ? 7400 : 6600);
+    const int valueWidth = twips(wideColumn ? 1800 : 975);
     if (listingList->x() != listingLeft) listingList->move(listingLeft, listingList->y());
     if (valueList->width() != valueWidth) valueList->resize(valueWidth, valueList->height());
-    if (watcher) watcher->valuesBegin(wide);
+    if (watcher) watcher->valuesBegin(wideColumn);
 }
 
 void MainWindow::valueRow(const QString& row, const engine::MonitorValue& value) {

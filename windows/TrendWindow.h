@@ -36,7 +36,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void pageShown(int firstLine, const QStringList& rows) override;
     void monitorStarted() override;
     void valuesCleared() override {}
-    void valuesBegin(bool wide) override;
+    void valuesBegin(bool wideColumn) override;
     void valueRow(const QString& row, const engine::MonitorValue& value) override;
     void valuesEnd() override;
 

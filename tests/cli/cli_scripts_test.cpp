@@ -4,6 +4,7 @@
 #include "tests/cli/CliRig.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -49,8 +50,12 @@ TEST(CliScripts, StatusParamReadAndPortsPrintOneJsonObject) {
     const CliRun ports = rig.run({"ports", "--json"});
     EXPECT_EQ(ports.exitCode, 0);
     EXPECT_EQ(lines(ports.out).size(), 1);
-    EXPECT_TRUE(QJsonDocument::fromJson(ports.out.toUtf8()).object().value("ports").isArray())
-        << ports.out.toStdString();
+    const QJsonValue list = QJsonDocument::fromJson(ports.out.toUtf8()).object().value("ports");
+    EXPECT_TRUE(list.isArray()) << ports.out.toStdString();
+    for (const QJsonValue port : list.toArray())
+        for (const char* field : {"device", "byId", "description", "manufacturer", "vendorId",
+                                  "productId", "serialNumber"})
+            EXPECT_TRUE(port.toObject().contains(QLatin1String(field))) << field;
 }
 
 TEST(CliScripts, StatusSaysSoWhenNoErrorBitIsSet) {

@@ -5,11 +5,13 @@
 #include <QMap>
 #include <QStringList>
 
-// Text files held in memory, by full path; any other path can't be opened.
+// Files held in memory, by full path, as text or as bytes; any other path
+// can't be opened.
 class MemoryFiles : public platform::Files {
   public:
-    platform::FileBytes readFile(const QString&, qint64) override {
-        return {platform::FileProblem::Missing, {}};
+    platform::FileBytes readFile(const QString& path, qint64) override {
+        if (!bytes.contains(path)) return {platform::FileProblem::Missing, {}};
+        return {platform::FileProblem::None, bytes.value(path)};
     }
     platform::TextFile openText(const QString& path) override {
         opened << path;
@@ -23,6 +25,7 @@ class MemoryFiles : public platform::Files {
     }
 
     QMap<QString, QStringList> texts;
+    QMap<QString, QByteArray> bytes;
     QStringList opened;
     QMap<QString, QByteArray> written;
     bool writable = true;

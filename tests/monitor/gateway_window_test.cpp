@@ -1,0 +1,68 @@
+// The whole program, as the operator starts it, through ser2net's raw and RFC 2217
+// accepters bridging to the simulator: upload, verify and a monitor cycle.
+#include "platform/AnyPort.h"
+#include "platform/Places.h"
+#include "tests/monitor/MonitorRig.h"
+#include "tests/support/AtYields.h"
+#include "tests/support/GatewayProcess.h"
+#include "tests/support/ProgramRigs.h"
+#include "tests/support/SimTrace.h"
+#include "tests/support/SmallListing.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
+    if (!GatewayProcess::available()) GTEST_SKIP() << "ser2net is not installed";
+    for (const bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "socket://" : "rfc2217://");
+        std::vector<std::string> args = smallListing::presets();
+        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+        SimProcess sim(args);
+        GatewayProcess gateway(sim.devicePath());
+        platform::AnyPort port;
+        platform::ThreadSleeper sleeper;
+        FakeDialogs dialogs;
+        MemoryFiles files;
+        RecordingLauncher launcher;
+        app::Root program{{port, sleeper, dialogs, files, launcher}};
+        windows::MainWindow& w = program.window;
+        dialogs.answers.push_back(
+            QString::fromStdString(raw ? gateway.socketUrl() : gateway.rfc2217Url()));
+        w.askForPortAndStart();
+        ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+        control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
+
+        const QString folder = platform::programFolder();
+        files.bytes[folder + QStringLiteral("demo.plx")] = QByteArray::fromHex("FF0102FFFF0304");
+        files.texts[folder + QStringLiteral("demo.stl")] = smallListing::lines();
+        dialogs.answers.push_back(QStringLiteral("demo"));
+        control<QPushButton>(w, "Command1")->click();
+        dialogs.answers.push_back(QStringLiteral("demo"));
+        control<QPushButton>(w, "Command2")->click();
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Program Verify")});
+
+        QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);
+        QStringList values;
+        AtYields probe([&] {
+            const QListWidget* list = control<QListWidget>(w, "List9");
+            if (list->count() == 0) return false;
+            for (int i = 0; i < list->count(); ++i)
+                values << list->item(i)->text();
+            control<QPushButton>(w, "Command6")->click();
+            return true;
+        });
+        control<QPushButton>(w, "Command6")->click();
+        EXPECT_EQ(values.mid(0, 7), (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
+        EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u'\n').toStdString();
+
+        // Every frame ends in FF FF, the 0xFF data bytes crossed unchanged.
+        const auto frames = waitForFrames(sim, 3);
+        ASSERT_GE(frames.size(), 3u);
+        EXPECT_EQ(frames[0], "02 01 00 FF 01 02 FF FF 00 24 00 FF FF -> A5");
+    }
+}
