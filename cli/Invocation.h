@@ -18,8 +18,8 @@ struct Invocation {
     QString folder; // ends in its separator
     QString tracePath;
 
-    QString name;      // upload and verify: NAME; monitor: LISTING
-    int area = 0;      // upload --area and eeprom: 0 program, 1 opanel, 2 pmetre
+    QString name;       // upload and verify: NAME; monitor: LISTING
+    int area = 0;       // upload --area and eeprom: 0 program, 1 opanel, 2 pmetre
     bool dw512 = false; // --wide: the "512 DW" box
     bool json = false;
     std::optional<int> parameter; // 90..97; none: all
