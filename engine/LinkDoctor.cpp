@@ -36,14 +36,24 @@ int longerDelayMs(int ms) {
     return std::clamp(2 * ms, 10, maxReplyDelayMs);
 }
 
+// What a reply after the wait means, then `advice` with the face's way to raise the delay.
+QStringList lateLines(const LinkFailure& f, const SettingWords& words, const QString& advice) {
+    return {QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) arrived "
+                           "once the wait was over.")
+                .arg(f.replyDelayMs)
+                .arg(f.lateBytes),
+            advice.arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)))};
+}
+
 // What to check on a gateway whose connection works while the controller stays silent
 // or answers garbage: its side of the serial line.
-QString gatewayCheck(const LinkFailure& f, const platform::GatewayAddress& gateway) {
+QString gatewayCheck(const LinkFailure& f, const platform::GatewayAddress& gateway,
+                     const SettingWords& words) {
     const QString speed =
         gateway.kind == platform::GatewayAddress::Kind::Rfc2217
-            ? QStringLiteral("the speed is set to %1 bit/s from here (the \"115Kb\" box must "
-                             "match the controller)")
+            ? QStringLiteral("the speed is set to %1 bit/s from here (%2)")
                   .arg(f.baud)
+                  .arg(worded(words.speed, f.baud == 9600 ? 115200 : 9600))
             : QStringLiteral("its speed must match the controller's, as socket:// can't set it");
     return QStringLiteral("Check the gateway's serial settings (%1; 8 data bits, no parity, 1 "
                           "stop bit, no flow control), its cable to the controller, and that the "
@@ -60,15 +70,9 @@ QStringList diagnoseGateway(const LinkFailure& f, const platform::GatewayAddress
                     .arg(where),
                 QStringLiteral("The next command connects again.")};
     QStringList lines;
-    if (f.lateBytes > 0) {
-        lines << QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) "
-                                "arrived once the wait was over.")
-                     .arg(f.replyDelayMs)
-                     .arg(f.lateBytes);
-        lines << QStringLiteral("The network adds to each wait: raise the reply delay (%1).")
-                     .arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)));
-        return lines;
-    }
+    if (f.lateBytes > 0)
+        return lateLines(
+            f, words, QStringLiteral("The network adds to each wait: raise the reply delay (%1)."));
     if (f.attemptsWithBytes > 0)
         lines << QStringLiteral("The connection to the gateway %1 is up; bytes came back on %2 "
                                 "of the %3, but not the answer expected (the last: %4).")
@@ -79,7 +83,7 @@ QStringList diagnoseGateway(const LinkFailure& f, const platform::GatewayAddress
         lines << QStringLiteral("The connection to the gateway %1 is up, but nothing came back "
                                 "from the controller on any of the %2.")
                      .arg(where, attempts);
-    lines << gatewayCheck(f, gateway);
+    lines << gatewayCheck(f, gateway, words);
     return lines;
 }
 
@@ -111,12 +115,7 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const Setti
         return lines;
     }
     if (f.lateBytes > 0) {
-        lines << QStringLiteral("The reply came after the reply delay of %1 ms: %2 byte(s) "
-                                "arrived once the wait was over.")
-                     .arg(f.replyDelayMs)
-                     .arg(f.lateBytes);
-        lines << QStringLiteral("Raise the reply delay (%1).")
-                     .arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)));
+        lines << lateLines(f, words, QStringLiteral("Raise the reply delay (%1)."));
         addLatencyAdvice(f, roots, lines);
         return lines;
     }

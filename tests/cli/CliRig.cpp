@@ -76,3 +76,9 @@ QByteArray counting(int n) {
         bytes[i] = static_cast<char>(i % 255 + 1);
     return bytes;
 }
+
+QStringList lines(const QString& text) {
+    QStringList all = text.split(u'\n');
+    if (all.back().isEmpty()) all.removeLast();
+    return all;
+}

@@ -50,3 +50,6 @@ class CliRig {
 
 // Bytes 1, 2, ... n.
 QByteArray counting(int n);
+
+// What a run printed, a line each, without the newline after the last.
+QStringList lines(const QString& text);

@@ -16,10 +16,6 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-QStringList lines(const QByteArray& text) {
-    return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
-}
-
 TEST(CliFiles, InputsThatAreNoRegularFileOrAreEmptyAreRefusedAtOnceWithNothingSent) {
     CliRig rig;
     const QString f = rig.folder();
@@ -110,7 +106,7 @@ TEST(CliFiles, EachRunAppendsToTheTraceAfterAHeaderLineOfItsOwn) {
     ASSERT_EQ(rig.run(args).exitCode, 0);
     ASSERT_EQ(rig.run(args + QStringList{"--fast"}).exitCode, 0);
 
-    const QStringList got = lines(contents(trace));
+    const QStringList got = lines(QString::fromUtf8(contents(trace)));
     ASSERT_EQ(got.size(), 7) << got.join(u'\n').toStdString();
     EXPECT_EQ(got[0], QStringLiteral("kept"));
     const QString device = QString::fromStdString(rig.sim.linkPath());
@@ -139,31 +135,6 @@ TEST(CliFiles, ATraceThatCannotBeWrittenIsToldOnceAndTheCommandGoesOn) {
               QStringLiteral("3000  41 42") + QString(44, u' ') + QStringLiteral("|AB|\n"));
     EXPECT_EQ(run.err, QStringLiteral("tamsel-cli: the trace file /dev/full could not be written: "
                                       "No space left on device; the rest of the trace is lost\n"));
-}
-
-// TERM from kill and HUP from a closed terminal end the run at a step boundary,
-// told and with the exit code of Ctrl-C.
-TEST(CliFiles, TermOrHangupMidUploadEndsAfterAWholeFrameLikeCtrlC) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        CliRig rig;
-        rig.write(QStringLiteral("big.plx"), counting(1000));
-        const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
-        QProcess process;
-        rig.start(process, rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder",
-                                               rig.folder(), "--trace", trace}));
-        ASSERT_GE(waitForFrames(rig.sim, 3, std::chrono::seconds(20)).size(), 3u);
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-        const CliRun run = CliRig::finish(process);
-        EXPECT_EQ(run.exitCode, 130) << signal;
-
-        rig.settledTrace();
-        const auto frames = sentFrames(rig.sim);
-        EXPECT_EQ(run.err,
-                  QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()))
-            << signal;
-        EXPECT_TRUE(lines(contents(trace)).back().endsWith(QLatin1String(" reply A5  good")))
-            << signal;
-    }
 }
 
 // As root the exclusive open mode of a tty does not hold: only the lock file

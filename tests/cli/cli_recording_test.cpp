@@ -29,12 +29,6 @@ QStringList monitorArgs(const CliRig& rig, const QStringList& more) {
         QStringList{"--fast", "--delay", "150", "monitor", rig.folder() + "plant.stl"} + more);
 }
 
-QStringList lines(const QString& text) {
-    QStringList all = text.split(u'\n');
-    if (all.back().isEmpty()) all.removeLast();
-    return all;
-}
-
 QString contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

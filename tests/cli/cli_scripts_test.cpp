@@ -15,12 +15,6 @@
 
 namespace {
 
-QStringList lines(const QString& text) {
-    QStringList all = text.split(u'\n');
-    if (all.back().isEmpty()) all.removeLast();
-    return all;
-}
-
 QString traceHeader(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

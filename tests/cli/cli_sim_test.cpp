@@ -12,12 +12,6 @@
 
 namespace {
 
-QStringList lines(const QString& text) {
-    QStringList all = text.split(u'\n');
-    if (all.back().isEmpty()) all.removeLast();
-    return all;
-}
-
 // The trace file's lines without their time column and headers, after checking
 // that every line has one and that time never runs backwards.
 QStringList traceTexts(const QString& path) {
@@ -198,32 +192,36 @@ TEST(CliOnSimulator, LcdPrintsTheTwoRowsOfTheScreenWithTheKeyInEveryRead) {
     EXPECT_EQ(frames[31].substr(0, 26), "F5 00 08 23 8F 3B 00 FF FF");
 }
 
-TEST(CliOnSimulator, SigintMidUploadEndsAfterAWholeFrameWithExit130AndSaysHowFar) {
-    CliRig rig;
-    rig.write(QStringLiteral("big.plx"), counting(1000));
-    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
-    QProcess process;
-    // 300 ms a block: the signal comes while a block is on its way.
-    rig.start(process, rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder",
-                                           rig.folder(), "--trace", trace}));
-    ASSERT_GE(waitForFrames(rig.sim, 3, std::chrono::seconds(20)).size(), 3u);
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-    const CliRun run = CliRig::finish(process);
-    EXPECT_EQ(run.exitCode, 130);
+// Ctrl-C, TERM from kill and HUP from a closed terminal all end the run at a
+// step boundary, told, with exit 130.
+TEST(CliOnSimulator, AnInterruptMidUploadEndsAfterAWholeFrameWithExit130AndSaysHowFar) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        CliRig rig;
+        rig.write(QStringLiteral("big.plx"), counting(1000));
+        const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
+        QProcess process;
+        // 300 ms a block: the signal comes while a block is on its way.
+        rig.start(process, rig.onTheSimulator({"--delay", "300", "upload", "big", "--folder",
+                                               rig.folder(), "--trace", trace}));
+        ASSERT_GE(waitForFrames(rig.sim, 3, std::chrono::seconds(20)).size(), 3u);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const CliRun run = CliRig::finish(process);
+        EXPECT_EQ(run.exitCode, 130) << signal;
 
-    const auto simTrace = rig.settledTrace();
-    const auto frames = sentFrames(rig.sim);
-    ASSERT_GE(frames.size(), 3u);
-    EXPECT_EQ(run.err,
-              QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()));
-    std::string lastHeard;
-    for (const auto& line : simTrace) {
-        EXPECT_EQ(line.find("(junk)"), std::string::npos) << line;
-        EXPECT_EQ(line.find("(bad checksum)"), std::string::npos) << line;
-        if (line.rfind("note ", 0) != 0) lastHeard = line;
+        const auto simTrace = rig.settledTrace();
+        const auto frames = sentFrames(rig.sim);
+        EXPECT_EQ(run.err,
+                  QStringLiteral("Interrupted: %1 of 1000 bytes written.\n").arg(5 * frames.size()))
+            << signal;
+        std::string lastHeard;
+        for (const auto& line : simTrace) {
+            EXPECT_EQ(line.find("(junk)"), std::string::npos) << line;
+            EXPECT_EQ(line.find("(bad checksum)"), std::string::npos) << line;
+            if (line.rfind("note ", 0) != 0) lastHeard = line;
+        }
+        EXPECT_EQ(lastHeard.rfind("frame ", 0), 0u) << lastHeard;
+        EXPECT_EQ(traceTexts(trace).back(), QStringLiteral("reply A5  good")) << signal;
     }
-    EXPECT_EQ(lastHeard.rfind("frame ", 0), 0u) << lastHeard;
-    EXPECT_EQ(traceTexts(trace).back(), QStringLiteral("reply A5  good"));
 }
 
 TEST(CliOnSimulator, BadInputGivesOneLineAndExitThreeWithNothingOnTheWire) {
