@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include "platform/WriteOpen.h"
+
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -22,24 +24,20 @@ QString OutputFile::open(const QString& path, const QStringList& inputs) {
     file.close();
 #ifdef Q_OS_UNIX
     // Not O_TRUNC: what it is, and whether it is an input, is known only once open.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    // ENXIO: a FIFO with no reader.
-    if (fd < 0 && errno == ENXIO) return QStringLiteral("it is not a regular file");
-    if (fd < 0 && errno == EISDIR) return QStringLiteral("it is a folder");
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const WriteOpen opening = openForWriting(path, 0);
+    // A FIFO with no reader is no regular file either.
+    if (opening.fifoWithoutReader) return QStringLiteral("it is not a regular file");
+    if (opening.fd < 0) return opening.why;
+    const int fd = opening.fd;
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         return QStringLiteral("it is not a regular file");
     }
     for (const QString& input : inputs) {
-        struct stat other {};
-        if (input.isEmpty() || ::stat(QFile::encodeName(input).constData(), &other) != 0) continue;
-        if (other.st_dev == opened.st_dev && other.st_ino == opened.st_ino) {
-            ::close(fd);
-            return inputRefusal(input);
-        }
+        if (input.isEmpty() || !isSameFile(fd, input)) continue;
+        ::close(fd);
+        return inputRefusal(input);
     }
     if (::ftruncate(fd, 0) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));

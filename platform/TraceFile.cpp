@@ -1,10 +1,10 @@
 #include "platform/TraceFile.h"
 
+#include "platform/WriteOpen.h"
+
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +16,9 @@ QString TraceFile::open(const QString& path) {
     file.close();
     lost = false;
 #ifdef Q_OS_UNIX
-    // Non-blocking, so a FIFO without a reader fails (ENXIO) instead of waiting.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const WriteOpen opening = openForWriting(path, O_APPEND);
+    if (opening.fd < 0) return opening.why;
+    const int fd = opening.fd;
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
         ::close(fd);
@@ -45,11 +44,7 @@ QString TraceFile::open(const QString& path) {
 bool TraceFile::isFile(const QString& path) const {
     if (!file.isOpen()) return false;
 #ifdef Q_OS_UNIX
-    struct stat trace {};
-    struct stat other {};
-    if (::fstat(file.handle(), &trace) != 0) return false;
-    if (::stat(QFile::encodeName(path).constData(), &other) != 0) return false;
-    return trace.st_dev == other.st_dev && trace.st_ino == other.st_ino;
+    return isSameFile(file.handle(), path);
 #else
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(file.fileName()).canonicalFilePath();

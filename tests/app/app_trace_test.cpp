@@ -55,8 +55,8 @@ TEST(WindowTrace, ATraceOnAProgramFileOrAFifoIsRefusedAndTheFileKept) {
                                      folder +
                                      "mixer.plx, which the program reads; give --trace "
                                      "another file\n"},
-        {fifo,
-         "tamsel: the trace file " + fifo + " could not be written: No such device or address\n"},
+        {fifo, "tamsel: the trace file " + fifo +
+                   " could not be written: it is a FIFO that nothing reads\n"},
     };
     for (const auto& c : cases) {
         const Ended ended = runTamsel(home.path(), {QStringLiteral("--trace"), c.trace});

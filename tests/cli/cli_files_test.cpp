@@ -48,8 +48,7 @@ TEST(CliFiles, InputsThatAreNoRegularFileOrAreEmptyAreRefusedAtOnceWithNothingSe
         // A trace FIFO without a reader.
         {{"--trace", f + "pipe.stl", "start"},
          "tamsel-cli: the trace file " + f +
-             "pipe.stl could not be written: No such device or "
-             "address"},
+             "pipe.stl could not be written: it is a FIFO that nothing reads"},
     };
     for (const auto& c : cases) {
         const CliRun run = rig.run(rig.onTheSimulator(c.args));
