@@ -21,7 +21,7 @@ CliRig::CliRig(std::vector<std::string> simArgs) : sim(withTurnaround(std::move(
 QStringList CliRig::onTheSimulator(const QStringList& args) const {
     return QStringList{QStringLiteral("--port"),  QString::fromStdString(sim.linkPath()),
                        QStringLiteral("--baud"),  QStringLiteral("115200"),
-                       QStringLiteral("--delay"), QStringLiteral("40")} +
+                       QStringLiteral("--delay"), cliReplyDelayMs} +
            args;
 }
 

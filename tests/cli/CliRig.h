@@ -23,7 +23,11 @@ struct CliRun {
 //
 // The simulator thinks 8 ms before each reply, so that a reply never meets the
 // input flush that follows every frame, even on a loaded machine; the runs talk
-// at 115200 bit/s with a 40 ms reply delay unless a test says otherwise.
+// at 115200 bit/s with a 100 ms reply delay unless a test says otherwise, so that
+// a starved simulator still answers within the wait: a reply after it would make
+// the command's values doubtful.
+inline const QString cliReplyDelayMs = QStringLiteral("100");
+
 class CliRig {
   public:
     explicit CliRig(std::vector<std::string> simArgs = {});

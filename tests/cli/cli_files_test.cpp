@@ -111,12 +111,14 @@ TEST(CliFiles, EachRunAppendsToTheTraceAfterAHeaderLineOfItsOwn) {
     const QString device = QString::fromStdString(rig.sim.linkPath());
     const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d([+-]\d\d:\d\d|Z))");
     const QString header = QStringLiteral(R"(^# tamsel-cli [0-9.]+, %1, port %2, 115200 bit/s, )"
-                                          R"(reply delay 40 ms, %3 replies$)");
-    EXPECT_TRUE(QRegularExpression(header.arg(stamp, QRegularExpression::escape(device), "fixed"))
+                                          R"(reply delay %4 ms, %3 replies$)");
+    EXPECT_TRUE(QRegularExpression(
+                    header.arg(stamp, QRegularExpression::escape(device), "fixed", cliReplyDelayMs))
                     .match(got[1])
                     .hasMatch())
         << got[1].toStdString();
-    EXPECT_TRUE(QRegularExpression(header.arg(stamp, QRegularExpression::escape(device), "fast"))
+    EXPECT_TRUE(QRegularExpression(
+                    header.arg(stamp, QRegularExpression::escape(device), "fast", cliReplyDelayMs))
                     .match(got[4])
                     .hasMatch())
         << got[4].toStdString();

@@ -19,7 +19,7 @@ class CliThroughGateway : public ::testing::TestWithParam<Accepter> {
             GetParam() == Accepter::Raw ? gateway.socketUrl() : gateway.rfc2217Url();
         return QStringList{QStringLiteral("--port"),  QString::fromStdString(url),
                            QStringLiteral("--baud"),  QStringLiteral("115200"),
-                           QStringLiteral("--delay"), QStringLiteral("40")} +
+                           QStringLiteral("--delay"), cliReplyDelayMs} +
                args;
     }
     // What stderr holds besides the command's own words.

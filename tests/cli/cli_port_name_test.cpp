@@ -13,7 +13,7 @@ TEST(CliPortNames, AByIdLinkToTheDeviceIsAPortLikeAny) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(byId).path()));
     ASSERT_TRUE(QFile::link(QString::fromStdString(rig.sim.devicePath()), byId));
 
-    const CliRun run = rig.run({"--port", byId, "--delay", "40", "status"});
+    const CliRun run = rig.run({"--port", byId, "--delay", cliReplyDelayMs, "status"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(sentFrames(rig.sim), std::vector<std::string>{"05 00 05 00 00 00 00 FF FF -> 00"});
 }

@@ -187,7 +187,8 @@ TEST(CliScripts, AdviceNamesTheCommandLinesOwnOptions) {
     };
     for (const auto& c : cases) {
         CliRig rig(c.simArgs);
-        const CliRun run = rig.run(rig.onTheSimulator({"start"}));
+        // A 40 ms wait: the late reply misses every attempt's.
+        const CliRun run = rig.run(rig.onTheSimulator({"--delay", "40", "start"}));
         EXPECT_EQ(run.exitCode, 2) << c.what;
         EXPECT_TRUE(lines(run.err).contains(c.advice)) << c.what << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("115Kb")) ||
