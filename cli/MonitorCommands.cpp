@@ -202,7 +202,7 @@ int runMonitor(const Invocation& inv) {
     const std::vector<RecordedLine> recorded =
         recordedLines(*rows, inv.line, monitorSession.pageSlots);
     const QStringList outputs = {inv.csvPath, inv.jsonlPath};
-    const QStringList inputs = {path, platform::deviceForPortText(inv.link.device), inv.tracePath};
+    const QStringList inputs = {path, inv.link.port.device(), inv.tracePath};
     RecordingTarget targets[2];
     std::vector<Recording> recordings;
     for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,5 @@
 #include "engine/LoopTest.h"
 
-#include "platform/GatewayAddress.h"
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
 
@@ -90,12 +89,13 @@ bool LoopTestResult::good() const {
            std::all_of(runs.begin(), runs.end(), [](const LoopRun& r) { return r.good(); });
 }
 
-LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, const Steps& steps) {
+LoopTestResult runLoopTest(platform::SerialPort& port, const platform::PortAddress& address,
+                           const Steps& steps) {
     LoopTestResult result;
     for (const int baud : speeds) {
         LoopRun run;
         run.baud = baud;
-        run.opened = port.open(device, baud);
+        run.opened = port.open(address, baud);
         if (run.opened.ok()) {
             for (int value = 0; value < 256; ++value) {
                 if (!steps.between()) {
@@ -112,13 +112,14 @@ LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, co
     return result;
 }
 
-QStringList describeLoopTest(const LoopTestResult& result, const QString& device,
+QStringList describeLoopTest(const LoopTestResult& result, const platform::PortAddress& address,
                              const SystemRoots& roots) {
+    const QString device = address.name();
     QStringList lines;
     for (const LoopRun& run : result.runs)
         lines << runLine(run, device);
     if (result.stopped) return lines;
-    const bool gateway = platform::isGatewayText(device);
+    const bool gateway = address.isGateway();
     if (result.good()) {
         const LoopRun& fast = result.runs.back();
         const double latency = std::max(0.0, fast.medianMs() - byteTimeMs(fast.baud));
@@ -150,8 +151,9 @@ QStringList describeLoopTest(const LoopTestResult& result, const QString& device
                                                    "the line."));
     }
     if (!gateway) {
-        if (const auto timer = platform::usbLatencyTimerMs(device, roots.sys)) {
-            const QString advice = platform::latencyAdvice(platform::kernelTtyName(device), *timer);
+        if (const auto timer = platform::usbLatencyTimerMs(address.device(), roots.sys)) {
+            const QString advice =
+                platform::latencyAdvice(platform::kernelTtyName(address.device()), *timer);
             if (!advice.isEmpty()) lines << advice;
         }
     }

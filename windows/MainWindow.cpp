@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
 #include "engine/PanelKey.h"
@@ -64,6 +65,28 @@ void fitPageRows(QListWidget* list) {
 }
 
 const QString fastReplyKey = QStringLiteral("fastReply");
+
+QString portsFound() {
+    const QStringList ports = platform::availablePorts();
+    return ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "));
+}
+
+// Asks until the answer reads as an address, or the operator cancels (nullopt).
+// A malformed one comes back with what is wrong and the text to mend.
+std::optional<platform::PortAddress> askAddress(platform::Dialogs& dialogs, const QString& prompt,
+                                                platform::PortAddressParse typed = {}) {
+    for (;;) {
+        const auto answer =
+            typed.ok() ? dialogs.input(prompt, QString())
+                       : dialogs.input(QStringLiteral("SERI PORT NO\n\nNot a port address: %1.\n"
+                                                      "Serial ports found: %2")
+                                           .arg(typed.problem, portsFound()),
+                                       typed.typed);
+        if (!answer) return std::nullopt;
+        typed = platform::parsePortAddress(*answer);
+        if (typed.ok()) return typed.address;
+    }
+}
 
 int windowsKeyCode(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
@@ -251,29 +274,33 @@ void MainWindow::connectControls() {
         connect(mode, &QRadioButton::toggled, this, [this] { syncMonitorMode(); });
 }
 
-void MainWindow::askForPortAndStart() {
+void MainWindow::askForPortAndStart(const platform::PortAddressParse& refused) {
     QString prompt = QStringLiteral("SERI PORT NO");
+    platform::PortAddressParse typed = refused;
+    const int baud = engine::LinkSettings{}.baud;
     for (;;) {
-        const auto answer = services.dialogs.input(prompt, QString());
-        if (!answer) {
+        const auto address = askAddress(services.dialogs, prompt, typed);
+        if (!address) {
             // Cancelled: run without a port, also when one was tried and failed,
             // until a command that talks to the controller asks for one.
-            openPort(QString(), engine::LinkSettings{}.baud);
+            services.connection.openOn({}, baud);
             break;
         }
-        const auto result = openPort(*answer, engine::LinkSettings{}.baud);
+        const auto result = services.connection.openOn(*address, baud);
         if (result.ok()) break;
         reportOpenFailure(result);
-        const QStringList ports = platform::availablePorts();
-        prompt =
-            QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
-                .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", ")));
+        typed = {};
+        prompt = QStringLiteral("SERI PORT NO\n\nSerial ports found: %1").arg(portsFound());
     }
     startFresh();
 }
 
-void MainWindow::startOn(const QString& portText) {
-    const auto result = openPort(portText, engine::LinkSettings{}.baud);
+void MainWindow::startOn(const platform::PortAddressParse& given) {
+    if (!given.ok()) {
+        askForPortAndStart(given);
+        return;
+    }
+    const auto result = services.connection.openOn(given.address, engine::LinkSettings{}.baud);
     if (!result.ok()) {
         reportOpenFailure(result);
         askForPortAndStart();
@@ -297,20 +324,11 @@ void MainWindow::reportOpenFailure(const platform::OpenResult& result, const QSt
 }
 
 QString MainWindow::portText() const {
-    return services.link.settings().device;
+    return services.connection.settings().port.typed();
 }
 
 int MainWindow::baud() const {
     return baud115kCheck->isChecked() ? 115200 : 9600;
-}
-
-// The port text and speed go to the link's one settings record, then the port opens.
-platform::OpenResult MainWindow::openPort(const QString& portText, int baud) {
-    engine::LinkSettings settings = services.link.settings();
-    settings.device = portText;
-    settings.baud = baud;
-    services.link.setSettings(settings);
-    return services.link.open();
 }
 
 // The delay counts from the moment the operator changes the box; the fast mode
@@ -324,14 +342,12 @@ void MainWindow::applyReplyTiming() {
 }
 
 void MainWindow::changeSpeed() {
-    const auto result = openPort(portText(), baud());
+    const auto result = services.connection.openOn(services.connection.settings().port, baud());
     // With no port chosen the speed waits for the port the next command asks for.
     if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
     // A raw network gateway can't take the speed: told once for that port.
-    if (result.ok() && !result.note.isEmpty() && speedNoteToldFor != portText()) {
-        speedNoteToldFor = portText();
-        services.dialogs.message(result.note + QLatin1Char('.'));
-    }
+    if (const QString note = services.connection.untoldNote(result); !note.isEmpty())
+        services.dialogs.message(note);
 }
 
 // Before a command that talks to the controller: with no port chosen (the
@@ -339,25 +355,23 @@ void MainWindow::changeSpeed() {
 // is still none; the command then sends nothing. A port that does not open is
 // explained and forgotten, so the next command asks again.
 bool MainWindow::askForPortIfNone() {
-    if (!services.link.settings().device.isEmpty()) return true;
-    const QStringList ports = platform::availablePorts();
-    const auto answer = services.dialogs.input(
-        QStringLiteral("SERI PORT NO\n\nThis command needs the serial port. "
-                       "Serial ports found: %1")
-            .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "))),
-        QString());
-    if (!answer) return false;
-    const auto result = openPort(*answer, baud());
+    if (!services.connection.settings().port.isNone()) return true;
+    const auto address = askAddress(
+        services.dialogs, QStringLiteral("SERI PORT NO\n\nThis command needs the serial port. "
+                                         "Serial ports found: %1")
+                              .arg(portsFound()));
+    if (!address) return false;
+    const auto result = services.connection.openOn(*address, baud());
     if (result.ok()) return true;
     reportOpenFailure(result, QStringLiteral("The next command that talks to the PLC asks again."));
-    openPort(QString(), baud());
+    services.connection.openOn({}, baud());
     return false;
 }
 
 void MainWindow::unload() {
     if (unloaded) return;
     unloaded = true;
-    services.link.closePort();
+    services.connection.close();
     services.monitor.running = false;
     emit unloading();
     services.pager.close();

@@ -3,6 +3,7 @@
 #include "engine/MonitorCycle.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
+#include "platform/PortAddress.h"
 #include "platform/SerialPort.h"
 
 #include <QWidget>
@@ -24,6 +25,7 @@ class Launcher;
 class Preferences;
 } // namespace platform
 namespace engine {
+class Connection;
 class Link;
 class ListingPager;
 class PanelKey;
@@ -36,6 +38,7 @@ class MonitorWatcher;
 // What the main window works with: the engine's link and state, and the
 // platform services it asks the operator through.
 struct MainWindowServices {
+    engine::Connection& connection; // opens the port the link talks on
     engine::Link& link;
     engine::MonitorSession& monitor;
     engine::ListingPager& pager;
@@ -59,11 +62,13 @@ class MainWindow : public QWidget,
     ~MainWindow() override;
 
     // Start-up: asks for the port until one opens or the operator cancels. After
-    // a Cancel the first command that talks to the controller asks again.
-    void askForPortAndStart();
+    // a Cancel the first command that talks to the controller asks again. A
+    // malformed address is asked again, with what is wrong and the text to mend.
+    void askForPortAndStart(const platform::PortAddressParse& refused = {});
     // Start-up on a port given on the command line: opened without asking; when
-    // it can't be, the reason is shown and the prompt asks as above.
-    void startOn(const QString& portText);
+    // it is malformed or can't be opened, the reason is shown and the prompt asks
+    // as above.
+    void startOn(const platform::PortAddressParse& given);
     // Unload: the port closes first, then the monitor, the panel and the listing.
     void unload();
 
@@ -103,7 +108,6 @@ class MainWindow : public QWidget,
     void saveEeprom();
     int selectedArea() const;
     void reportOpenFailure(const platform::OpenResult& result, const QString& then = {});
-    platform::OpenResult openPort(const QString& portText, int baud);
     void applyReplyTiming();
     int baud() const;
     bool askForPortIfNone();
@@ -142,7 +146,6 @@ class MainWindow : public QWidget,
     MainWindowServices services;
     QString program; // base name of the program files
     bool unloaded = false;
-    QString speedNoteToldFor; // the port whose speed note was shown
     MonitorWatcher* watcher = nullptr;
     QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
 

@@ -1,19 +1,19 @@
 #include "tests/support/FakePort.h"
 
-platform::OpenResult FakePort::open(const QString& dev, int b) {
+platform::OpenResult FakePort::open(const platform::PortAddress& address, int b) {
     ++openCount;
-    device = dev;
+    device = address.name();
     baud = b;
     if (openFailure) {
         opened = false;
         auto r = *openFailure;
-        r.device = dev;
+        r.port = address;
         return r;
     }
     opened = true;
     partial.clear();
     platform::OpenResult r;
-    r.device = dev;
+    r.port = address;
     r.note = openNote;
     return r;
 }
