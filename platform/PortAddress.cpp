@@ -107,6 +107,7 @@ QString PortAddress::hostAndPort() const {
 }
 
 QString PortAddress::name() const {
+    if (kind_ == Kind::Number) return QStringLiteral("%1 (port %2)").arg(device_, typed_);
     return isGateway() ? typed_ : device_;
 }
 

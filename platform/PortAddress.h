@@ -30,8 +30,8 @@ class PortAddress {
     quint16 tcpPort() const { return tcpPort_; }
     // "127.0.0.1 port 4001", for messages about a gateway.
     QString hostAndPort() const;
-    // How messages name it: the device for a local port, the address as typed
-    // for a gateway; empty for none.
+    // How messages name it: the device, with the number typed where one was
+    // ("/dev/ttyS2 (port 3)"); a gateway as typed; empty for none.
     QString name() const;
 
     friend bool operator==(const PortAddress&, const PortAddress&) = default;

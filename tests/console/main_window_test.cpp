@@ -46,14 +46,15 @@ TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
 TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     FakeProgram f;
     f.port.openFailure = noDevice;
-    f.dialogs.answers = {QStringLiteral("/dev/ttyUSB9"), QString(), QStringLiteral("/dev/ttyUSB0")};
+    f.dialogs.answers = {QStringLiteral("9"), QString(), QStringLiteral("/dev/ttyUSB0")};
     f.dialogs.onMessage = [&](const QString&) {
         if (f.dialogs.messages.size() == 2) f.port.openFailure.reset();
     };
     f.w.askForPortAndStart();
     ASSERT_EQ(f.dialogs.messages.size(), 2);
-    EXPECT_EQ(f.dialogs.messages[0],
-              QStringLiteral("The serial port /dev/ttyUSB9 could not be opened: no such device."));
+    // A port number is named with the device it stands for.
+    EXPECT_EQ(f.dialogs.messages[0], QStringLiteral("The serial port /dev/ttyS8 (port 9) could not "
+                                                    "be opened: no such device."));
     EXPECT_TRUE(f.dialogs.messages[1].startsWith(QStringLiteral("No port number was given.")));
     ASSERT_EQ(f.dialogs.prompts.size(), 3);
     EXPECT_TRUE(

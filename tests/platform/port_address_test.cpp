@@ -12,9 +12,13 @@ TEST(PortAddress, ReadsDevicesNumbersAndBothKindsOfGateway) {
 #ifdef Q_OS_WIN
     const char* first = "COM1";
     const char* last = "COM32767";
+    const char* first1 = "COM1 (port 1)";
+    const char* last32767 = "COM32767 (port 32767)";
 #else
     const char* first = "/dev/ttyS0";
     const char* last = "/dev/ttyS32766";
+    const char* first1 = "/dev/ttyS0 (port 1)";
+    const char* last32767 = "/dev/ttyS32766 (port 32767)";
 #endif
     struct Case {
         const char* text;
@@ -27,8 +31,8 @@ TEST(PortAddress, ReadsDevicesNumbersAndBothKindsOfGateway) {
     const Case cases[] = {
         {"", Kind::None, "", "", 0, ""},
         {"  ", Kind::None, "", "", 0, ""},
-        {" 1 ", Kind::Number, first, "", 0, first},
-        {"32767", Kind::Number, last, "", 0, last},
+        {" 1 ", Kind::Number, first, "", 0, first1},
+        {"32767", Kind::Number, last, "", 0, last32767},
         {"/dev/ttyUSB0", Kind::Device, "/dev/ttyUSB0", "", 0, "/dev/ttyUSB0"},
         {"COM3", Kind::Device, "COM3", "", 0, "COM3"},
         {"ttyUSB0", Kind::Device, "ttyUSB0", "", 0, "ttyUSB0"},

@@ -2,7 +2,7 @@
 
 platform::OpenResult FakePort::open(const platform::PortAddress& address, int b) {
     ++openCount;
-    device = address.name();
+    device = address.isGateway() ? address.name() : address.device();
     baud = b;
     if (openFailure) {
         opened = false;
