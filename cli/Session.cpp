@@ -23,6 +23,7 @@ void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
         lastProblem = QStringLiteral("no port");
         break;
     case engine::ExchangeStatus::NoReply:
+    case engine::ExchangeStatus::Interrupted:
     case engine::ExchangeStatus::Ok:
         lastProblem = QStringLiteral("no reply");
         break;
@@ -95,6 +96,7 @@ std::optional<int> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = openTrace(inputs)) return failed;
     const platform::OpenResult opened = link_.open();
+    if (!opened.ok() && interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
