@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "engine/ProgramFiles.h"
 #include "platform/Interrupt.h"
 
 namespace cli {
@@ -19,6 +20,7 @@ void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
         lastProblem = QStringLiteral("no port");
         break;
     case engine::ExchangeStatus::NoReply:
+    case engine::ExchangeStatus::Interrupted:
     case engine::ExchangeStatus::Ok:
         lastProblem = QStringLiteral("no reply");
         break;
@@ -49,8 +51,9 @@ Session::~Session() {
 
 std::optional<int> Session::startTrace(const QStringList& inputs) {
     const QString& path = invocation.tracePath;
+    const QStringList program = engine::filesOfName(invocation.name, invocation.folder);
     const engine::TraceRefusal refusal = connection.startTrace(
-        path, inputs, {QStringLiteral("tamsel-cli " TAMSEL_VERSION), true},
+        path, inputs + program, {QStringLiteral("tamsel-cli " TAMSEL_VERSION), true},
         [path](const QString& reason) {
             printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: "
                                           "%2; the rest of the trace is lost")
@@ -63,11 +66,16 @@ std::optional<int> Session::startTrace(const QStringList& inputs) {
         printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
                            .arg(path, refusal.detail));
         break;
-    case engine::TraceRefusal::Why::IsInput:
-        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
-                                      "reads; give --trace another file")
-                           .arg(path, refusal.detail));
+    case engine::TraceRefusal::Why::IsInput: {
+        const QString& input = refusal.detail;
+        const QString what = inputs.contains(input) || !program.contains(input)
+                                 ? QStringLiteral("which this command reads")
+                                 : QStringLiteral("a file of the program %1").arg(invocation.name);
+        printErrorLine(
+            QStringLiteral("tamsel-cli: the trace file %1 is %2, %3; give --trace another file")
+                .arg(path, input, what));
         break;
+    }
     }
     return exitBadInput;
 }
@@ -76,6 +84,7 @@ std::optional<int> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = startTrace(inputs)) return failed;
     const platform::OpenResult opened = connection.open();
+    if (!opened.ok() && interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
