@@ -51,6 +51,21 @@ TEST(ComPortTelnet, TakesTheGatewaysSequencesOutOfTheDataWhereverTheyAreSplit) {
     }
 }
 
+// A confirmed speed of 0x0001FF00 carries its 0xFF doubled inside the
+// subnegotiation; it is one byte of the value wherever the stream is split.
+TEST(ComPortTelnet, KeepsADoubledFFInsideAConfirmationWhereverItIsSplit) {
+    const QByteArray stream = hex("11 FFFA2C65 0001FFFF00 FFF0 22");
+    for (int cut = 0; cut <= stream.size(); ++cut) {
+        ComPortTelnet telnet;
+        telnet.greeting();
+        QByteArray data = telnet.take(stream.left(cut));
+        data += telnet.take(stream.mid(cut));
+        EXPECT_EQ(shown(data), "11 22") << "cut at " << cut;
+        EXPECT_EQ(telnet.confirmedBaud(), std::optional<std::uint32_t>(0x0001FF00u))
+            << "cut at " << cut;
+    }
+}
+
 TEST(ComPortTelnet, AnswersOnlyChangesInTheNegotiation) {
     ComPortTelnet telnet;
     telnet.greeting();
