@@ -82,6 +82,23 @@ TEST(ComPortTelnet, AnswersOnlyChangesInTheNegotiation) {
     EXPECT_TRUE(telnet.comPortRefused());
 }
 
+TEST(ComPortTelnet, ASubnegotiationPastItsLimitIsDroppedAsNoiseAndTheStreamGoesOn) {
+    ComPortTelnet telnet;
+    telnet.greeting();
+    // A gateway that opens a subnegotiation and never ends it: a megabyte in pieces.
+    QByteArray data = telnet.take(hex("11 FFFA2C65"));
+    const QByteArray piece(4096, '\x42');
+    for (int i = 0; i < 256; ++i)
+        data += telnet.take(piece);
+    EXPECT_EQ(shown(data), "11");
+    EXPECT_EQ(telnet.noiseDropped(), 2 + 256 * 4096);
+    // Its end, with a doubled FF inside, then a speed confirmed as usual.
+    data += telnet.take(hex("FFFF FFF0 22 FFFA2C65 0001C200 FFF0 33"));
+    EXPECT_EQ(shown(data), "11 22 33");
+    EXPECT_EQ(telnet.noiseDropped(), 2 + 256 * 4096 + 4);
+    EXPECT_EQ(telnet.confirmedBaud(), 115200u);
+}
+
 TEST(GatewayAddress, TakesBothFormsAndRefusesWhatItWouldMisread) {
     using Kind = platform::GatewayAddress::Kind;
     struct Case {
