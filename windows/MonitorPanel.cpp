@@ -187,6 +187,7 @@ void MonitorPanel::linkGaveUp() {
     const QBrush old = valueList->palette().brush(QPalette::Disabled, QPalette::Text);
     for (int i = 0; i < valueList->count(); ++i)
         valueList->item(i)->setForeground(old);
+    if (follower) follower->linkGaveUp();
 }
 
 void MonitorPanel::valuesCleared() {
