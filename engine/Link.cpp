@@ -102,7 +102,8 @@ bool Link::ensurePort() {
         }
         result.port = current.port;
     }
-    if (listener) listener->portUnavailable(result);
+    // A reopen the operator cut short says nothing of the port.
+    if (listener && !sleeper.interrupted()) listener->portUnavailable(result);
     return false;
 }
 
@@ -126,6 +127,10 @@ bool Link::beginExchange(Exchange& result) {
         return false;
     }
     if (ensurePort()) return true;
+    if (sleeper.interrupted()) {
+        result.status = ExchangeStatus::Interrupted;
+        return false;
+    }
     // Nothing is sent; the listener has been told why.
     result.status = ExchangeStatus::NoPortOpen;
     noteTrouble(result.status);

@@ -4,6 +4,7 @@ platform::OpenResult FakePort::open(const platform::PortAddress& address, int b)
     ++openCount;
     device = address.isGateway() ? address.name() : address.device();
     baud = b;
+    if (onOpen) onOpen();
     if (openFailure) {
         opened = false;
         auto r = *openFailure;
