@@ -111,9 +111,11 @@ With --json one object, null where the system does not say:
 For a loopback plug (TX and RX bridged) on the port, local or behind a gateway:
 sends every byte value 0..255 at 9600 and at 115200 bit/s, checks that each
 comes back unchanged, and says what that means: adapter, driver and speed good,
-with the latency measured; or which byte came back wrong or not at all. Exit 0
-when the loop is good, 2 when not. Nothing else may be on the port: a
-controller would take the bytes as frames.
+with the latency measured; or which byte came back wrong or not at all. Through
+socket:// the speed can't be set, so only the gateway's own speed is tested, and
+said so. Interrupted, it names how far each speed got. Exit 0 when the loop is
+good, 2 when not, 130 interrupted. Nothing else may be on the port: a controller
+would take the bytes as frames.
 )"},
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
@@ -264,10 +266,12 @@ shows them, H and hex digits). The CSV file starts with a header row: "time",
 then each line as its listing line number and text, "12 LDW 10". A JSON line is
   {"time": "2026-05-04T10:15:30.125+02:00", "values": {"12": -1, "13": 1}}
 keyed by line number (strings "H1F" with --hex). The file is created or
-emptied; a file this command reads, or a FIFO or a device, is refused. Every
-record is written whole; a failure or Ctrl-C ends the recording after the last
-whole cycle. --every MS starts a cycle every MS milliseconds (default: each as
-soon as the last ends).
+emptied once the first cycle has been read; a file this command reads, a file of
+the program (NAME.stl, .plx, .lcd), a FIFO or a device is refused. Every record
+is written whole; a failure or Ctrl-C ends the recording after the last whole
+cycle, and a file that can't be written on (a full disk) ends it with exit 4.
+--every MS starts a cycle every MS milliseconds (default: each as soon as the
+last ends); a cycle that takes longer is said once.
 )"},
         {.word = "lcd",
          .options = {QStringLiteral("--key")},

@@ -16,7 +16,9 @@
 namespace cli {
 
 namespace {
-int exitFor(const engine::Exchange& exchange) {
+int exitFor(const engine::Exchange& exchange, Session& session) {
+    if (exchange.status == engine::ExchangeStatus::Interrupted)
+        return session.interruptedAfter(QStringLiteral("no reply was taken"));
     return exchange.ok() ? exitDone : exitNoCommunication;
 }
 
@@ -24,7 +26,7 @@ int exitFor(const engine::Exchange& exchange) {
 int runOne(const Invocation& inv, const std::function<engine::Exchange(engine::Link&)>& exchange) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
-    return exitFor(exchange(session.link()));
+    return exitFor(exchange(session.link()), session);
 }
 
 // How a command of several reads ended, for --json: whether it ran to its end,
@@ -55,7 +57,7 @@ int runStatus(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open()) return *failed;
     const engine::Exchange status = engine::readErrorStatus(session.link());
-    if (!status.ok()) return exitNoCommunication;
+    if (!status.ok()) return exitFor(status, session);
     const QStringList errors = engine::errorMessages(status.reply);
     if (inv.json) {
         QStringList texts;
@@ -103,6 +105,11 @@ int runParamGet(const Invocation& inv) {
                 QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
         }
         const engine::Exchange got = engine::readPage(link, values, page);
+        if (got.status == engine::ExchangeStatus::Interrupted) {
+            printJson(false, true);
+            return session.interruptedAfter(
+                QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
+        }
         if (!got.ok()) {
             printJson(false, false);
             return exitNoCommunication;

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "engine/ProgramFiles.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
 
@@ -22,6 +23,7 @@ void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
         lastProblem = QStringLiteral("no port");
         break;
     case engine::ExchangeStatus::NoReply:
+    case engine::ExchangeStatus::Interrupted:
     case engine::ExchangeStatus::Ok:
         lastProblem = QStringLiteral("no reply");
         break;
@@ -60,11 +62,15 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
     }
     const engine::LinkSettings& settings = link_.settings();
     const QString device = platform::deviceForPortText(settings.device);
-    for (const QString& input : inputs + QStringList{device}) {
+    const QStringList program = engine::filesOfName(invocation.name, invocation.folder);
+    for (const QString& input : inputs + program + QStringList{device}) {
         if (input.isEmpty() || !trace.isFile(input)) continue;
-        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
-                                      "reads; give --trace another file")
-                           .arg(path, input));
+        const QString what = inputs.contains(input) || input == device || !program.contains(input)
+                                 ? QStringLiteral("which this command reads")
+                                 : QStringLiteral("a file of the program %1").arg(invocation.name);
+        printErrorLine(
+            QStringLiteral("tamsel-cli: the trace file %1 is %2, %3; give --trace another file")
+                .arg(path, input, what));
         return exitBadInput;
     }
     trace.onLost([path](const QString& reason) {
@@ -90,6 +96,7 @@ std::optional<int> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = openTrace(inputs)) return failed;
     const platform::OpenResult opened = link_.open();
+    if (!opened.ok() && interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;

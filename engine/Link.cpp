@@ -109,7 +109,8 @@ bool Link::ensurePort() {
         }
         result.device = device;
     }
-    if (listener) listener->portUnavailable(result);
+    // A reopen the operator cut short says nothing of the port.
+    if (listener && !sleeper.interrupted()) listener->portUnavailable(result);
     return false;
 }
 
@@ -123,12 +124,20 @@ bool Link::beginExchange(Exchange& result) {
         result.status = ExchangeStatus::Closed;
         return false;
     }
+    if (sleeper.interrupted()) {
+        result.status = ExchangeStatus::Interrupted;
+        return false;
+    }
     if (command && command->portTroubleTold) {
         // Told once in this command already; the next command tries the port again.
         result.status = *command->portTroubleTold;
         return false;
     }
     if (ensurePort()) return true;
+    if (sleeper.interrupted()) {
+        result.status = ExchangeStatus::Interrupted;
+        return false;
+    }
     // Nothing is sent; the listener has been told why.
     result.status = ExchangeStatus::NoPortOpen;
     noteTrouble(result.status);
@@ -249,6 +258,7 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             if (result.doubtful && command) ++command->doubtful;
             return result;
         }
+        if (sleeper.interrupted()) return interrupted(result, data);
         result.status = answered ? ExchangeStatus::WrongReply : ExchangeStatus::NoReply;
         QString why;
         if (answered) {
@@ -277,7 +287,15 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
             if (!fast) result.doubtful = true;
         }
         if (bursts > 2) return tellFailure(result, failure);
+        if (sleeper.interrupted()) return interrupted(result, {});
     }
+}
+
+Exchange Link::interrupted(Exchange result, const QByteArray& data) {
+    result.status = ExchangeStatus::Interrupted;
+    result.reply = 0;
+    traceLine(QStringLiteral("reply ") + replyText(data) + QStringLiteral("  interrupted"));
+    return result;
 }
 
 Exchange Link::writeBlock(std::int16_t address, const std::uint8_t* data) {

@@ -123,6 +123,7 @@ class Link {
     void sendFrame(int length, FrameWrite how, bool& portLost);
     void sendBurst(bool& portLost);
     Exchange lost(Exchange result);
+    Exchange interrupted(Exchange result, const QByteArray& data);
     Exchange tellFailure(const Exchange& result, LinkFailure failure);
     void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);

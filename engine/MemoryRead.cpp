@@ -15,7 +15,7 @@ MemoryRead readMemory(Link& link, int address, int count, const Steps& steps) {
         const auto at = static_cast<std::int16_t>(static_cast<std::uint16_t>(address + i));
         const Exchange read = link.readByte(at);
         if (!read.ok()) {
-            result.end = TransferEnd::Failed;
+            result.end = steps.gone() ? TransferEnd::Stopped : TransferEnd::Failed;
             break;
         }
         result.bytes.append(static_cast<char>(read.reply));
