@@ -20,6 +20,14 @@ using namespace std::chrono_literals;
 
 constexpr long long megabyte = 1024 * 1024;
 
+// Under AddressSanitizer the shadow memory and the quarantine of freed blocks make
+// the resident size no measure of what the program keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sizesMean = false;
+#else
+constexpr bool sizesMean = true;
+#endif
+
 // The resident peak of a running process so far, in bytes; 0 once it is gone.
 long long peakRss(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -100,14 +108,15 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         ASSERT_EQ(process.state(), QProcess::NotRunning) << c.what;
         EXPECT_EQ(process.exitCode(), 2)
             << c.what << ": " << process.readAllStandardError().toStdString();
-        EXPECT_LT(peak, 64 * megabyte) << c.what;
+        EXPECT_TRUE(!sizesMean || peak < 64 * megabyte) << c.what << ": peak " << peak;
         std::cout << c.what << ": peak " << peak / megabyte << " MB after "
                   << gateway.bytesSent() / megabyte << " MB sent\n";
     }
     // Every run's true peak, as the kernel kept it for the children waited for.
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
-    EXPECT_LT(children.ru_maxrss * 1024LL, 64 * megabyte);
+    EXPECT_TRUE(!sizesMean || children.ru_maxrss * 1024LL < 64 * megabyte)
+        << "peak " << children.ru_maxrss << " KB";
 }
 
 // Each wait starts after a sign that the program is in it, and Ctrl-C is given
