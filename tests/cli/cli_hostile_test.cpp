@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -93,10 +94,12 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         {"a flood in place of the set-up's answer", Behaviour::Flood, "rfc2217", {"status"}},
         {"an endless subnegotiation", Behaviour::EndlessSubnegotiation, "rfc2217", {"status"}},
     };
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
     for (const auto& c : cases) {
         HostileGateway gateway(c.behaviour);
+        QFile::remove(trace);
         QProcess process;
-        rig.start(process, QStringList{"-p", gateway.url(c.scheme)} + c.args);
+        rig.start(process, QStringList{"-p", gateway.url(c.scheme), "--trace", trace} + c.args);
         long long peak = 0;
         QElapsedTimer clock;
         clock.start();
@@ -109,6 +112,15 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         EXPECT_EQ(process.exitCode(), 2)
             << c.what << ": " << process.readAllStandardError().toStdString();
         EXPECT_TRUE(!sizesMean || peak < 64 * megabyte) << c.what << ": peak " << peak;
+        // What an exchange could not use is said as noise in the trace.
+        if (QLatin1String(c.scheme) == QLatin1String("socket")) {
+            QFile file(trace);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_TRUE(QString::fromUtf8(file.readAll())
+                            .contains(QRegularExpression(
+                                QStringLiteral(R"( noise \d+ byte\(s\) dropped unread\n)"))))
+                << c.what;
+        }
         std::cout << c.what << ": peak " << peak / megabyte << " MB after "
                   << gateway.bytesSent() / megabyte << " MB sent\n";
     }
