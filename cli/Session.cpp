@@ -10,38 +10,19 @@
 namespace cli {
 
 void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
-    switch (failure.status) {
-    case engine::ExchangeStatus::WrongReply:
-        lastProblem = QStringLiteral("wrong reply");
-        break;
-    case engine::ExchangeStatus::PortLost:
-        lastProblem = QStringLiteral("port lost");
-        break;
-    case engine::ExchangeStatus::NoPortOpen:
-    case engine::ExchangeStatus::Closed:
-        lastProblem = QStringLiteral("no port");
-        break;
-    case engine::ExchangeStatus::NoReply:
-    case engine::ExchangeStatus::Ok:
-        lastProblem = QStringLiteral("no reply");
-        break;
-    }
     printErrorLine(engine::noCommunicationText);
     for (const QString& detail : failure.details)
         printErrorText(detail);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
-    lastProblem = QStringLiteral("no port");
     printErrorLine(engine::openFailureText(result));
 }
 
 Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
     link_.setListener(&listener);
     link_.setSettings(invocation.link);
-    link_.setSettingWords(
-        {QStringLiteral("try --baud %1 if the controller runs at that speed"),
-         QStringLiteral("--delay %1, with --fast so that a long delay slows only a late reply")});
+    link_.setSettingWords(settingWords());
 }
 
 Session::~Session() {
@@ -50,13 +31,13 @@ Session::~Session() {
     link_.setListener(nullptr);
 }
 
-std::optional<int> Session::openTrace(const QStringList& inputs) {
+std::optional<Ending> Session::openTrace(const QStringList& inputs) {
     const QString& path = invocation.tracePath;
     const QString why = trace.open(path);
     if (!why.isEmpty()) {
         printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
                            .arg(path, why));
-        return exitBadInput;
+        return badInputEnding();
     }
     const engine::LinkSettings& settings = link_.settings();
     const QString device = platform::deviceForPortText(settings.device);
@@ -65,7 +46,7 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
         printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
                                       "reads; give --trace another file")
                            .arg(path, input));
-        return exitBadInput;
+        return badInputEnding();
     }
     trace.onLost([path](const QString& reason) {
         printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2; "
@@ -86,28 +67,24 @@ std::optional<int> Session::openTrace(const QStringList& inputs) {
     return std::nullopt;
 }
 
-std::optional<int> Session::open(const QStringList& inputs) {
+std::optional<Ending> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = openTrace(inputs)) return failed;
     const platform::OpenResult opened = link_.open();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
-        return exitNoCommunication;
+        return noPortEnding();
     }
     if (!opened.note.isEmpty()) printErrorLine(opened.note + QLatin1Char('.'));
-    if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
+    if (interrupted()) {
+        interruptedAfter(QStringLiteral("nothing was sent"));
+        return interruptedEnding();
+    }
     return std::nullopt;
 }
 
 engine::Steps Session::steps() {
     return {nullptr, [] { return platform::interruptRequested(); }};
-}
-
-bool Session::toldDoubts(int count) {
-    if (count <= 0) return false;
-    printErrorLine(engine::doubtfulRepliesText(count) +
-                   QStringLiteral(" Raise --delay or use --fast."));
-    return true;
 }
 
 bool Session::interrupted() {

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
+#include "windows/DialogLinkListener.h"
 #include "windows/LcdBox.h"
 #include "windows/Placing.h"
 
@@ -29,6 +30,13 @@
 namespace windows {
 
 namespace {
+
+// The box's text for a command whose acknowledge may be another frame's.
+QString acknowledgeDoubt(const QString& command) {
+    return QStringLiteral("%1 may not have reached the PLC: its acknowledge may be another "
+                          "frame's.")
+        .arg(command);
+}
 
 // A listing page is 20 rows in lists 4380 twips (292 px) high. Less the frame and a
 // horizontal scroll bar for long lines, 13 px rows fit them all, so the listing and
@@ -389,23 +397,27 @@ int MainWindow::selectedArea() const {
 
 void MainWindow::startPlc() {
     if (!askForPortIfNone()) return;
-    engine::startPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")),
+               engine::startPlc(services.link));
 }
 
 void MainWindow::stopPlc() {
     if (!askForPortIfNone()) return;
-    engine::stopPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")),
+               engine::stopPlc(services.link));
 }
 
 void MainWindow::saveEeprom() {
     if (!askForPortIfNone()) return;
     // The area counts as selected at each attempt.
-    engine::saveEeprom(services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")),
+               engine::saveEeprom(services.link,
+                                  [this] { return static_cast<std::uint8_t>(selectedArea()); }));
 }
 
 void MainWindow::showErrorStatus() {
     if (!askForPortIfNone()) return;
-    const engine::Exchange status = engine::readErrorStatus(services.link);
+    const engine::ReplyResult status = engine::readErrorStatus(services.link);
     for (const QString& text : engine::errorMessages(status.reply))
         services.dialogs.message(text);
 }

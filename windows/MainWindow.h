@@ -135,7 +135,7 @@ class MainWindow : public QWidget,
     void valuesEnd() override;
     void lcdCleared() override;
     void lcdText(const QString& text) override;
-    void blockWritten(std::int32_t offset) override;
+    void sendingBlock(std::int32_t offset) override;
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
     void byteCompared(std::int32_t offset) override;
 

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "windows/DialogLinkListener.h"
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
@@ -65,11 +66,19 @@ void MainWindow::uploadProgram() {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
-    const RunningTransfer running(runningTransfer, QStringLiteral("UPLOAD"));
-    engine::upload(services.link, image, area, *this, steps());
+    const auto result = [&] {
+        const RunningTransfer running(runningTransfer, QStringLiteral("UPLOAD"));
+        return engine::upload(services.link, image, area, *this, steps());
+    }();
+    if (result.end == engine::TransferEnd::Done)
+        tellDoubts(services.dialogs,
+                   QStringLiteral("The program may not have reached the PLC whole: acknowledges "
+                                  "may be other frames'. Verify it."),
+                   result);
 }
 
-void MainWindow::blockWritten(std::int32_t offset) {
+// Shown as the block goes out: a failure told meanwhile names the same figure.
+void MainWindow::sendingBlock(std::int32_t offset) {
     progressBox->setText(QString::number(offset));
 }
 
@@ -95,13 +104,7 @@ void MainWindow::verifyProgram() {
     const QString verdict = result.end == engine::VerifyEnd::Verified
                                 ? QStringLiteral("Program Verify")
                                 : QStringLiteral("Program Dont Verify");
-    if (result.doubtfulReplies == 0) {
-        services.dialogs.message(verdict);
-        return;
-    }
-    services.dialogs.message(verdict, engine::doubtfulRepliesText(result.doubtfulReplies) +
-                                          QStringLiteral(" Raise the delay with PC ++ or use "
-                                                         "Fast reply."));
+    services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{}));
 }
 
 void MainWindow::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {

@@ -162,37 +162,34 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         for (int i = 0; i < 4; ++i)
             modelSteer.next();
         const auto address = static_cast<std::int16_t>(low | high << 8);
-        const std::uint8_t block[5] = {value, 1, 2, 3, value};
+        const std::array<std::uint8_t, 5> block = {value, 1, 2, 3, value};
 
-        engine::FrameBuffer frame{};
-        int length = engine::shortFrameLength;
+        engine::Frame frame;
         bool wantAck = true;
         const auto wireBefore = port.wire.size();
         const auto sleepsBefore = sleeper.sleeps.size();
         engine::Exchange got;
         switch (kind) {
         case 0:
-            engine::buildFrame(frame, address, engine::cmdReadByte, 0);
+            frame = engine::shortFrame(address, engine::cmdReadByte, 0);
             wantAck = false;
             got = link.readByte(address);
             break;
         case 1:
-            engine::buildFrame(frame, address, engine::cmdReadByteWithKey, value);
+            frame = engine::shortFrame(address, engine::cmdReadByteWithKey, value);
             wantAck = false;
             got = link.readByteWithKey(address, value);
             break;
         case 2:
-            engine::buildLongFrame(frame, address, engine::cmdWriteBlock, block);
-            length = engine::longFrameLength;
+            frame = engine::longFrame(address, engine::cmdWriteBlock, block);
             got = link.writeBlock(address, block);
             break;
         default:
-            engine::buildFrame(frame, 0, engine::cmdStart, 0);
+            frame = engine::shortFrame(0, engine::cmdStart, 0);
             got = link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
             break;
         }
-        const Model::Outcome want = model.run(
-            modelSteer, QByteArray(reinterpret_cast<const char*>(frame.data()), length), wantAck);
+        const Model::Outcome want = model.run(modelSteer, frame.wire(), wantAck);
 
         if (got.status != want.exchange.status) return "an exchange judged otherwise";
         if (got.attempts != want.exchange.attempts) return "a different number of attempts";
