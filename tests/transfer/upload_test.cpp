@@ -134,6 +134,20 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
     EXPECT_EQ(shownWithTheBox, QStringLiteral("10")) << "one figure in the box and its details";
 }
 
+TEST(UploadDoubt, AcknowledgesThatMayBeOtherFramesGetABoxThatSaysWhy) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(7));
+    p.port.answer = [](const QByteArray&) { return hex("A5 5A"); };
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    control<QPushButton>(p.w, "Command1")->click();
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("The program may not have reached the PLC whole: "
+                                         "acknowledges may be other frames'. Verify it.")});
+    EXPECT_TRUE(p.dialogs.details.value(0).startsWith(
+        QStringLiteral("2 replies came among bytes that are no reply")))
+        << p.dialogs.details.value(0).toStdString();
+}
+
 TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
     ScriptedProgram p;
     p.home.write(QStringLiteral("mixer.plx"), counting(30));
