@@ -270,10 +270,12 @@ shows them, H and hex digits). The CSV file starts with a header row: "time",
 then each line as its listing line number and text, "12 LDW 10". A JSON line is
   {"time": "2026-05-04T10:15:30.125+02:00", "values": {"12": -1, "13": 1}}
 keyed by line number (strings "H1F" with --hex). The file is created or
-emptied; a file this command reads, or a FIFO or a device, is refused. Every
-record is written whole; a failure or Ctrl-C ends the recording after the last
-whole cycle. --every MS starts a cycle every MS milliseconds (default: each as
-soon as the last ends).
+emptied once the first cycle has been read; a file this command reads, a file of
+the program (NAME.stl, .plx, .lcd), a FIFO or a device is refused. Every record
+is written whole; a failure or Ctrl-C ends the recording after the last whole
+cycle, and a file that can't be written on (a full disk) ends it with exit 4.
+--every MS starts a cycle every MS milliseconds (default: each as soon as the
+last ends); a cycle that takes longer is said once.
 )"},
         {.word = "lcd",
          .options = {QStringLiteral("--key")},

@@ -24,6 +24,8 @@ int runAcknowledged(const Invocation& inv, const QString& what,
     Session session(inv);
     if (const auto failed = session.open()) return failed->exitCode;
     const engine::ReplyResult result = command(session.link());
+    if (result.status == engine::ExchangeStatus::Interrupted)
+        return session.interruptedAfter(QStringLiteral("no reply was taken"));
     tellDoubts(result, QStringLiteral("%1 may not have reached the controller: its acknowledge "
                                       "may be another frame's.")
                            .arg(what));
@@ -75,6 +77,8 @@ int runStatus(const Invocation& inv) {
     const Ending end = ending(status, false);
     const QStringList errors = status.ok() ? engine::errorMessages(status.reply) : QStringList();
     printJson(&status, errors, end);
+    if (status.status == engine::ExchangeStatus::Interrupted)
+        return session.interruptedAfter(QStringLiteral("no reply was taken"));
     if (!status.ok()) return end.exitCode;
     // Said first, so that no error text below passes as the controller's.
     tellDoubts(status, QStringLiteral("The status may be another frame's:"));
@@ -121,6 +125,11 @@ int runParamGet(const Invocation& inv) {
                 QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
         }
         const engine::ReplyResult got = engine::readPage(link, values, page);
+        if (got.status == engine::ExchangeStatus::Interrupted) {
+            printJson(interruptedEnding());
+            return session.interruptedAfter(
+                QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
+        }
         // Each parameter is a command of its own; the doubt adds up.
         outcome.status = got.status;
         outcome.doubtfulReplies += got.doubtfulReplies;

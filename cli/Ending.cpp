@@ -16,6 +16,8 @@ Ending ending(const engine::LinkOutcome& outcome, bool interrupted, int clean) {
     case engine::ExchangeStatus::NoPortOpen:
     case engine::ExchangeStatus::Closed:
         return noPortEnding();
+    case engine::ExchangeStatus::Interrupted:
+        return interruptedEnding();
     case engine::ExchangeStatus::Ok:
         break;
     }

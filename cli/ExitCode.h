@@ -8,6 +8,9 @@ enum ExitCode {
     exitDiffers = 1,         // verify found differences
     exitNoCommunication = 2, // or the port can't be opened
     exitBadInput = 3,        // usage or file problem: nothing was sent
+    // monitor talked to the controller but a recording could not be written on:
+    // the file holds every whole cycle up to then
+    exitRecordingLost = 4,
     exitInterrupted = 130,
 };
 

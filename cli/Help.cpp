@@ -41,6 +41,7 @@ An option wins over its variable; a bad value in a variable is a usage error.
 
 Exit status: 0 done, 1 verify found differences, 2 communication failure or
 the port can't be opened, 3 usage error or file problem (nothing was sent),
+4 monitor's recording could not be written on (it keeps every whole cycle),
 130 interrupted (Ctrl-C ends at the next step, never inside a frame).
 )";
 

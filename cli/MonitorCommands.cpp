@@ -46,8 +46,9 @@ class PagePrinter : public engine::MonitorValuesListener {
     void valuesEnd() override {
         if (showPage) print();
         const CycleValues cycle = valuesFromRows(values, recorded);
+        // A file is created or emptied only now that the port has given a cycle.
         for (Recording& recording : recordings)
-            if (!recording.writeCycle(began, cycle)) {
+            if ((shown == 0 && !recording.writeHeader()) || !recording.writeCycle(began, cycle)) {
                 recordingLost = true;
                 session.running = false;
                 return;
@@ -128,14 +129,15 @@ QString printable(const QString& row) {
     return text;
 }
 
-// A recording's file, opened before anything is sent; "-" is standard output.
-// Refused (the reason told) when it can't be written or is one of the inputs.
+// A recording's file, checked before anything is sent and written from the first
+// cycle on; "-" is standard output. Refused (the reason told) when it can't be
+// written or is one of the inputs.
 class RecordingTarget {
   public:
-    bool open(const QString& path, const QStringList& inputs) {
+    bool prepare(const QString& path, const QStringList& inputs) {
         name = path;
         if (path == QLatin1String("-")) return true;
-        const QString why = file.open(path, inputs);
+        const QString why = file.prepare(path, inputs);
         if (!why.isEmpty())
             printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
                                .arg(path, why));
@@ -148,7 +150,8 @@ class RecordingTarget {
         }
         if (file.write(bytes)) return true;
         if (!lost)
-            printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2")
+            printErrorLine(QStringLiteral("tamsel-cli: the recording %1 could not be written: %2; "
+                                          "it holds every whole cycle before")
                                .arg(name, file.errorString()));
         lost = true;
         return false;
@@ -161,19 +164,32 @@ class RecordingTarget {
 };
 
 // Between two cycles: with --every, waits until the next is due, a little at a
-// time so that Ctrl-C is seen at once.
+// time so that Ctrl-C is seen at once. A cycle that takes longer is said once.
 engine::Steps pacedSteps(int everyMs, platform::Sleeper& sleeper) {
     engine::Steps steps = Session::steps();
     if (everyMs <= 0) return steps;
-    auto due = std::make_shared<std::optional<qint64>>();
-    steps.yield = [everyMs, &sleeper, due] {
+    struct Pace {
+        std::optional<qint64> due;
+        qint64 started = 0;
+        bool told = false;
+    };
+    auto pace = std::make_shared<Pace>();
+    steps.yield = [everyMs, &sleeper, pace] {
         const qint64 now = sleeper.nowUs();
-        if (*due)
-            for (qint64 left = **due - sleeper.nowUs(); left > 0 && !Session::interrupted();
-                 left = **due - sleeper.nowUs())
+        if (pace->due && now > *pace->due && !pace->told) {
+            pace->told = true;
+            printErrorLine(QStringLiteral("tamsel-cli: a cycle took %1 ms, longer than --every %2: "
+                                          "the cycles follow each other without a pause.")
+                               .arg((now - pace->started) / 1000)
+                               .arg(everyMs));
+        }
+        if (pace->due)
+            for (qint64 left = *pace->due - sleeper.nowUs(); left > 0 && !Session::interrupted();
+                 left = *pace->due - sleeper.nowUs())
                 sleeper.sleepMs(static_cast<int>(std::min<qint64>(left / 1000 + 1, 50)));
         // Due from when this cycle was meant to start, unless it is already late.
-        *due = std::max(now, due->value_or(now)) + qint64{everyMs} * 1000;
+        pace->started = std::max(now, pace->due.value_or(now));
+        pace->due = pace->started + qint64{everyMs} * 1000;
     };
     return steps;
 }
@@ -202,17 +218,18 @@ int runMonitor(const Invocation& inv) {
     const std::vector<RecordedLine> recorded =
         recordedLines(*rows, inv.line, monitorSession.pageSlots);
     const QStringList outputs = {inv.csvPath, inv.jsonlPath};
-    const QStringList inputs = {path, platform::deviceForPortText(inv.link.device), inv.tracePath};
+    const QStringList inputs =
+        QStringList{path, platform::deviceForPortText(inv.link.device), inv.tracePath} +
+        engine::filesOfName(inv.name, inv.folder);
     RecordingTarget targets[2];
     std::vector<Recording> recordings;
     for (int i = 0; i < 2; ++i) {
         if (outputs[i].isEmpty()) continue;
         // Nor may one recording be the other.
-        if (!targets[i].open(outputs[i], inputs + outputs.mid(0, i))) return exitBadInput;
+        if (!targets[i].prepare(outputs[i], inputs + outputs.mid(0, i))) return exitBadInput;
         recordings.emplace_back(
             i == 0 ? Recording::Format::Csv : Recording::Format::JsonLines, recorded, inv.hex,
             [&target = targets[i]](const QByteArray& b) { return target.write(b); });
-        if (!recordings.back().writeHeader()) return exitBadInput;
     }
     Session session(inv);
     if (const auto failed = session.open(QStringList{path} + outputs)) return failed->exitCode;
@@ -228,7 +245,7 @@ int runMonitor(const Invocation& inv) {
                                            {&printer, nullptr}, pacedSteps(inv.everyMs, sleeper));
     tellDoubts(result);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
-    if (printer.recordingLost) return exitBadInput;
+    if (printer.recordingLost) return exitRecordingLost;
     if (result.doubtfulReplies > 0) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "engine/ProgramFiles.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
 
@@ -41,11 +42,15 @@ std::optional<Ending> Session::openTrace(const QStringList& inputs) {
     }
     const engine::LinkSettings& settings = link_.settings();
     const QString device = platform::deviceForPortText(settings.device);
-    for (const QString& input : inputs + QStringList{device}) {
+    const QStringList program = engine::filesOfName(invocation.name, invocation.folder);
+    for (const QString& input : inputs + program + QStringList{device}) {
         if (input.isEmpty() || !trace.isFile(input)) continue;
-        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 is %2, which this command "
-                                      "reads; give --trace another file")
-                           .arg(path, input));
+        const QString what = inputs.contains(input) || input == device || !program.contains(input)
+                                 ? QStringLiteral("which this command reads")
+                                 : QStringLiteral("a file of the program %1").arg(invocation.name);
+        printErrorLine(
+            QStringLiteral("tamsel-cli: the trace file %1 is %2, %3; give --trace another file")
+                .arg(path, input, what));
         return badInputEnding();
     }
     trace.onLost([path](const QString& reason) {
@@ -71,15 +76,18 @@ std::optional<Ending> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = openTrace(inputs)) return failed;
     const platform::OpenResult opened = link_.open();
+    auto stopped = [this] {
+        interruptedAfter(QStringLiteral("nothing was sent"));
+        return interruptedEnding();
+    };
+    // An open cut short by Ctrl-C is no port problem.
+    if (!opened.ok() && interrupted()) return stopped();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return noPortEnding();
     }
     if (!opened.note.isEmpty()) printErrorLine(opened.note + QLatin1Char('.'));
-    if (interrupted()) {
-        interruptedAfter(QStringLiteral("nothing was sent"));
-        return interruptedEnding();
-    }
+    if (interrupted()) return stopped();
     return std::nullopt;
 }
 

@@ -113,6 +113,7 @@ void Link::noteTrouble(ExchangeStatus status) {
 std::optional<ExchangeStatus> Link::cannotSend() {
     // The owner has unloaded: a loop still winding down sends nothing.
     if (closedByOwner) return ExchangeStatus::Closed;
+    if (sleeper.interrupted()) return ExchangeStatus::Interrupted;
     // Told once in this command already; the next command tries the port again.
     if (command && command->portTroubleTold) return *command->portTroubleTold;
     if (ensurePort()) return std::nullopt;
@@ -241,6 +242,7 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
             }
             return result;
         }
+        if (sleeper.interrupted()) return interrupted(result, data);
         result.status = answered ? ExchangeStatus::WrongReply : ExchangeStatus::NoReply;
         QString why;
         if (answered) {
@@ -271,7 +273,15 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
             if (!fast && late > 1) result.noise = true;
         }
         if (bursts > 2) return tellFailure(result, failure);
+        if (sleeper.interrupted()) return interrupted(result, {});
     }
+}
+
+Exchange Link::interrupted(Exchange result, const QByteArray& data) {
+    result.status = ExchangeStatus::Interrupted;
+    result.reply = 0;
+    traceLine(QStringLiteral("reply ") + replyText(data) + QStringLiteral("  interrupted"));
+    return result;
 }
 
 Exchange Link::exchange(const Frame& frame, FrameWrite how, bool wantAck) {

@@ -137,6 +137,7 @@ class Link {
     bool sendFrame(const Frame& frame, FrameWrite how);
     bool sendBurst();
     Exchange lost(Exchange result);
+    Exchange interrupted(Exchange result, const QByteArray& data);
     Exchange tellFailure(const Exchange& result, LinkFailure failure);
     void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);

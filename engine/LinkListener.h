@@ -20,6 +20,9 @@ enum class ExchangeStatus {
     PortLost,   // the device went away mid-exchange
     NoPortOpen, // no port was chosen, or it could not be opened again: nothing was sent
     Closed,     // the owner closed the link: nothing was sent, nobody is told
+    // The operator interrupted (Ctrl-C): no frame was cut short, none was retried;
+    // nobody is told, the face says how far the command got.
+    Interrupted,
 };
 
 struct Exchange {

@@ -26,34 +26,51 @@ QString ms(double value) {
     return QString::number(value, 'f', value < 10 ? 2 : 1);
 }
 
-// Sends one byte and takes what came back for it; false when the loop is broken
-// there (the run says how).
-bool echoOne(platform::SerialPort& port, int value, LoopRun& run) {
+enum class Echo { Good, Broken, Stopped };
+
+// Sends one byte and takes what came back for it: Broken when the loop is broken
+// there (the run says how), Stopped when the operator ended the wait for it.
+Echo echoOne(platform::SerialPort& port, int value, LoopRun& run, const Steps& steps) {
     port.clearInput();
     QElapsedTimer clock;
     clock.start();
     if (!port.write(QByteArray(1, static_cast<char>(value)))) {
         run.failedByte = value;
         run.lost = true;
-        return false;
+        return Echo::Broken;
     }
     const bool came = port.waitForInput(loopByteTimeoutMs) >= 0;
+    // A wait cut short says nothing of the loop.
+    if (!came && steps.gone()) return Echo::Stopped;
     const double roundTrip = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const QByteArray got = came ? port.readAll() : QByteArray();
     if (got.size() != 1 || static_cast<std::uint8_t>(got.at(0)) != value) {
         run.failedByte = value;
         run.got = got;
-        return false;
+        return Echo::Broken;
     }
     run.roundTripsMs << roundTrip;
     ++run.echoed;
-    return true;
+    return Echo::Good;
+}
+
+// A raw gateway keeps its own serial speed whatever is asked.
+bool speedIsSet(const QString& device) {
+    const auto gateway = platform::parseGatewayAddress(device);
+    return !gateway || gateway->kind != platform::GatewayAddress::Kind::Socket;
 }
 
 QString runLine(const LoopRun& run, const QString& device) {
-    const QString at = QStringLiteral("At %1 bit/s").arg(run.baud);
+    const QString at =
+        speedIsSet(device)
+            ? QStringLiteral("At %1 bit/s").arg(run.baud)
+            : QStringLiteral("At the gateway's own speed (%1 bit/s asked, not set)").arg(run.baud);
     if (!run.opened.ok())
         return QStringLiteral("%1 %2 could not be opened: %3.").arg(at, device, run.opened.reason);
+    if (!run.failedByte && run.echoed < 256)
+        return QStringLiteral("%1 the test was interrupted after %2 good byte values.")
+            .arg(at)
+            .arg(run.echoed);
     if (!run.failedByte)
         return QStringLiteral("%1 all 256 byte values came back unchanged; round trip median %2 "
                               "ms, worst %3 ms.")
@@ -102,7 +119,9 @@ LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, co
                     result.stopped = true;
                     break;
                 }
-                if (!echoOne(port, value, run)) break;
+                const Echo echo = echoOne(port, value, run, steps);
+                if (echo == Echo::Stopped) result.stopped = true;
+                if (echo != Echo::Good) break;
             }
         }
         port.close();
@@ -119,7 +138,13 @@ QStringList describeLoopTest(const LoopTestResult& result, const QString& device
         lines << runLine(run, device);
     if (result.stopped) return lines;
     const bool gateway = platform::isGatewayText(device);
-    if (result.good()) {
+    if (result.good() && !speedIsSet(device)) {
+        // The byte's time on the line is unknown at a speed that is not ours.
+        lines << QStringLiteral("The loop is good at the gateway's own serial speed; socket:// "
+                                "can't set the speed, so only that speed was tested. Median "
+                                "round trip %1 ms.")
+                     .arg(ms(result.runs.back().medianMs()));
+    } else if (result.good()) {
         const LoopRun& fast = result.runs.back();
         const double latency = std::max(0.0, fast.medianMs() - byteTimeMs(fast.baud));
         const QString latencyText =

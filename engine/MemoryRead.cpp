@@ -17,7 +17,7 @@ MemoryRead readMemory(Link& link, int address, int count, const Steps& steps) {
         const Exchange read = link.readByte(at);
         if (!read.ok()) {
             status = read.status;
-            result.end = TransferEnd::Failed;
+            result.end = steps.gone() ? TransferEnd::Stopped : TransferEnd::Failed;
             break;
         }
         result.bytes.append(static_cast<char>(read.reply));

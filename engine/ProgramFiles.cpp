@@ -22,6 +22,23 @@ QString namedFilePath(const QString& name, const QString& extension, const QStri
     return folder + name + extension;
 }
 
+QStringList filesOfName(const QString& name, const QString& folder) {
+    const QStringList extensions = {QStringLiteral(".stl"), QStringLiteral(".plx"),
+                                    QStringLiteral(".lcd")};
+    if (name.isEmpty()) return {};
+    // "demo.plx" names demo.stl and demo.lcd as well.
+    QString base = name;
+    for (const QString& extension : extensions)
+        if (base.endsWith(extension, Qt::CaseInsensitive) && base.size() > extension.size()) {
+            base.chop(extension.size());
+            break;
+        }
+    QStringList files;
+    for (const QString& extension : extensions)
+        files << namedFilePath(base + extension, extension, folder);
+    return files;
+}
+
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
                            ReadFailure* failure) {
     auto fail = [&](ReadFailure why) {

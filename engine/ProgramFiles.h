@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -18,6 +19,9 @@ QString programPath(const QString& name, const QString& extension);
 // separator is a file path, used as given; any other is a base name in the folder
 // (which ends in its separator), with the extension added unless it ends in it.
 QString namedFilePath(const QString& name, const QString& extension, const QString& folder);
+// Every file of a program so named: its listing, program and text files (.stl,
+// .plx, .lcd), none of which a trace or a recording may ever be written into.
+QStringList filesOfName(const QString& name, const QString& folder);
 
 enum class ReadFailure { None, Missing, NotRegular, Unreadable, TooLarge };
 

@@ -52,7 +52,9 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
         status = link.writeBlock(address, block).status;
         if (status == ExchangeStatus::Ok) result.written = std::min(offset + 5, length);
     }
-    return ended(status == ExchangeStatus::Ok ? TransferEnd::Done : TransferEnd::Failed, status);
+    if (status == ExchangeStatus::Ok) return ended(TransferEnd::Done, status);
+    // A block cut short by the operator is a stop, not a failure.
+    return ended(steps.gone() ? TransferEnd::Stopped : TransferEnd::Failed, status);
 }
 
 } // namespace engine

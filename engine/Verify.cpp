@@ -23,7 +23,8 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
         const auto address =
             static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
         const engine::Exchange got = link.readByte(address);
-        if (!got.ok()) return ended(VerifyEnd::Failed, got.status);
+        if (!got.ok())
+            return ended(steps.gone() ? VerifyEnd::Stopped : VerifyEnd::Failed, got.status);
         if (got.reply != expected) {
             same = false;
             listener.difference(offset, expected, got.reply);

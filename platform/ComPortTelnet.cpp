@@ -96,7 +96,7 @@ QByteArray ComPortTelnet::take(const QByteArray& in) {
             if (b == iac)
                 state = State::SubIac;
             else
-                sub.append(c);
+                keepInSub(c);
             break;
         case State::SubIac:
             if (b == se) {
@@ -105,13 +105,32 @@ QByteArray ComPortTelnet::take(const QByteArray& in) {
             } else {
                 // IAC IAC inside is a 0xFF of the value; anything else is malformed,
                 // kept as a byte so the rest still parses.
-                sub.append(c);
                 state = State::Sub;
+                keepInSub(c);
             }
+            break;
+        case State::Dropping:
+            ++noise;
+            if (b == iac) state = State::DroppingIac;
+            break;
+        case State::DroppingIac:
+            ++noise;
+            state = b == se ? State::Data : State::Dropping;
             break;
         }
     }
     return data;
+}
+
+// A gateway that never ends a subnegotiation must not grow it without bound.
+void ComPortTelnet::keepInSub(char c) {
+    if (sub.size() < subnegotiationLimit) {
+        sub.append(c);
+        return;
+    }
+    noise += sub.size() + 1;
+    sub.clear();
+    state = State::Dropping;
 }
 
 QByteArray ComPortTelnet::pendingAnswers() {

@@ -34,11 +34,18 @@ class ComPortTelnet {
     bool comPortRefused() const { return refused; }
     // How many purges the gateway has confirmed.
     int purgesConfirmed() const { return purges; }
+    // Bytes of subnegotiations too long to be a COM port answer, dropped as noise.
+    qint64 noiseDropped() const { return noise; }
+
+    // A COM port subnegotiation is a few bytes; a longer one is no answer of ours.
+    static constexpr int subnegotiationLimit = 64;
 
   private:
-    enum class State { Data, Iac, Option, Sub, SubIac };
+    // Dropping: inside a subnegotiation past the limit, until its IAC SE.
+    enum class State { Data, Iac, Option, Sub, SubIac, Dropping, DroppingIac };
     void negotiate(std::uint8_t verb, std::uint8_t option);
     void subnegotiation();
+    void keepInSub(char c);
 
     State state = State::Data;
     std::uint8_t verb = 0;
@@ -50,6 +57,7 @@ class ComPortTelnet {
     std::optional<std::uint32_t> baud;
     bool refused = false;
     int purges = 0;
+    qint64 noise = 0;
 };
 
 } // namespace platform

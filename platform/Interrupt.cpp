@@ -26,6 +26,9 @@ void catchInterrupts() {
     // frame half sent would leave the controller waiting for the rest.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
+    // A file past its size limit fails its write, which is told, instead of
+    // killing the program with a record half written.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

@@ -1,12 +1,22 @@
 #include "platform/NetworkPort.h"
 
-#include <QElapsedTimer>
-#include <QTcpSocket>
+#include "platform/Interrupt.h"
+#include "platform/Waiting.h"
 
-#ifdef Q_OS_LINUX
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace platform {
@@ -18,6 +28,9 @@ constexpr int writeTimeoutMs = 2000;
 // A gateway answers a purge within a network round trip; one that does not within
 // this is not waited for again.
 constexpr int purgeAnswerMs = 500;
+// What is read from the connection at most at a time.
+constexpr qint64 readPieceBytes = 64 * 1024;
+const QString interruptedText = QStringLiteral("interrupted");
 
 OpenResult failed(const QString& device, OpenError error, const QString& reason) {
     OpenResult r;
@@ -47,35 +60,110 @@ OpenResult NetworkPort::open(const QString& device, int baud) {
     return r;
 }
 
+namespace {
+// The connection's descriptor, or the errno why there is none: connected without
+// blocking, so that Ctrl-C ends a connect that a full backlog holds.
+struct Connecting {
+    int fd = -1;
+    int error = 0;
+    bool timedOut = false;
+};
+
+Connecting connectWithin(const QHostAddress& host, quint16 port, int ms) {
+    Connecting c;
+#ifdef Q_OS_UNIX
+    sockaddr_storage where{};
+    socklen_t length = 0;
+    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* six = reinterpret_cast<sockaddr_in6*>(&where);
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::memcpy(&six->sin6_addr, bytes.c, sizeof bytes.c);
+        length = sizeof *six;
+    } else {
+        auto* four = reinterpret_cast<sockaddr_in*>(&where);
+        four->sin_family = AF_INET;
+        four->sin_port = htons(port);
+        four->sin_addr.s_addr = htonl(host.toIPv4Address());
+        length = sizeof *four;
+    }
+    c.fd = ::socket(where.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (c.fd < 0) {
+        c.error = errno;
+        return c;
+    }
+    if (::connect(c.fd, reinterpret_cast<sockaddr*>(&where), length) != 0 && errno != EINPROGRESS) {
+        c.error = errno;
+    } else {
+        auto writable = [&c](int wait) {
+            pollfd p{c.fd, POLLOUT, 0};
+            return ::poll(&p, 1, wait) > 0;
+        };
+        if (waitUntil(
+                ms, [&] { return writable(0); },
+                [&](int slice) {
+                    writable(slice);
+                    return true;
+                }) < 0) {
+            c.timedOut = !interruptRequested();
+            c.error = c.timedOut ? ETIMEDOUT : EINTR;
+        } else {
+            socklen_t size = sizeof c.error;
+            ::getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &c.error, &size);
+        }
+    }
+    if (c.error != 0) {
+        ::close(c.fd);
+        c.fd = -1;
+    }
+#else
+    Q_UNUSED(host);
+    Q_UNUSED(port);
+    Q_UNUSED(ms);
+    c.error = ENOSYS;
+#endif
+    return c;
+}
+} // namespace
+
 OpenResult NetworkPort::connectTo(const GatewayAddress& address, const QString& device) {
-    socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(address.host, address.port);
-    if (!socket->waitForConnected(connectTimeoutMs)) {
-        const auto error = socket->error();
-        const QString text = socket->errorString();
-        drop();
-        const QString where = address.hostAndPort();
-        switch (error) {
-        case QAbstractSocket::ConnectionRefusedError:
+    const QString where = address.hostAndPort();
+    QHostAddress host;
+    if (!host.setAddress(address.host)) {
+        // A name is looked up before the connect; only the connect itself is cut short.
+        const QHostInfo found = QHostInfo::fromName(address.host);
+        if (found.addresses().isEmpty())
+            return failed(
+                device, OpenError::NoSuchDevice,
+                QStringLiteral("the host %1 was not found (gateway %2)").arg(address.host, where));
+        host = found.addresses().constFirst();
+    }
+    const Connecting c = connectWithin(host, address.port, connectTimeoutMs);
+    if (c.fd < 0) {
+        switch (c.error) {
+        case ECONNREFUSED:
             return failed(device, OpenError::NoSuchDevice,
                           QStringLiteral("the gateway %1 refused the connection (nothing serves "
                                          "that port)")
                               .arg(where));
-        case QAbstractSocket::HostNotFoundError:
-            return failed(
-                device, OpenError::NoSuchDevice,
-                QStringLiteral("the host %1 was not found (gateway %2)").arg(address.host, where));
-        case QAbstractSocket::SocketTimeoutError:
+        case ETIMEDOUT:
             return failed(device, OpenError::Other,
                           QStringLiteral("no answer from the gateway %1 within %2 s")
                               .arg(where)
                               .arg(connectTimeoutMs / 1000));
+        case EINTR:
+            return failed(device, OpenError::Other, interruptedText);
         default:
-            return failed(
-                device, OpenError::Other,
-                QStringLiteral("the gateway %1 could not be reached: %2").arg(where, text));
+            return failed(device, OpenError::Other,
+                          QStringLiteral("the gateway %1 could not be reached: %2")
+                              .arg(where, QString::fromLocal8Bit(std::strerror(c.error))));
         }
     }
+    socket = std::make_unique<QTcpSocket>();
+    socket->setSocketDescriptor(c.fd);
+    // A gateway that floods is read a bounded piece at a time.
+    socket->setReadBufferSize(readPieceBytes);
     // Frames go out a byte at a time; waiting to fill a segment would stall each one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     OpenResult r;
@@ -93,13 +181,15 @@ OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& 
             device, OpenError::Other,
             QStringLiteral("the gateway %1 closed the connection").arg(address.hostAndPort()));
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (!telnet->confirmedBaud() && !telnet->comPortRefused()) {
-        const qint64 left = setUpTimeoutMs - clock.elapsed();
-        if (left <= 0 || !pull(static_cast<int>(left))) break;
-    }
+    waitUntil(
+        setUpTimeoutMs,
+        [this] { return !telnet || telnet->confirmedBaud() || telnet->comPortRefused(); },
+        [this](int slice) { return pull(slice); });
     const auto confirmed = telnet ? telnet->confirmedBaud() : std::nullopt;
+    if (!confirmed && interruptRequested()) {
+        drop();
+        return failed(device, OpenError::Other, interruptedText);
+    }
     if (!confirmed) {
         const bool closed = !isOpen();
         drop();
@@ -170,13 +260,14 @@ bool NetworkPort::pull(int ms) {
     if (socket->bytesAvailable() == 0) socket->waitForReadyRead(ms);
     const QByteArray raw = socket->readAll();
     if (!raw.isEmpty()) acknowledgeAtOnce();
+    const QByteArray data = telnet ? telnet->take(raw) : raw;
     if (telnet) {
-        input += telnet->take(raw);
         const QByteArray answers = telnet->pendingAnswers();
         if (!answers.isEmpty() && !send(answers)) return false;
-    } else {
-        input += raw;
     }
+    // Beyond what an exchange can use, input is noise: dropped as it comes.
+    const qsizetype room = std::max<qsizetype>(inputLimit - input.size(), 0);
+    input += data.left(room);
     if (!isOpen()) {
         drop();
         return false;
@@ -215,15 +306,9 @@ int NetworkPort::bytesWaiting() {
 }
 
 int NetworkPort::waitForInput(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (bytesWaiting() > 0) return static_cast<int>(clock.elapsed());
-        const qint64 left = ms - clock.elapsed();
-        if (!isOpen() || left <= 0) return -1;
-        // Telnet answers wake this too; only data ends the wait.
-        pull(static_cast<int>(left));
-    }
+    // Telnet answers wake the slice too; only data ends the wait.
+    return waitUntil(
+        ms, [this] { return bytesWaiting() > 0; }, [this](int slice) { return pull(slice); });
 }
 
 // Only what bytesWaiting() has seen: a byte pulled in here would be a reply that
@@ -235,13 +320,11 @@ QByteArray NetworkPort::readAll() {
 }
 
 bool NetworkPort::waitForPurgeAnswer(int answeredBefore) {
-    QElapsedTimer clock;
-    clock.start();
-    while (telnet && telnet->purgesConfirmed() == answeredBefore) {
-        const qint64 left = purgeAnswerMs - clock.elapsed();
-        if (left <= 0 || !pull(static_cast<int>(left))) return false;
-    }
-    return telnet != std::nullopt;
+    return waitUntil(
+               purgeAnswerMs,
+               [&] { return !telnet || telnet->purgesConfirmed() != answeredBefore; },
+               [this](int slice) { return pull(slice); }) >= 0 &&
+           telnet != std::nullopt;
 }
 
 // The gateway's answer to the purge comes after every byte it had taken from the

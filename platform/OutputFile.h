@@ -7,20 +7,38 @@
 
 namespace platform {
 
-// A file a command writes from its start, such as a recording: created, or
-// emptied when it is already there. Only a regular file is taken, and never one
-// of the command's inputs: those are refused before anything is emptied.
+// A file a command writes from its start, such as a recording. Checked first and
+// left as it is; created, or emptied when it is already there, only at the first
+// write, so that a command that fails before it has anything to write destroys
+// nothing. Only a regular file is taken, and never one of the command's inputs.
 class OutputFile {
   public:
-    // Empty on success, else why the file was refused. Never waits: a FIFO is
-    // refused at once.
-    QString open(const QString& path, const QStringList& inputs);
-    // All of bytes in one write, or false (why in errorString()).
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Empty when the file may be written, else why not. Changes nothing and never
+    // waits: a FIFO is refused at once.
+    QString prepare(const QString& path, const QStringList& inputs);
+    // Each call's bytes are written whole or not at all: after a failed write the
+    // file ends with the last whole write, and errorString() says why.
     bool write(const QByteArray& bytes);
-    QString errorString() const { return file.errorString(); }
+    QString errorString() const { return why; }
 
   private:
+    bool start();
+    bool fail(int error);
+
+    QString path;
+    QStringList inputs;
+    int fd = -1;          // held from prepare() when the file was there
+    bool started = false; // created or emptied
+    qint64 whole = 0;     // bytes of whole writes
+    QString why;
+#ifndef Q_OS_UNIX
     QFile file;
+#endif
 };
 
 } // namespace platform

@@ -2,8 +2,8 @@
 
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
+#include "platform/Waiting.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -115,6 +115,8 @@ OpenResult QtSerialPort::open(const QString& device, int baud) {
         return describeOpenFailure(device, error, text);
     }
     if (wantLowLatency) lowLatency.engage(descriptor(port));
+    // A line that floods fills this and then the driver's own buffer, both bounded.
+    port.setReadBufferSize(inputLimit);
     OpenResult r;
     r.device = device;
     return r;
@@ -179,15 +181,14 @@ int QtSerialPort::bytesWaiting() {
 }
 
 int QtSerialPort::waitForInput(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (bytesWaiting() > 0) return static_cast<int>(clock.elapsed());
-        const qint64 left = ms - clock.elapsed();
-        if (!port.isOpen() || left <= 0) return -1;
-        // Sleeps in poll() on the device until it is readable or the time is up.
-        port.waitForReadyRead(static_cast<int>(left));
-    }
+    return waitUntil(
+        ms, [this] { return bytesWaiting() > 0; },
+        [this](int slice) {
+            if (!port.isOpen()) return false;
+            // Sleeps in poll() on the device until it is readable or the slice is up.
+            port.waitForReadyRead(slice);
+            return true;
+        });
 }
 
 QByteArray QtSerialPort::readAll() {

@@ -18,6 +18,10 @@ struct OpenResult {
     bool ok() const { return error == OpenError::None; }
 };
 
+// What a port keeps of the input no one has read yet. An exchange takes one
+// byte; what comes beyond this bound can only be noise and is dropped.
+constexpr int inputLimit = 4096;
+
 // The few things the link needs from a serial line. Reads never block: the link
 // sleeps its reply delay itself, or waits for the first byte, and then looks at
 // what has arrived.

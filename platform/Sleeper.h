@@ -12,11 +12,16 @@ class Sleeper {
     virtual void sleepMs(int ms) = 0;
     // Microseconds on a steady clock (from an unspecified start).
     virtual qint64 nowUs();
+    // Whether the operator asked to stop (Ctrl-C): a sleep ends early then, and
+    // the link sends nothing more.
+    virtual bool interrupted() const { return false; }
 };
 
+// Sleeps in short slices, so that Ctrl-C ends a sleep at once.
 class ThreadSleeper : public Sleeper {
   public:
     void sleepMs(int ms) override;
+    bool interrupted() const override;
 };
 
 } // namespace platform

@@ -16,7 +16,7 @@ QString TraceFile::open(const QString& path) {
     file.close();
     lost = false;
 #ifdef Q_OS_UNIX
-    const WriteOpen opening = openForWriting(path, O_APPEND);
+    const WriteOpen opening = openForWriting(path, O_CREAT | O_APPEND);
     if (opening.fd < 0) return opening.why;
     const int fd = opening.fd;
     struct stat opened {};

@@ -16,8 +16,9 @@ WriteOpen openForWriting(const QString& path, int flags) {
     WriteOpen result;
     // Non-blocking, so a FIFO without a reader fails at once instead of waiting.
     result.fd = ::open(QFile::encodeName(path).constData(),
-                       O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0644);
+                       O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0644);
     if (result.fd >= 0) return result;
+    result.error = errno;
     result.fifoWithoutReader = errno == ENXIO;
     if (result.fifoWithoutReader)
         result.why = QStringLiteral("it is a FIFO that nothing reads");

@@ -10,8 +10,10 @@ struct WriteOpen {
     int fd = -1;
     QString why; // empty on success, else in the operator's words
     bool fifoWithoutReader = false;
+    int error = 0; // errno of a failed open
 };
-// flags are added to O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC.
+// flags (O_CREAT among them, when wanted) are added to O_WRONLY | O_NONBLOCK |
+// O_NOCTTY | O_CLOEXEC.
 WriteOpen openForWriting(const QString& path, int flags);
 // Whether the descriptor is the file at path (links count), by device and inode.
 bool isSameFile(int fd, const QString& path);

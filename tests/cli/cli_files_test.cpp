@@ -94,6 +94,55 @@ TEST(CliFiles, ATraceThatIsTheCommandsInputIsRefusedAndTheInputKeptWhole) {
     EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
 }
 
+// The program's compiled files sit beside its listing: a recording or a trace
+// given one of their names by a slip of the hand must not replace or grow it.
+TEST(CliFiles, ARecordingOrATraceIsNeverWrittenIntoAFileOfTheProgram) {
+    CliRig rig;
+    const QString f = rig.folder();
+    const QByteArray listing = "LDW 10\n";
+    const QByteArray program = counting(12);
+    const QByteArray text = "FIRST LINE      SECOND LINE     ";
+    rig.write(QStringLiteral("demo.stl"), listing);
+    rig.write(QStringLiteral("demo.plx"), program);
+    rig.write(QStringLiteral("demo.lcd"), text);
+    const QString alias = rig.dir.filePath(QStringLiteral("alias.csv"));
+    ASSERT_TRUE(QFile::link(f + "demo.plx", alias));
+    const QString recordingRefused =
+        QStringLiteral("tamsel-cli: the recording %1 could not be written: it is %2, which this "
+                       "command also uses\n");
+    const QString traceRefused = QStringLiteral(
+        "tamsel-cli: the trace file %1 is %2, a file of the program demo; give --trace another "
+        "file\n");
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"monitor", "demo", "--folder", f, "--cycles", "2", "--csv", f + "demo.plx"},
+         recordingRefused.arg(f + "demo.plx", f + "demo.plx")},
+        {{"monitor", "demo", "--folder", f, "--cycles", "2", "--jsonl", f + "demo.lcd"},
+         recordingRefused.arg(f + "demo.lcd", f + "demo.lcd")},
+        {{"monitor", "demo", "--folder", f, "--cycles", "2", "--csv", alias},
+         recordingRefused.arg(alias, f + "demo.plx")},
+        {{"--trace", f + "demo.plx", "monitor", "demo", "--folder", f, "--cycles", "2"},
+         traceRefused.arg(f + "demo.plx", f + "demo.plx")},
+        {{"--trace", alias, "upload", "demo", "--area", "opanel", "--folder", f},
+         traceRefused.arg(alias, f + "demo.plx")},
+        {{"--trace", f + "demo.lcd", "verify", "demo", "--folder", f},
+         traceRefused.arg(f + "demo.lcd", f + "demo.lcd")},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(c.args));
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString()) << what;
+    }
+    EXPECT_EQ(contents(f + "demo.stl"), listing);
+    EXPECT_EQ(contents(f + "demo.plx"), program);
+    EXPECT_EQ(contents(f + "demo.lcd"), text);
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
 TEST(CliFiles, EachRunAppendsToTheTraceAfterAHeaderLineOfItsOwn) {
     CliRig rig({"--set", "0x3000=0x41"});
     const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -95,7 +96,8 @@ TEST(CliRecording, AFailureOrCtrlCLeavesEveryWholeCycleAndNoPartOfOne) {
     rig.write(QStringLiteral("plant.stl"), listing);
     const QString jsonl = rig.dir.filePath(QStringLiteral("plant.jsonl"));
     QProcess process;
-    rig.start(process, monitorArgs(rig, {"--every", "100", "--jsonl", jsonl}));
+    // Wide enough that no cycle on a loaded machine is told as too slow for it.
+    rig.start(process, monitorArgs(rig, {"--every", "300", "--jsonl", jsonl}));
     for (int i = 0; i < 200 && lines(contents(jsonl)).size() < 3; ++i)
         QThread::msleep(50);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
@@ -117,8 +119,70 @@ TEST(CliRecording, AFailureOrCtrlCLeavesEveryWholeCycleAndNoPartOfOne) {
     for (qsizetype i = 1; i < times.size(); ++i)
         EXPECT_GE(QDateTime::fromString(times[i - 1], Qt::ISODateWithMs)
                       .msecsTo(QDateTime::fromString(times[i], Qt::ISODateWithMs)),
-                  95)
+                  295)
             << times[i - 1].toStdString() << " " << times[i].toStdString();
+}
+
+// An older recording is worth more than none: a run that gets no cycle from the
+// port leaves it as it was, and makes no file where there was none.
+TEST(CliRecording, AFileIsCreatedOrEmptiedOnlyOnceAFirstCycleCameIn) {
+    // The controller goes during the first cycle's reads.
+    CliRig rig(countingSim({"--hangup-after", "3"}));
+    rig.write(QStringLiteral("plant.stl"), listing);
+    const QString old = rig.dir.filePath(QStringLiteral("old.csv"));
+    const QString fresh = rig.dir.filePath(QStringLiteral("new.jsonl"));
+    const QByteArray earlier = "time,0 LDW 10\n2026-01-01T00:00:00.000+00:00,7\n";
+    rig.write(QStringLiteral("../old.csv"), earlier);
+    const QStringList recordings = {"--csv", old, "--jsonl", fresh};
+    const QStringList closedGateway = {"-p", "rfc2217://127.0.0.1:1", "monitor",
+                                       rig.folder() + "plant.stl"};
+    for (const QStringList& args : {closedGateway, monitorArgs(rig, {})}) {
+        const CliRun run = rig.run(args + recordings);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(contents(old).toUtf8(), earlier) << args.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(fresh)) << args.join(u' ').toStdString();
+    }
+}
+
+// A file that can't grow (here its size limit; a full disk alike) loses the
+// record that did not fit, never a part of it, and the run says why and how.
+TEST(CliRecording, AFileThatCannotGrowKeepsItsWholeRecordsAndEndsTheRunWithExit4) {
+    CliRig rig(countingSim());
+    rig.write(QStringLiteral("plant.stl"), listing);
+    const QString csv = rig.dir.filePath(QStringLiteral("plant.csv"));
+    QProcess process;
+    // A 35-byte header and records of 37: the second record would cross 100 bytes.
+    process.setChildProcessModifier([] {
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    rig.start(process, monitorArgs(rig, {"--cycles", "5", "--csv", csv}));
+    const CliRun run = CliRig::finish(process);
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_EQ(run.err, "tamsel-cli: the recording " + csv +
+                           " could not be written: the file has reached the largest size "
+                           "allowed; it holds every whole cycle before\n");
+    const QString kept = contents(csv);
+    EXPECT_TRUE(kept.endsWith(u'\n')) << kept.toStdString();
+    const QStringList records = lines(kept);
+    ASSERT_EQ(records.size(), 2) << kept.toStdString();
+    EXPECT_EQ(records[0], QStringLiteral("time,0 LDW 10,2 LDW32 12,3 DA 16 0"));
+    EXPECT_EQ(untimed(records.mid(1)), QStringList{"T,1,-2,1"});
+}
+
+TEST(CliRecording, EveryThatCannotBeKeptIsSaidOnce) {
+    CliRig rig(countingSim());
+    rig.write(QStringLiteral("plant.stl"), listing);
+    // A cycle is seven exchanges of some 10 ms each.
+    const CliRun run = rig.run(monitorArgs(rig, {"--every", "1", "--cycles", "4", "--csv", "-"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(lines(run.out).size(), 5);
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^tamsel-cli: a cycle took \\d+ ms, longer than --every 1: "
+                                   "the cycles follow each other without a pause.\n$"))
+                    .match(run.err)
+                    .hasMatch())
+        << run.err.toStdString();
 }
 
 TEST(CliRecording, AnInputAFifoOrAFolderIsRefusedWithNothingEmptiedOrSent) {

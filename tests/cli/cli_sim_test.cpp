@@ -152,19 +152,21 @@ TEST(CliOnSimulator, StatusPrintsTheErrorTextsOfTheReportedBits) {
               std::vector<std::string>{"05 00 05 00 00 00 00 FF FF -> 12"});
 }
 
+// The text column's edges: 0x1F and 0x7F are dots, 0x20 and 0x7E characters.
 TEST(CliOnSimulator, ReadDumpsAPresetRangeInHex) {
-    CliRig rig({"--set", "0x2FFE=0x54", "--set", "0x2FFF=0x41", "--set", "0x3000=0x4D", "--set",
-                "0x3001=0x0A"});
+    CliRig rig({"--set", "0x2FF8=0x1F", "--set", "0x2FF9=0x20", "--set", "0x2FFE=0x54", "--set",
+                "0x2FFF=0x41", "--set", "0x3000=0x4D", "--set", "0x3001=0x0A", "--set",
+                "0x3002=0x7E", "--set", "0x3003=0x7F"});
     const CliRun run = rig.run(rig.onTheSimulator({"read", "0x2FF8", "20"}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(
         lines(run.out),
-        (QStringList{"2FF8  00 00 00 00 00 00 54 41 4D 0A 00 00 00 00 00 00  |......TAM.......|",
+        (QStringList{"2FF8  1F 20 00 00 00 00 54 41 4D 0A 7E 7F 00 00 00 00  |. ....TAM.~.....|",
                      "3008  00 00 00 00                                      |....|"}));
     EXPECT_EQ(run.err, QString());
     const auto frames = waitForFrames(rig.sim, 20);
     ASSERT_EQ(frames.size(), 20u);
-    EXPECT_EQ(frames[0], "28 01 01 00 F8 2F 00 FF FF -> 00");
+    EXPECT_EQ(frames[0], "28 01 01 00 F8 2F 00 FF FF -> 1F");
     EXPECT_EQ(frames[6], "2E 01 01 00 FE 2F 00 FF FF -> 54");
     EXPECT_EQ(frames[19], "3C 00 01 00 0B 30 00 FF FF -> 00");
 }
@@ -232,7 +234,9 @@ TEST(CliOnSimulator, AnInterruptMidUploadEndsAfterAWholeFrameWithExit130AndSaysH
             if (line.rfind("note ", 0) != 0) lastHeard = line;
         }
         EXPECT_EQ(lastHeard.rfind("frame ", 0), 0u) << lastHeard;
-        EXPECT_EQ(traceTexts(trace).back(), QStringLiteral("reply A5  good")) << signal;
+        const QStringList told = traceTexts(trace);
+        ASSERT_FALSE(told.isEmpty()) << signal;
+        EXPECT_EQ(told.back(), QStringLiteral("reply A5  good")) << signal;
     }
 }
 

@@ -278,7 +278,7 @@ TEST(ConfigLifecycle, ConfigOpensOnceReadsOnLoadAndKeepsHeldValuesOverAClose) {
     ASSERT_NE(f.program.configWindow(), nullptr);
     EXPECT_EQ(f.program.configValues.paramNo, 0);
     EXPECT_EQ(control<QLineEdit>(*f.program.configWindow(), "Text1")->text(), QStringLiteral("0"));
-    EXPECT_EQ(f.port.frames.size(), 3u);
+    ASSERT_EQ(f.port.frames.size(), 3u);
     EXPECT_EQ(f.port.frames.back(), hex("6E 00 14 00 5A 00 00 FF FF"));
 }
 

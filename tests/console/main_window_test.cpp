@@ -354,6 +354,7 @@ TEST(MainWindow, NoComunicationKeepsItsTextAndTellsWhatWasSeenInItsDetails) {
     f.load();
     control<QPushButton>(f.w, "Command3")->click();
     ASSERT_EQ(f.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    ASSERT_EQ(f.dialogs.details.size(), 1);
     EXPECT_TRUE(f.dialogs.details[0].startsWith(
         QStringLiteral("Nothing at all came back on any of the 3 attempts on /dev/plc.")))
         << f.dialogs.details[0].toStdString();

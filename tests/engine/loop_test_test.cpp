@@ -131,12 +131,62 @@ TEST_F(LoopCheck, AUsbAdapterWithASlowTimerGetsTheHintAndAGatewayNever) {
     EXPECT_TRUE(gateway.last().startsWith(QStringLiteral("The loop is good: gateway,")));
 }
 
-TEST_F(LoopCheck, AnInterruptStopsBetweenBytesAndClosesThePort) {
-    int steps = 0;
-    const LoopTestResult r = runLoopTest(port, device, {nullptr, [&] { return ++steps > 10; }});
-    EXPECT_TRUE(r.stopped);
-    EXPECT_FALSE(r.good());
-    ASSERT_EQ(r.runs.size(), 1);
-    EXPECT_EQ(r.runs[0].echoed, 10);
-    EXPECT_FALSE(port.isOpen());
+// An interrupted run claims only the bytes that came back, never a speed it did
+// not finish, and a wait the operator cut short is no lost byte.
+TEST_F(LoopCheck, AnInterruptEndsTheRunClaimingOnlyWhatCameBack) {
+    bool interrupted = false;
+    const struct {
+        const char* what;
+        std::function<bool(int step)> stopAt;
+        bool stopInWaitForByte5;
+        QStringList lines;
+    } cases[] = {
+        {"between bytes",
+         [](int step) { return step > 10; },
+         false,
+         {"At 9600 bit/s the test was interrupted after 10 good byte values."}},
+        {"before the second speed's first byte",
+         [](int step) { return step > 256; },
+         false,
+         {"At 9600 bit/s all 256", "At 115200 bit/s the test was interrupted after 0 good byte "
+                                   "values."}},
+        {"in a byte's wait",
+         [](int) { return false; },
+         true,
+         {"At 9600 bit/s the test was interrupted after 5 good byte values."}},
+    };
+    for (const auto& c : cases) {
+        PlugPort plugged;
+        interrupted = false;
+        if (c.stopInWaitForByte5)
+            plugged.plug = [&](int, std::uint8_t b) {
+                if (b != 5) return QByteArray(1, char(b));
+                interrupted = true; // as Ctrl-C during the wait
+                return QByteArray();
+            };
+        int step = 0;
+        const LoopTestResult r = runLoopTest(
+            plugged, device, {nullptr, [&] { return c.stopAt(++step) || interrupted; }});
+        EXPECT_TRUE(r.stopped) << c.what;
+        EXPECT_FALSE(r.good()) << c.what;
+        EXPECT_FALSE(plugged.isOpen()) << c.what;
+        const QStringList lines = words(r);
+        ASSERT_EQ(lines.size(), c.lines.size()) << lines.join('\n').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
+    }
+}
+
+TEST_F(LoopCheck, ThroughARawGatewayOnlyItsOwnSpeedIsClaimed) {
+    const QString gateway = QStringLiteral("socket://gw:2000");
+    const QStringList lines = describeLoopTest(runLoopTest(port, gateway, {}), gateway, roots);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral(
+        "At the gateway's own speed (115200 bit/s asked, not set) all 256 byte values came back "
+        "unchanged; round trip median")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral(
+        "The loop is good at the gateway's own serial speed; socket:// can't set the speed, so "
+        "only that speed was tested.")))
+        << lines[2].toStdString();
 }

@@ -110,6 +110,29 @@ TEST_F(MonitorCycle, AStopAtTheYieldLetsThatCycleRunAndClearsAtTheTopOfTheNext) 
     EXPECT_TRUE(listener.messages.isEmpty());
 }
 
+// Addresses are 16-bit signed: an operand whose last byte is 0x7FFF is read, one
+// that would run past it is shown "-" and never sent.
+TEST_F(MonitorCycle, AnOperandEndingAt7FFFIsReadAndOnePastItIsNot) {
+    memory[0x7FFC] = 0x78, memory[0x7FFD] = 0x56, memory[0x7FFE] = 0x34, memory[0x7FFF] = 0x92;
+    page({QStringLiteral("LDW 12031"), QStringLiteral("LDW32 12030"), QStringLiteral("DA 12031 15"),
+          QStringLiteral("LDW32 12031"), QStringLiteral("LDW 12031.5")});
+    // A table that already holds a word at 0x7FFF, as no line gives it: the
+    // monitor itself must not wrap its second read to 0x8000.
+    session.pageSlots.slotAddress[5] = 0x7FFF;
+    session.pageSlots.isWord[5] = -1;
+    run(1);
+    ASSERT_GE(events.seen.size(), 8);
+    EXPECT_EQ(events.seen.mid(2, 6),
+              (QStringList{"row -28108", "row -1842063752", "row 1", "row -", "row -", "row -"}));
+    ASSERT_EQ(port.frames.size(), 7u) << "2 + 4 + 1 reads";
+    for (const QByteArray& f : port.frames) {
+        const int address = static_cast<std::uint8_t>(f.at(4)) | static_cast<std::uint8_t>(f.at(5))
+                                                                     << 8;
+        EXPECT_GE(address, 0x7FFC);
+        EXPECT_LE(address, 0x7FFF);
+    }
+}
+
 TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
     const struct {
         engine::MonitorSession::Mode mode;

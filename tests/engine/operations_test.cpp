@@ -198,6 +198,7 @@ TEST_F(Operations, AConfigurationReadHoldsTheValueOrMarksThePageUnread) {
     EXPECT_TRUE(engine::readPage(link, values, 1).ok());
     EXPECT_EQ(values.held[1], 4);
     EXPECT_FALSE(values.readFailed[1]);
+    ASSERT_FALSE(port.frames.empty());
     EXPECT_EQ(port.frames.back(), hex("6F 00 14 00 5B 00 00 FF FF"));
 
     port.answer = nullptr;

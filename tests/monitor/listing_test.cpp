@@ -113,7 +113,7 @@ TEST_F(Listing, F6WithoutAWholeNumberInRangeChangesNothing) {
         EXPECT_EQ(start(), 20) << typed;
         EXPECT_EQ(rows(), before) << typed;
     }
-    EXPECT_EQ(rig.dialogs.messages.size(), 7);
+    ASSERT_EQ(rig.dialogs.messages.size(), 7);
     EXPECT_TRUE(rig.dialogs.messages.front().contains(QStringLiteral("Line No")));
 }
 
@@ -163,6 +163,8 @@ TEST_F(Listing, RowsShowTheLineAsReadAndSlotsFollowFiveTwelveDwAtTheRefresh) {
 TEST_F(Listing, F5AsksForTheProgramNameWithoutRefreshing) {
     rig.dialogs.answers = {QStringLiteral("other"), std::nullopt};
     key(F5);
+    ASSERT_FALSE(rig.dialogs.prompts.isEmpty());
+    ASSERT_FALSE(rig.dialogs.defaults.isEmpty());
     EXPECT_EQ(rig.dialogs.prompts.back(), QStringLiteral("FILE NAME"));
     EXPECT_EQ(rig.dialogs.defaults.back(), QStringLiteral("prog"));
     EXPECT_EQ(rig.window().programName(), QStringLiteral("other"));
@@ -187,5 +189,6 @@ TEST_F(Listing, FunctionKeysActOnReleaseWhicheverControlHasTheFocus) {
     QTest::keyRelease(control<QListWidget>(rig.window(), "List7"), Qt::Key_F7);
     QTest::keyRelease(control<QListWidget>(rig.window(), "List7"), Qt::Key_A);
     EXPECT_EQ(start(), 21);
+    ASSERT_FALSE(rows().isEmpty());
     EXPECT_EQ(rows().front(), QStringLiteral(" 21 -LDW 21"));
 }

@@ -124,6 +124,7 @@ TEST_F(Monitor, APlcCycleReadsEachSlotByKindAndShowsItsValue) {
     both.insert(both.end(), cycle.begin(), cycle.end());
     EXPECT_EQ(reads(), both);
     // Reads are one-write frames: checksum over command, argument and address.
+    ASSERT_GE(rig.port.writes.size(), 2u);
     EXPECT_EQ(rig.port.writes.front(), hex("23 00 01 00 00 22 00 FF FF"));
     EXPECT_EQ(rig.port.writes.at(1), hex("24 00 01 00 01 22 00 FF FF"));
     EXPECT_EQ(values(), QStringList()) << "stopping with the button empties the values";

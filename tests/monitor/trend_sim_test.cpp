@@ -89,6 +89,8 @@ TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedBy
     for (const QLineSeries* line : series)
         EXPECT_TRUE(timesAscend(line)) << line->name().toStdString();
     const auto bit = series[1]->points();
+    ASSERT_GE(bit.size(), 3);
+    ASSERT_FALSE(series[0]->points().isEmpty());
     EXPECT_EQ(bit[1].x(), bit[2].x()) << "a bit steps: it changes at one time";
     EXPECT_EQ(bit[0].x(), series[0]->points()[0].x()) << "both are stamped with their cycle";
     EXPECT_TRUE(s.dialogs.messages.isEmpty());

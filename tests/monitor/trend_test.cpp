@@ -98,11 +98,16 @@ TEST(Trend, ALegendEntrySwitchesItsSeriesOffAndTheValueAxisFitsTheSeriesLeftOn) 
     t.monitor({1000, 3000});
     const auto series = t.series();
     ASSERT_EQ(series.size(), 3);
-    auto* values = qobject_cast<QValueAxis*>(t.trend().chart()->axes(Qt::Vertical).front());
+    const auto axes = t.trend().chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    auto* values = qobject_cast<QValueAxis*>(axes.front());
+    ASSERT_NE(values, nullptr);
     EXPECT_LE(values->min(), -1);
     EXPECT_GE(values->max(), 3000);
 
-    QLegendMarker* word = t.trend().chart()->legend()->markers(series[0]).front();
+    const auto markers = t.trend().chart()->legend()->markers(series[0]);
+    ASSERT_EQ(markers.size(), 1);
+    QLegendMarker* word = markers.front();
     emit word->clicked();
     QApplication::processEvents(); // the legend lays its entries out later
     EXPECT_FALSE(series[0]->isVisible());
@@ -125,6 +130,7 @@ TEST(Trend, ItShowsTheLastMinuteByDefaultAndHoldsTheLongestSpanToSave) {
 
     t.step = 20000; // a cycle every 20 s: 0, 20, 40, 60, 80 s
     t.monitor({1, 2, 3, 4, 5});
+    ASSERT_FALSE(t.series().isEmpty());
     EXPECT_EQ(t.series()[0]->count(), 4) << "20 s to 80 s";
     span->setCurrentIndex(0);
     EXPECT_EQ(t.series()[0]->count(), 1);

@@ -51,6 +51,21 @@ TEST(ComPortTelnet, TakesTheGatewaysSequencesOutOfTheDataWhereverTheyAreSplit) {
     }
 }
 
+// A confirmed speed of 0x0001FF00 carries its 0xFF doubled inside the
+// subnegotiation; it is one byte of the value wherever the stream is split.
+TEST(ComPortTelnet, KeepsADoubledFFInsideAConfirmationWhereverItIsSplit) {
+    const QByteArray stream = hex("11 FFFA2C65 0001FFFF00 FFF0 22");
+    for (int cut = 0; cut <= stream.size(); ++cut) {
+        ComPortTelnet telnet;
+        telnet.greeting();
+        QByteArray data = telnet.take(stream.left(cut));
+        data += telnet.take(stream.mid(cut));
+        EXPECT_EQ(shown(data), "11 22") << "cut at " << cut;
+        EXPECT_EQ(telnet.confirmedBaud(), std::optional<std::uint32_t>(0x0001FF00u))
+            << "cut at " << cut;
+    }
+}
+
 TEST(ComPortTelnet, AnswersOnlyChangesInTheNegotiation) {
     ComPortTelnet telnet;
     telnet.greeting();
@@ -65,6 +80,23 @@ TEST(ComPortTelnet, AnswersOnlyChangesInTheNegotiation) {
     EXPECT_FALSE(telnet.comPortRefused());
     telnet.take(hex("FFFE2C"));
     EXPECT_TRUE(telnet.comPortRefused());
+}
+
+TEST(ComPortTelnet, ASubnegotiationPastItsLimitIsDroppedAsNoiseAndTheStreamGoesOn) {
+    ComPortTelnet telnet;
+    telnet.greeting();
+    // A gateway that opens a subnegotiation and never ends it: a megabyte in pieces.
+    QByteArray data = telnet.take(hex("11 FFFA2C65"));
+    const QByteArray piece(4096, '\x42');
+    for (int i = 0; i < 256; ++i)
+        data += telnet.take(piece);
+    EXPECT_EQ(shown(data), "11");
+    EXPECT_EQ(telnet.noiseDropped(), 2 + 256 * 4096);
+    // Its end, with a doubled FF inside, then a speed confirmed as usual.
+    data += telnet.take(hex("FFFF FFF0 22 FFFA2C65 0001C200 FFF0 33"));
+    EXPECT_EQ(shown(data), "11 22 33");
+    EXPECT_EQ(telnet.noiseDropped(), 2 + 256 * 4096 + 4);
+    EXPECT_EQ(telnet.confirmedBaud(), 115200u);
 }
 
 TEST(GatewayAddress, TakesBothFormsAndRefusesWhatItWouldMisread) {

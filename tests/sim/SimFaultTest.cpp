@@ -91,7 +91,9 @@ TEST(SimFaults, HangsUpAfterAnsweringNFrames) {
     ASSERT_TRUE(sim.waitForExit(3s));
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-    EXPECT_EQ(sim.traceLines().back(), "note hang-up");
+    const auto trace = sim.traceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "note hang-up");
 }
 
 } // namespace

@@ -127,6 +127,7 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
                                third + burst + third + burst);
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
     EXPECT_EQ(*progress, (QStringList{"0", "5", "10"}));
+    ASSERT_EQ(p.dialogs.details.size(), 1);
     EXPECT_TRUE(p.dialogs.details[0].endsWith(
         QStringLiteral("The upload broke off after 10 of 30 bytes: the program area at H2400 now "
                        "holds a partial program. Verify it, or upload again.")))
@@ -162,6 +163,7 @@ TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
     };
     control<QPushButton>(p.w, "Command1")->click();
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
+    ASSERT_EQ(p.dialogs.details.size(), 1);
     EXPECT_TRUE(p.dialogs.details[0].startsWith(QStringLiteral("The port /dev/plc went away")));
     EXPECT_TRUE(p.dialogs.details[0].contains(QStringLiteral("after 5 of 30 bytes")));
     EXPECT_EQ(shownWithTheBox, QStringLiteral("5")) << "the bytes acknowledged, as the details say";

@@ -75,8 +75,9 @@ TEST(VerifyOnTheSimulator, DifferencesAtThreeAndSevenGiveTwoRowsInOrder) {
     EXPECT_EQ(rows(control<QListWidget>(p.w, "List2")), (QStringList{"4", "8"}));
     EXPECT_EQ(rows(control<QListWidget>(p.w, "List3")), (QStringList{"112", "0"}));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Dont Verify")});
-    EXPECT_EQ(p.frames().front(), "3B 00 01 00 00 3A 00 FF FF -> 01");
-    EXPECT_EQ(p.frames().size(), 11u);
+    const auto frames = p.frames();
+    ASSERT_EQ(frames.size(), 11u);
+    EXPECT_EQ(frames.front(), "3B 00 01 00 00 3A 00 FF FF -> 01");
 }
 
 TEST(VerifyOnTheSimulator, NonZeroByteAfterTheFileIsADifference) {
@@ -112,6 +113,7 @@ TEST(VerifyFailure, ControllerSilentAtOffsetTwentyStopsWithoutARowForIt) {
                                                QStringLiteral("Program Dont Verify")}));
     EXPECT_EQ(control<QLineEdit>(p.w, "Text1")->text(), QStringLiteral("19"));
     // Offset 20 was asked three times; nothing after it.
+    ASSERT_FALSE(p.port.frames.empty());
     EXPECT_EQ(p.port.frames.back(), hex("08 02 0A FF FF"));
     EXPECT_EQ(p.port.frames[p.port.frames.size() - 2], hex("39 00 01 00 14 24 00 FF FF"));
 }
