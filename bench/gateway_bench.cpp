@@ -1,7 +1,9 @@
 // A fast-reply verify of the full program area (23,553 positions at 115200 bit/s,
 // simulator turnaround 200 us) on the simulator's pseudo-terminal directly, then the
 // same verify through ser2net's RFC 2217 accepter on the loopback, and the ratio of
-// the two times. Needs ser2net installed. Usage: bench_gateway_bench [BYTES]
+// the two times. The two sides take turns, SAMPLES each (default 3), so a machine
+// busy with something else weighs on both alike; the ratio is of the medians.
+// Needs ser2net installed. Usage: bench_gateway_bench [BYTES [SAMPLES]]
 
 #include "engine/Link.h"
 #include "engine/Verify.h"
@@ -17,9 +19,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,12 @@ double verifySeconds(const char* what, const std::string& program, bool throughG
     return verified ? seconds : -1;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int bytes = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 23552) : 23552;
+    const int samples = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 99) : 3;
     QTemporaryDir dir;
     QByteArray data(bytes, '\0');
     for (auto& b : data)
@@ -94,9 +105,17 @@ int main(int argc, char** argv) {
 
     std::printf("fast replies at %d bit/s, bounded by %d ms, simulator turnaround 200 us\n", baud,
                 maxDelayMs);
-    const double direct = verifySeconds("verify on the pseudo-terminal", program, false);
-    const double gateway = verifySeconds("verify through ser2net rfc2217://", program, true);
-    if (direct <= 0 || gateway <= 0) return 1;
-    std::printf("ratio gateway / direct: %.3f\n", gateway / direct);
+    std::vector<double> direct;
+    std::vector<double> gateway;
+    for (int i = 0; i < samples; ++i) {
+        direct.push_back(verifySeconds("verify on the pseudo-terminal", program, false));
+        gateway.push_back(verifySeconds("verify through ser2net rfc2217://", program, true));
+        // A verify that failed gives no time to compare.
+        if (direct.back() <= 0 || gateway.back() <= 0) return 1;
+    }
+    const double d = median(direct);
+    const double g = median(gateway);
+    std::printf("median of %d: direct %.2f s, gateway %.2f s, ratio gateway / direct: %.3f\n",
+                samples, d, g, g / d);
     return 0;
 }

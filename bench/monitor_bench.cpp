@@ -1,7 +1,9 @@
 // Times "PLC" monitor cycles of 20 word slots (40 reads each) against the
-// simulator and prints elapsed / (exchanges x reply delay): the monitor should
-// cost little beyond the reply delays of its reads. Then the same with TREND
-// open and plotting the 20 words, beside it with TREND closed, in one run.
+// simulator and prints elapsed / (reads x reply delay): the monitor should cost
+// little beyond the reply delays of its reads. Reads are counted on the wire,
+// each once: a frame sent again after a failed attempt is not a read, so retries
+// can only make the ratio worse. Then the same with TREND open and plotting the
+// 20 words, beside it with TREND closed, in one run.
 #include "app/Root.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -89,6 +91,18 @@ class Stopwatch : public QObject {
     int cycles;
 };
 
+// The reads on the wire so far: frames, less those sent again after a failed
+// attempt (each such attempt ends in a burst).
+int readsOnTheWire(const SimProcess& sim) {
+    int frames = 0;
+    int bursts = 0;
+    for (const auto& line : sim.traceLines()) {
+        if (line.rfind("frame ", 0) == 0) ++frames;
+        if (line.find("(resync burst)") != std::string::npos) ++bursts;
+    }
+    return frames - bursts;
+}
+
 // Seconds per monitor cycle.
 double run(int delayMs, bool fast, int cycles, bool trend = false) {
     SimProcess sim(fast ? std::vector<std::string>{"--turnaround-us", "0"}
@@ -109,43 +123,41 @@ double run(int delayMs, bool fast, int cycles, bool trend = false) {
     if (trend) control<QPushButton>(p.window, "Trend")->click();
     auto* monitorButton = control<QPushButton>(p.window, "Command6");
     Stopwatch watch(monitorButton, cycles);
+    const int readsBefore = readsOnTheWire(sim);
     QElapsedTimer whole;
     whole.start();
     monitorButton->click();
-    // A cycle is its 40 answered reads, counted on the wire: a timer that fires
-    // at a yield can let the stopwatch see two yields in one.
+    // A cycle is its 40 reads, counted on the wire: a timer that fires at a yield
+    // can let the stopwatch see two yields in one.
     const double monitorSeconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
-    int answered = 0;
-    for (const auto& line : sim.traceLines())
-        if (line.rfind("frame ", 0) == 0 && line.find(" -> ") != std::string::npos) ++answered;
-    const double perCycle = answered >= 40 ? monitorSeconds / (answered / 40.0) : 0;
+    const int reads = readsOnTheWire(sim) - readsBefore;
+    const double perCycle = reads >= 40 ? monitorSeconds / (reads / 40.0) : 0;
 
-    const int exchanges = watch.completed * 40;
     if (trend) {
         const auto& held = p.trendWindow()->record();
         std::printf("reply delay %2d ms, TREND open on %zu series: %zu cycles, %.1f ms a cycle\n",
                     delayMs, held.columns().size(), held.samples().size(), perCycle * 1000);
         return perCycle;
     }
-    const double monitorRatio = watch.seconds / (exchanges * delayMs / 1000.0);
+    const double monitorRatio = reads > 0 ? monitorSeconds / (reads * delayMs / 1000.0) : 0;
 
     // The same reads straight through the link, to tell the monitor's own cost
     // from the link's.
     QElapsedTimer bare;
     bare.start();
-    for (int n = 0; n < exchanges; ++n)
+    for (int n = 0; n < reads; ++n)
         p.link.readByte(static_cast<std::int16_t>(0x2200 + 2 * (10 + n / 2 % 20) + n % 2));
     const double bareRatio =
-        static_cast<double>(bare.nsecsElapsed()) / 1e9 / (exchanges * delayMs / 1000.0);
+        reads > 0 ? static_cast<double>(bare.nsecsElapsed()) / 1e9 / (reads * delayMs / 1000.0) : 0;
 
     int retries = 0;
     for (const auto& line : sim.traceLines())
         if (line.find("resync burst") != std::string::npos) ++retries;
-    std::printf("reply delay %2d ms at %6s bit/s, %d cycles of 40 reads:\n"
+    std::printf("reply delay %2d ms at %6s bit/s, %d reads on the wire (%d cycles seen):\n"
                 "  monitor    elapsed/(reads x delay) = %.3f\n"
                 "  bare reads elapsed/(reads x delay) = %.3f\n"
                 "  retries (both) %d, messages %d%s\n",
-                delayMs, fast ? "115200" : "9600", watch.completed, monitorRatio, bareRatio,
+                delayMs, fast ? "115200" : "9600", reads, watch.completed, monitorRatio, bareRatio,
                 retries, dialogs.messages, watch.completed < cycles ? " (the link gave up)" : "");
     return perCycle;
 }

@@ -102,7 +102,8 @@ bool Link::ensurePort() {
         }
         result.device = device;
     }
-    if (listener) listener->portUnavailable(result);
+    // A reopen the operator cut short says nothing of the port.
+    if (listener && !sleeper.interrupted()) listener->portUnavailable(result);
     return false;
 }
 
@@ -117,6 +118,8 @@ std::optional<ExchangeStatus> Link::cannotSend() {
     // Told once in this command already; the next command tries the port again.
     if (command && command->portTroubleTold) return *command->portTroubleTold;
     if (ensurePort()) return std::nullopt;
+    // An open cut short by Ctrl-C is no port problem.
+    if (sleeper.interrupted()) return ExchangeStatus::Interrupted;
     // Nothing is sent; the listener has been told why.
     noteTrouble(ExchangeStatus::NoPortOpen);
     return ExchangeStatus::NoPortOpen;

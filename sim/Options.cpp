@@ -50,14 +50,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.echo = true;
         } else if (name == "--silent") {
             o.faults.silent = true;
-        } else if (name == "--link" || name == "--trace") {
+        } else if (name == "--link" || name == "--trace" || name == "--dump") {
             const auto text = value();
             if (!text) return std::nullopt;
             if (text->empty()) {
                 error = name + " needs a path";
                 return std::nullopt;
             }
-            (name == "--link" ? o.link : o.trace) = *text;
+            (name == "--link" ? o.link : name == "--trace" ? o.trace : o.dump) = *text;
         } else if (name == "--error-status" || name == "--wrong-reply") {
             const auto n = number(0xFF);
             if (!n) return std::nullopt;
@@ -124,7 +124,10 @@ std::string usageText() {
 
 Plays the controller on a pseudo-terminal. Prints one line "READY <link> <device>" on
 standard output once the device is ready, then answers command frames until SIGTERM or
-SIGINT (which remove the link and exit with code 0).
+SIGINT (which remove the link and exit with code 0). SIGUSR2 reads what comes until
+the line has been quiet for 50 ms, tells a partial frame at once and traces "note trace
+complete N" (N counts from 1), so a client that has finished knows when the trace holds
+all it sent.
 
 Every good frame is answered with one byte, no sooner than the frame's time on the line
 at the speed the client set (10 bits per byte) plus a turnaround (default 1 ms).
@@ -135,6 +138,7 @@ outside 90..97.
 Options:
   --link PATH          symlink to the device, replacing an old one (default /tmp/tamsel-sim)
   --trace FILE         one line per frame, burst or junk received, with the reply
+  --dump FILE          on exit, write all 65,536 bytes of memory to FILE
   --run                start in the run state (default: stopped)
   --error-status N     answer to the error status command (default 0)
   --turnaround-us N    think time after a frame before the answer (default 1000)

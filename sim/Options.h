@@ -21,6 +21,7 @@ struct Faults {
 struct Options {
     std::string link = "/tmp/tamsel-sim";
     std::string trace;
+    std::string dump; // all memory written here on exit, for a client to check
     std::uint8_t errorStatus = 0;
     bool run = false;
     bool traceSpeed = false; // a note in the trace when frames come at a new speed

@@ -81,6 +81,7 @@ class Simulator {
 
   private:
     void readInput();
+    void settle();
     void handleFrame(const sim::Frame& frame, Clock::time_point lastByte);
     void traceDiscarded(const sim::Bytes& junk);
     void trace(const std::string& line);
@@ -100,6 +101,7 @@ class Simulator {
     int slave_ = -1;
     Clock::time_point lastInput_;
     unsigned tracedSpeed_ = 0;
+    int settles_ = 0;
 };
 
 bool Simulator::open(std::string& error) {
@@ -198,6 +200,20 @@ void Simulator::readInput() {
         if (auto frame = parser_.push(buf[i])) handleFrame(*frame, now);
 }
 
+// Whoever drives the line says it has finished: what it wrote is read (the
+// last bytes may still be on their way through the terminal layer, so until the
+// line has been quiet for 50 ms), a partial frame is told as the idle gap would
+// tell it, and a numbered line marks the trace complete up to here, so a test
+// need not guess how long to wait.
+void Simulator::settle() {
+    const auto limit = Clock::now() + 2s; // a client still writing can't keep us here
+    pollfd fd{master_, POLLIN, 0};
+    while (Clock::now() < limit && ::poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN))
+        readInput();
+    if (!parser_.idle()) traceDiscarded(parser_.flush());
+    trace("note trace complete " + std::to_string(++settles_));
+}
+
 void Simulator::removeLink() {
     // Leave the link alone if another simulator has taken it over meanwhile.
     char target[256] = {};
@@ -226,7 +242,7 @@ int Simulator::run() {
     // checks and the wait.
     sigset_t handled;
     sigemptyset(&handled);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
         sigaddset(&handled, sig);
     ::sigprocmask(SIG_BLOCK, &handled, nullptr);
     const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC);
@@ -276,6 +292,8 @@ int Simulator::run() {
                 if (info.ssi_signo == SIGUSR1) {
                     policy_.toggleSilent();
                     trace(std::string("note silent ") + (policy_.silent() ? "on" : "off"));
+                } else if (info.ssi_signo == SIGUSR2) {
+                    settle();
                 } else {
                     stop = true;
                 }
@@ -348,5 +366,15 @@ int main(int argc, char** argv) {
         std::cerr << "tamsel-sim: " << error << '\n';
         return 1;
     }
-    return simulator.run();
+    const int code = simulator.run();
+    if (!options->dump.empty()) {
+        std::ofstream out(options->dump, std::ios::binary | std::ios::trunc);
+        for (std::uint32_t address = 0; address < 0x10000; ++address)
+            out.put(static_cast<char>(controller.peek(static_cast<std::uint16_t>(address))));
+        if (!out.flush()) {
+            std::cerr << "tamsel-sim: cannot write memory to " << options->dump << '\n';
+            return 1;
+        }
+    }
+    return code;
 }

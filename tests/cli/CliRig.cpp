@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,9 +64,7 @@ void CliRig::write(const QString& fileName, const QByteArray& bytes) const {
 }
 
 std::vector<std::string> CliRig::settledTrace() const {
-    // The simulator reports a partial frame after 100 ms of silence.
-    QThread::msleep(400);
-    return sim.traceLines();
+    return sim.settledTrace();
 }
 
 QByteArray counting(int n) {

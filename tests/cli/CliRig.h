@@ -44,8 +44,8 @@ class CliRig {
     // The folder given with --folder, ending in "/".
     QString folder() const { return dir.path() + QStringLiteral("/files/"); }
     void write(const QString& fileName, const QByteArray& bytes) const;
-    // The simulator's trace once it has been quiet long enough to have told
-    // every byte it got, a partial frame included.
+    // The simulator's trace once it has told every byte it got, a partial frame
+    // included (ask only when tamsel-cli has ended).
     std::vector<std::string> settledTrace() const;
 
     QTemporaryDir dir;

@@ -4,36 +4,38 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(CliTrust, ADoubtfulLineNeverEndsAsSuccess) {
     const struct {
         std::vector<std::string> fault;
         QStringList args;
-        const char* said; // a line of standard error
+        std::vector<const char*> said; // on standard error: one of these
     } cases[] = {
         // At 9600 bit/s, each reply 50 ms late in a 30 ms wait: it lands in the next
         // attempt's time, or the next address's. Either ends as no communication,
         // or as values told doubtful.
         {{"--late", "50", "--set", "0x2405=0xFF"},
          {"--baud", "9600", "--delay", "30", "--fast", "verify", "zeros"},
-         "No Comunication"},
-        {{"--late", "50"}, {"--baud", "9600", "--delay", "30", "read", "0x2410", "64"}, ""},
+         {"No Comunication"}},
+        {{"--late", "50"},
+         {"--baud", "9600", "--delay", "30", "read", "0x2410", "64"},
+         {"No Comunication", "came after the reply delay: values may belong to the previous"}},
         // A 0x5A before each reply: fast mode hears noise, fixed mode takes the first byte.
-        {{"--garbage", "1"}, {"--fast", "read", "0x2400", "3"}, "No Comunication"},
+        {{"--garbage", "1"}, {"--fast", "read", "0x2400", "3"}, {"No Comunication"}},
         // Two bytes where one reply could come: noise, not a late reply.
         {{"--garbage", "1"},
          {"read", "0x2400", "3"},
-         "3 replies came among bytes that are no reply: noise on the line, or a speed mismatch; "
-         "values may be wrong. Check the cable and --baud; --fast refuses such replies."},
+         {"3 replies came among bytes that are no reply: noise on the line, or a speed mismatch; "
+          "values may be wrong. Check the cable and --baud; --fast refuses such replies."}},
         {{"--garbage", "1"},
          {"status"},
-         "The status may be another frame's: 1 reply came among bytes that are no reply"},
-        {{"--garbage", "1"}, {"verify", "zeros"}, "replies came among bytes that are no reply"},
+         {"The status may be another frame's: 1 reply came among bytes that are no reply"}},
+        {{"--garbage", "1"}, {"verify", "zeros"}, {"replies came among bytes that are no reply"}},
         {{"--garbage", "1"},
          {"param", "get", "all"},
-         "8 replies came among bytes that are no reply"},
+         {"8 replies came among bytes that are no reply"}},
     };
     for (const auto& c : cases) {
         const std::string what = c.fault[0] + " " + c.args.join(u' ').toStdString();
@@ -42,8 +44,10 @@ TEST(CliTrust, ADoubtfulLineNeverEndsAsSuccess) {
         const CliRun run =
             rig.run(rig.onTheSimulator(c.args + QStringList{"--folder", rig.folder()}));
         EXPECT_EQ(run.exitCode, 2) << what << "\n" << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << what << "\n"
-                                                             << run.err.toStdString();
+        EXPECT_TRUE(std::any_of(c.said.begin(), c.said.end(),
+                                [&](const char* s) { return run.err.contains(QLatin1String(s)); }))
+            << what << "\n"
+            << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QLatin1String("Program Verify\n"))) << what;
     }
 }

@@ -110,15 +110,20 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
         const char* seen; // how the failure's details begin
     } faults[] = {
         {{"--silent"}, "20", "Nothing at all came back"},
-        {{"--wrong-reply", "0x5A"}, "20", "Bytes came back on 3 of the 3 attempts"},
+        // The wrong bytes come 60 ms after the frame: after the input clear and
+        // with 240 ms of the wait to spare for a starved simulator.
+        {{"--wrong-reply", "0x5A", "--turnaround-us", wideTurnaroundUs},
+         "300",
+         "Bytes came back on 3 of the 3 attempts"},
         // Three bytes where one reply could come: no delay would help.
-        {{"--garbage", "2"},
-         "20",
+        {{"--garbage", "2", "--turnaround-us", wideTurnaroundUs},
+         "300",
          "Bytes came back that are no reply: noise on the line, or a speed mismatch (the last: "
          "5A 5A A5)."},
         {{"--late", "3000"}, "20", "Nothing at all came back"},
-        // Each reply comes 100 ms after the wait, in the burst's sleep.
-        {{"--late", "300"}, "200", "The reply came after the reply delay of 200 ms"},
+        // Each reply comes some 910 ms after its frame: in the middle of the burst's
+        // 600 ms sleep, 300 ms from either edge, so a busy machine can't move it.
+        {{"--late", "900"}, "600", "The reply came after the reply delay of 600 ms"},
     };
     for (const auto& [fault, delay, seen] : faults) {
         SimLink s(fault, delay);
@@ -148,8 +153,9 @@ TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
 }
 
 TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
-    // Some 110 ms after the frame at 9600 bit/s, in a 250 ms wait.
-    SimLink s({"--late", "100"}, "250");
+    // Some 110 ms after the frame at 9600 bit/s, well past the usual 30 ms but
+    // with most of a 1000 ms wait left for a busy machine.
+    SimLink s({"--late", "100"}, "1000");
     const Exchange started = s.start();
     EXPECT_TRUE(started.ok());
     EXPECT_EQ(started.attempts, 1);

@@ -12,40 +12,19 @@ std::optional<sim::Options> parse(std::vector<std::string> args, std::string* er
 }
 
 TEST(Options, ReadsEveryOption) {
-    const auto o = parse({"--link",
-                          "/tmp/x",
-                          "--trace",
-                          "t.txt",
-                          "--run",
-                          "--error-status",
-                          "0x12",
-                          "--set",
-                          "0x2050=1",
-                          "--set",
-                          "100=0xFF",
-                          "--load",
-                          "0xA000:a.lcd",
-                          "--silent",
-                          "--wrong-reply",
-                          "0x5A",
-                          "--drop-every",
-                          "3",
-                          "--late",
-                          "40",
-                          "--garbage",
-                          "2",
-                          "--hangup-after",
-                          "5",
-                          "--turnaround-us",
-                          "150",
-                          "--toggle",
-                          "0x2006",
-                          "--toggle",
-                          "0x2005",
+    const auto o = parse({"--link",         "/tmp/x", "--trace",         "t.txt",
+                          "--dump",         "m.bin",  "--run",           "--error-status",
+                          "0x12",           "--set",  "0x2050=1",        "--set",
+                          "100=0xFF",       "--load", "0xA000:a.lcd",    "--silent",
+                          "--wrong-reply",  "0x5A",   "--drop-every",    "3",
+                          "--late",         "40",     "--garbage",       "2",
+                          "--hangup-after", "5",      "--turnaround-us", "150",
+                          "--toggle",       "0x2006", "--toggle",        "0x2005",
                           "--version"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
     EXPECT_EQ(o->trace, "t.txt");
+    EXPECT_EQ(o->dump, "m.bin");
     EXPECT_TRUE(o->run);
     EXPECT_EQ(o->errorStatus, 0x12);
     using Set = std::pair<std::uint16_t, std::uint8_t>;
@@ -64,33 +43,37 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_TRUE(o->version);
 }
 
-TEST(Options, RejectsBadInput) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--error-status", "256"},
-        {"--error-status", "-1"},
-        {"--set", "0x10000=1"},
-        {"--set", "0x2050"},
-        {"--set", "5=x"},
-        {"--load", "0xA000"},
-        {"--late"},
-        {"--garbage", "2x"},
-        {"--link", ""},
-        {"--toggle"},
-        {"--bogus"},
+TEST(Options, RejectsBadInputNamingWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } bad[] = {
+        {{"--error-status", "256"}, "--error-status: bad number '256'"},
+        {{"--error-status", "-1"}, "--error-status: bad number '-1'"},
+        {{"--set", "0x10000=1"}, "--set: expected ADDR=BYTE, got '0x10000=1'"},
+        {{"--set", "0x2050"}, "--set: expected ADDR=BYTE, got '0x2050'"},
+        {{"--set", "5=x"}, "--set: bad byte 'x'"},
+        {{"--load", "0xA000"}, "--load: expected ADDR:FILE, got '0xA000'"},
+        {{"--late"}, "--late needs a value"},
+        {{"--garbage", "2x"}, "--garbage: bad number '2x'"},
+        {{"--link", ""}, "--link needs a path"},
+        {{"--toggle"}, "--toggle needs a value"},
+        {{"--bogus"}, "unknown option '--bogus'"},
     };
-    for (const auto& args : bad) {
+    for (const auto& c : bad) {
         std::string error;
-        EXPECT_FALSE(parse(args, &error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_FALSE(parse(c.args, &error)) << c.args[0];
+        EXPECT_EQ(error, c.error) << c.args[0];
     }
 }
 
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
-    for (const char* name : {"--link", "--trace", "--run", "--error-status", "--set", "--load",
-                             "--silent", "--wrong-reply", "--drop-every", "--late", "--garbage",
-                             "--hangup-after", "--turnaround-us", "--toggle", "--version",
-                             "SIGUSR1", "bad checksum or an unknown command"})
+    for (const char* name :
+         {"--link", "--trace", "--dump", "--run", "--error-status", "--set", "--load", "--silent",
+          "--wrong-reply", "--drop-every", "--late", "--garbage", "--hangup-after",
+          "--turnaround-us", "--toggle", "--version", "SIGUSR1", "SIGUSR2",
+          "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -103,6 +104,17 @@ TEST_F(SimWire, AnswersFrameSentByteByByte) {
     EXPECT_EQ(hexString(line.receive()), "A5");
 }
 
+// A client that has finished asks for the trace: it holds a partial frame at
+// once, without the idle gap, and the mark itself is not one of its lines.
+TEST_F(SimWire, ASettledTraceHoldsAllThatWasSentAPartialFrameIncluded) {
+    line.send(hexBytes("04 00 04 00 00 00 00 FF FF 03 00 03"));
+    EXPECT_EQ(sim.settledTrace(),
+              (std::vector<std::string>{"frame 04 00 04 00 00 00 00 FF FF -> A5 (start)",
+                                        "ignored 03 00 03 -> no reply (junk)"}));
+    line.send(hexBytes("03 00 03 00 00 00 00 FF FF"));
+    EXPECT_EQ(sim.settledTrace().size(), 3u);
+}
+
 TEST_F(SimWire, TracesFramesRepliesAndIgnoredBytes) {
     play(line, {
                    {"START", hexBytes("04 00 04 00 00 00 00 FF FF"), "A5"},
@@ -123,7 +135,11 @@ TEST_F(SimWire, TracesFramesRepliesAndIgnoredBytes) {
 }
 
 // The client empties its input after writing, so an answer must not beat the line.
-TEST_F(SimWire, AnswersNoSoonerThanTheLineWould) {
+// A busy machine only makes answers later, so only lower bounds are timed; the
+// speed the answer's time is reckoned from is read from the trace.
+TEST(SimSpeed, AnswersNoSoonerThanTheLineWouldAtTheSpeedTheClientSet) {
+    SimProcess sim({"--trace-speed"});
+    PtyClient line(sim.linkPath());
     auto elapsedMs = [&](const Bytes& frame) {
         // From before the write: a test thread held up after it would shorten the time.
         const auto start = Clock::now();
@@ -138,16 +154,17 @@ TEST_F(SimWire, AnswersNoSoonerThanTheLineWould) {
     EXPECT_GE(elapsedMs(start), 9.4);
     EXPECT_GE(elapsedMs(block), 13.5);
 
-    // A busy machine only makes answers later: one quick answer of many tries
-    // shows the new speed.
+    // At 115200 bit/s: 0.78 ms for 9 bytes, and the default 1 ms turnaround.
     line.setSpeed(115200);
-    double fastest = 1e9;
-    for (int i = 0; i < 50 && fastest >= 9.4; ++i)
-        fastest = std::min(fastest, elapsedMs(start));
-    EXPECT_LT(fastest, 9.4) << "speed change not picked up";
-
+    EXPECT_GE(elapsedMs(start), 1.78);
     line.setSpeed(9600);
     EXPECT_GE(elapsedMs(start), 9.4);
+
+    std::vector<std::string> speeds;
+    for (const auto& l : sim.traceLines())
+        if (l.rfind("note speed ", 0) == 0) speeds.push_back(l);
+    EXPECT_EQ(speeds, (std::vector<std::string>{"note speed 9600", "note speed 115200",
+                                                "note speed 9600"}));
 }
 
 TEST_F(SimWire, OutlivesClientsThatCloseAndReopen) {
@@ -165,9 +182,13 @@ TEST(SimRunning, MovesCounterAndOutputWhileRunningOnly) {
     EXPECT_EQ(readText(line, 0x3B70, 16), "SIM PLC  RUNNING");
 
     const unsigned first = readWord(line, 0x2200);
+    // Sampled until both values are seen: a starved simulator ticks late, not never.
     std::set<std::uint8_t> outputs;
-    for (int i = 0; i < 30; ++i) {
-        outputs.insert(line.exchange(shortFrame(1, 0, 0x2050)).at(0));
+    const auto deadline = Clock::now() + 10s;
+    while (outputs.size() < 2 && Clock::now() < deadline) {
+        const Bytes got = line.exchange(shortFrame(1, 0, 0x2050));
+        ASSERT_EQ(got.size(), 1u);
+        outputs.insert(got[0]);
         std::this_thread::sleep_for(15ms);
     }
     EXPECT_GT(readWord(line, 0x2200), first);
@@ -189,6 +210,22 @@ TEST(SimLifecycle, LoadsFilesIntoMemory) {
     EXPECT_EQ(readText(line, 0xA000, 6), std::string("PANEL") + '\0');
 }
 
+// What a client wrote is there to check after the run, whole.
+TEST(SimLifecycle, DumpsAllMemoryOnExit) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tamsel-sim-dump-" + std::to_string(::getpid()) + ".bin");
+    SimProcess sim({"--dump", file.string(), "--set", "0xFFFF=0x7E"});
+    PtyClient line(sim.linkPath(), 115200);
+    EXPECT_EQ(hexString(line.exchange(hexBytes("66 00 00 11 22 33 44 55 00 01 00 FF FF"))), "A5");
+    sim.stop();
+    std::ifstream in(file, std::ios::binary);
+    const std::string memory{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    ASSERT_EQ(memory.size(), 0x10000u);
+    EXPECT_EQ(memory.substr(0x00FF, 7), std::string("\0\x11\x22\x33\x44\x55\0", 7));
+    EXPECT_EQ(memory[0xFFFF], '\x7E');
+}
+
 TEST(SimLifecycle, TermSignalRemovesLinkAndExitsCleanly) {
     SimProcess sim;
     const std::string link = sim.linkPath();
@@ -197,7 +234,9 @@ TEST(SimLifecycle, TermSignalRemovesLinkAndExitsCleanly) {
     sim.stop();
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-    EXPECT_EQ(sim.traceLines().back(), "note stopped by signal");
+    const auto trace = sim.traceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "note stopped by signal");
 }
 
 // A simulator that cannot start must fail the test at once, not hang it or skip it.

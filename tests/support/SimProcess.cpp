@@ -1,5 +1,6 @@
 #include "tests/support/SimProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -112,12 +113,34 @@ SimProcess::~SimProcess() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-std::vector<std::string> SimProcess::traceLines() const {
+namespace {
+const std::string completeMark = "note trace complete ";
+
+std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(tracePath_);
+    std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+} // namespace
+
+std::vector<std::string> SimProcess::traceLines() const {
+    std::vector<std::string> lines = readLines(tracePath_);
+    std::erase_if(lines, [](const std::string& l) { return l.rfind(completeMark, 0) == 0; });
+    return lines;
+}
+
+std::vector<std::string> SimProcess::settledTrace(std::chrono::milliseconds timeout) const {
+    const std::string mark = completeMark + std::to_string(++settles_);
+    signal(SIGUSR2);
+    const auto deadline = Clock::now() + timeout;
+    do {
+        const auto lines = readLines(tracePath_);
+        if (std::find(lines.begin(), lines.end(), mark) != lines.end()) return traceLines();
+        std::this_thread::sleep_for(2ms);
+    } while (Clock::now() < deadline);
+    throw std::runtime_error("the simulator did not mark its trace complete");
 }
 
 std::string SimProcess::waitForTrace(const std::string& text,

@@ -28,8 +28,13 @@ class SimProcess {
     const std::string& tracePath() const { return tracePath_; }
     pid_t pid() const { return pid_; }
 
-    // The trace so far, one entry per line.
+    // The trace so far, one entry per line, without the lines that mark it complete.
     std::vector<std::string> traceLines() const;
+    // For a client that has finished: the simulator reads all that waits, tells a
+    // partial frame and marks its trace complete; this returns the trace then.
+    // Throws std::runtime_error when no mark comes within the timeout.
+    std::vector<std::string>
+    settledTrace(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Waits until some trace line contains text; returns that line, or "" on timeout.
     std::string waitForTrace(const std::string& text,
                              std::chrono::milliseconds timeout = std::chrono::seconds(2)) const;
@@ -49,6 +54,7 @@ class SimProcess {
   private:
     pid_t pid_ = -1;
     int exitCode_ = -1;
+    mutable int settles_ = 0; // marks asked for so far
     std::string dir_;
     std::string linkPath_;
     std::string devicePath_;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace replycheck {
@@ -35,14 +36,32 @@ class Steering {
     std::size_t at = 0;
 };
 
+// A frame as it goes on the wire, from the layout rather than the engine's
+// builder: checksum low and high, the body (command, then the argument or five
+// data bytes, then the address low and high), 00, FF, FF. The checksum is the
+// sum of the body's first four bytes.
+inline QByteArray frameOnWire(std::initializer_list<std::uint8_t> body) {
+    QByteArray frame(2, '\0');
+    for (const std::uint8_t b : body)
+        frame += static_cast<char>(b);
+    int sum = 0;
+    for (int i = 2; i < 6; ++i)
+        sum += static_cast<std::uint8_t>(frame.at(i));
+    frame[0] = static_cast<char>(sum & 0xFF);
+    frame[1] = static_cast<char>(sum >> 8);
+    return frame + hex("00 FF FF");
+}
+
 // One exchange as the link must judge it. Fixed mode: each attempt writes the
 // frame (the controller's reply goes in flight), clears the input, sleeps the
 // reply delay (what is in flight may arrive) and takes all that waits; the
 // first byte must be the acknowledge where one is wanted, any byte elsewhere,
 // and a reply of more than one byte is taken but doubtful. Fast mode: each
 // attempt clears the input, writes the frame and waits until the reply arrives
-// or the delay is over; a reply is taken only when it is one byte that came no
-// sooner than the frame's time on the line. In both, bytes waiting before the
+// or the delay is over. A reply byte carries no mark of the frame it answers,
+// so fast mode takes it only when it is alone and came after the frame's last
+// stop bit could have left: 10 bits a byte at 9600 bit/s, 9375 us for a short
+// frame and 13541 us for a long one. In both, bytes waiting before the
 // first frame make a taken reply doubtful, and in fixed mode so do bytes that
 // came during a burst's sleep, after their attempt's wait. A failed attempt sends the burst and
 // sleeps again; the third failed attempt ends the exchange. Steered by its own
@@ -64,7 +83,7 @@ struct Model {
     Outcome run(Steering& steer, const QByteArray& frame, bool wantAck) {
         Outcome out;
         const QByteArray burst = hex("08 02 0A FF FF");
-        const qint64 frameTimeUs = qint64{frame.size()} * 10 * 1000000 / 9600;
+        const qint64 lastStopBitUs = frame.size() == 9 ? 9375 : 13541;
         const bool staleBefore = !waiting.isEmpty();
         bool lateSeen = false;
         for (;;) {
@@ -73,12 +92,10 @@ struct Model {
             ++out.exchange.attempts;
             inFlight += steer.reply();
             inFlightAtUs = steer.next() * qint64{100};
-            qint64 tookUs = 0;
+            qint64 arrivedAtUs = -1;
             if (fast) {
-                if (inFlight.isEmpty() || inFlightAtUs > delayMs * qint64{1000}) {
-                    tookUs = delayMs * qint64{1000};
-                } else {
-                    tookUs = inFlightAtUs;
+                if (!inFlight.isEmpty() && inFlightAtUs <= delayMs * qint64{1000}) {
+                    arrivedAtUs = inFlightAtUs;
                     waiting += inFlight;
                     inFlight.clear();
                 }
@@ -89,11 +106,10 @@ struct Model {
             const QByteArray data = waiting;
             waiting.clear();
             const bool answered = !data.isEmpty();
-            const bool early = fast && answered && tookUs < frameTimeUs;
-            const bool noisy = fast && data.size() > 1;
+            const bool belongs = !fast || (data.size() == 1 && arrivedAtUs >= lastStopBitUs);
             const bool acknowledged =
                 !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == 0xA5);
-            if (answered && !early && !noisy && acknowledged) {
+            if (answered && belongs && acknowledged) {
                 out.exchange.status = engine::ExchangeStatus::Ok;
                 out.exchange.reply = static_cast<std::uint8_t>(data.at(0));
                 out.exchange.doubtful = staleBefore || (!fast && (lateSeen || data.size() > 1));
@@ -153,6 +169,10 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         if (steer.arrives()) port.deliver();
     };
 
+    // One operator's command around the whole run: it counts every doubtful
+    // reply taken, and only those.
+    const engine::CommandScope command = link.beginCommand();
+    int doubtful = 0;
     std::size_t failures = 0;
     for (int exchanges = 0; exchanges < 64 && !steer.used(); ++exchanges) {
         const std::uint8_t kind = steer.next() % 4;
@@ -164,38 +184,41 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         const auto address = static_cast<std::int16_t>(low | high << 8);
         const std::array<std::uint8_t, 5> block = {value, 1, 2, 3, value};
 
-        engine::Frame frame;
+        QByteArray frame;
         bool wantAck = true;
         const auto wireBefore = port.wire.size();
         const auto sleepsBefore = sleeper.sleeps.size();
         engine::Exchange got;
         switch (kind) {
         case 0:
-            frame = engine::shortFrame(address, engine::cmdReadByte, 0);
+            frame = frameOnWire({0x01, 0x00, low, high});
             wantAck = false;
             got = link.readByte(address);
             break;
         case 1:
-            frame = engine::shortFrame(address, engine::cmdReadByteWithKey, value);
+            frame = frameOnWire({0x08, value, low, high});
             wantAck = false;
             got = link.readByteWithKey(address, value);
             break;
         case 2:
-            frame = engine::longFrame(address, engine::cmdWriteBlock, block);
+            frame = frameOnWire({0x00, value, 1, 2, 3, value, low, high});
             got = link.writeBlock(address, block);
             break;
         default:
-            frame = engine::shortFrame(0, engine::cmdStart, 0);
+            frame = hex("04 00 04 00 00 00 00 FF FF");
             got = link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
             break;
         }
-        const Model::Outcome want = model.run(modelSteer, frame.wire(), wantAck);
+        const Model::Outcome want = model.run(modelSteer, frame, wantAck);
+        if (want.exchange.ok() && want.exchange.doubtful) ++doubtful;
 
         if (got.status != want.exchange.status) return "an exchange judged otherwise";
         if (got.attempts != want.exchange.attempts) return "a different number of attempts";
         if (got.reply != want.exchange.reply) return "a different reply byte";
         if (got.ok() && got.doubtful != want.exchange.doubtful)
             return "a reply's doubt judged otherwise";
+        if (command.doubtfulReplies() != doubtful)
+            return "the command's count of doubtful replies is not the model's";
         if (port.wire.mid(static_cast<qsizetype>(wireBefore)) != want.wire)
             return "other frames or bursts on the wire";
         if (sleeper.sleeps.size() - sleepsBefore != static_cast<std::size_t>(want.sleeps))
