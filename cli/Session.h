@@ -2,11 +2,10 @@
 
 #include "cli/Ending.h"
 #include "cli/Invocation.h"
-#include "engine/Link.h"
+#include "engine/Connection.h"
 #include "engine/Steps.h"
 #include "platform/AnyPort.h"
 #include "platform/Sleeper.h"
-#include "platform/TraceFile.h"
 
 #include <optional>
 
@@ -31,7 +30,7 @@ class Session {
     // else how it ends, the reason told. A trace that is one of the inputs (or
     // the port) is refused before anything is written or sent.
     std::optional<Ending> open(const QStringList& inputs = {});
-    engine::Link& link() { return link_; }
+    engine::Link& link() { return connection.link(); }
 
     // Nothing to yield to between two steps; Ctrl-C stops there.
     static engine::Steps steps();
@@ -40,14 +39,13 @@ class Session {
     int interruptedAfter(const QString& howFar);
 
   private:
-    std::optional<Ending> openTrace(const QStringList& inputs);
+    std::optional<Ending> startTrace(const QStringList& inputs);
 
     const Invocation& invocation;
     platform::AnyPort port;
     platform::ThreadSleeper sleeper;
-    platform::TraceFile trace;
     ErrorLineListener listener;
-    engine::Link link_;
+    engine::Connection connection;
 };
 
 } // namespace cli

@@ -184,14 +184,16 @@ TEST(CliScripts, AdviceNamesTheCommandLinesOwnOptions) {
          "Check the cable, the port, the speed (try --baud 9600 if the controller runs at that "
          "speed; the port runs at 115200 bit/s), and that the controller is powered."},
         {"late",
-         {"--late", "200"},
-         "Raise the reply delay (--delay 80, with --fast so that a long delay slows only a late "
+         {"--late", "600"},
+         "Raise the reply delay (--delay 800, with --fast so that a long delay slows only a late "
          "reply)."},
     };
     for (const auto& c : cases) {
         CliRig rig(c.simArgs);
-        // A 40 ms wait: the late reply misses every attempt's.
-        const CliRun run = rig.run(rig.onTheSimulator({"--delay", "40", "start"}));
+        // A 400 ms wait: each late reply comes in the middle of the burst's sleep that follows
+        // its attempt's wait, 200 ms from either edge, so a loaded machine can't move it into
+        // a wait.
+        const CliRun run = rig.run(rig.onTheSimulator({"--delay", "400", "start"}));
         EXPECT_EQ(run.exitCode, 2) << c.what;
         EXPECT_TRUE(lines(run.err).contains(c.advice)) << c.what << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("115Kb")) ||

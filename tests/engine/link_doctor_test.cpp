@@ -2,6 +2,7 @@
 // from a fake system tree.
 #include "engine/LinkDoctor.h"
 #include "engine/Outcome.h"
+#include "tests/support/LinkSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ namespace {
 LinkFailure failure(ExchangeStatus status) {
     LinkFailure f;
     f.status = status;
-    f.device = QStringLiteral("/dev/ttyUSB0");
+    f.port = typedPort(QStringLiteral("/dev/ttyUSB0"));
     f.baud = 9600;
     f.replyDelayMs = 30;
     f.attempts = 3;
@@ -121,7 +122,7 @@ TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBrai
     write(roots.root + QStringLiteral("/usr/bin/brltty"), "");
     auto at = [](ExchangeStatus status, const char* device) {
         LinkFailure f = failure(status);
-        f.device = QString::fromLatin1(device);
+        f.port = typedPort(QString::fromLatin1(device));
         f.msSinceOpen = 800;
         return f;
     };

@@ -171,10 +171,16 @@ TEST(Trend, AfterALostLinkMonitorGoesOnWithTheHistoryAndASeriesSwitchedOffStaysO
         t.monitorButton();
         t.silent = false;
         ASSERT_EQ(t.trend().record().samples().size(), lost ? 2u : 3u);
-        emit t.trend().chart()->legend()->markers(t.series()[0]).front()->clicked();
+        const auto before = t.series();
+        ASSERT_FALSE(before.isEmpty());
+        const auto markers = t.trend().chart()->legend()->markers(before[0]);
+        ASSERT_EQ(markers.size(), 1);
+        emit markers.front()->clicked();
         t.monitor({5});
         EXPECT_EQ(t.trend().record().samples().size(), lost ? 3u : 1u) << "the cycles before stay";
-        EXPECT_FALSE(t.series()[0]->isVisible());
+        const auto after = t.series();
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_FALSE(after[0]->isVisible()) << "switched off before, off now";
     }
 }
 
