@@ -13,14 +13,15 @@ TEST(CliTrust, ADoubtfulLineNeverEndsAsSuccess) {
         QStringList args;
         std::vector<const char*> said; // on standard error: one of these
     } cases[] = {
-        // At 9600 bit/s, each reply 50 ms late in a 30 ms wait: it lands in the next
-        // attempt's time, or the next address's. Either ends as no communication,
-        // or as values told doubtful.
-        {{"--late", "50", "--set", "0x2405=0xFF"},
-         {"--baud", "9600", "--delay", "30", "--fast", "verify", "zeros"},
+        // At 9600 bit/s, each reply 300 ms late in a 200 ms wait: it lands in the middle
+        // of the burst's sleep after its attempt, 100 ms from either edge, so a loaded
+        // machine can't move it into a wait. It ends as no communication, or as values
+        // told doubtful.
+        {{"--late", "300", "--set", "0x2405=0xFF"},
+         {"--baud", "9600", "--delay", "200", "--fast", "verify", "zeros"},
          {"No Comunication"}},
-        {{"--late", "50"},
-         {"--baud", "9600", "--delay", "30", "read", "0x2410", "64"},
+        {{"--late", "300"},
+         {"--baud", "9600", "--delay", "200", "read", "0x2410", "64"},
          {"No Comunication", "came after the reply delay: values may belong to the previous"}},
         // A 0x5A before each reply: fast mode hears noise, fixed mode takes the first byte.
         {{"--garbage", "1"}, {"--fast", "read", "0x2400", "3"}, {"No Comunication"}},
