@@ -87,6 +87,7 @@ void Root::showConfig() {
 void Root::showTrend() {
     if (!trend) {
         trend = std::make_unique<windows::TrendWindow>(dialogs, files);
+        trend->setProgramName([this] { return window.programName(); });
         placeBesideMain(trend.get(), panel ? static_cast<QWidget*>(panel.get()) : config.data());
         window.setMonitorWatcher(trend.get());
     }
