@@ -45,7 +45,8 @@ void Root::start(const QString& portText) {
 }
 
 // On its first show a window goes beside the main window, off the LCD box and
-// the listing; after that the window manager and the operator decide.
+// the listing, a resizable one narrowed to fit on the right; after that the
+// window manager and the operator decide.
 void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QScreen* screen = window.screen();
     if (!screen) return;
@@ -53,8 +54,12 @@ void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QSize frame = main.size() - window.geometry().size();
     QList<QRect> placed;
     if (alreadyPlaced && alreadyPlaced->isVisible()) placed << alreadyPlaced->frameGeometry();
-    other->move(windows::placeBeside(main, window.monitorArea(), other->size() + frame,
-                                     screen->availableGeometry(), placed));
+    const QSize least = other->minimumSize().isEmpty() ? other->size() : other->minimumSize();
+    const QRect at =
+        windows::placeBesideNarrowing(main, window.monitorArea(), other->size() + frame,
+                                      least + frame, screen->availableGeometry(), placed);
+    other->resize(at.size() - frame);
+    other->move(at.topLeft());
 }
 
 void Root::showPanel() {
