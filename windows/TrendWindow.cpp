@@ -112,8 +112,9 @@ void TrendWindow::buildLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(chartView, 1);
     column->addLayout(bottom);
-    setMinimumSize(twips(7200), twips(4800));
-    resize(twips(10800), twips(7200));
+    // The least that shows a page's 20 legend entries whole.
+    setMinimumSize(twips(8400), twips(7800));
+    resize(twips(11400), twips(8400));
 
     saveButton->setAutoDefault(false);
     saveNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -131,7 +132,7 @@ void TrendWindow::buildLayout() {
     // the entries are large enough to hit with one click.
     plot->legend()->setAlignment(Qt::AlignRight);
     QFont entries = plot->legend()->font();
-    entries.setPixelSize(12);
+    entries.setPixelSize(11);
     plot->legend()->setFont(entries);
     plot->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
     plot->setMargins(QMargins(4, 4, 4, 4));
@@ -161,6 +162,9 @@ void TrendWindow::newAxes() {
     laneAxis->setObjectName(QStringLiteral("LaneAxis"));
     laneAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     laneAxis->setGridLineVisible(false);
+    QFont lanes = laneAxis->labelsFont();
+    lanes.setPixelSize(10);
+    laneAxis->setLabelsFont(lanes);
     plot->addAxis(laneAxis, Qt::AlignRight);
 }
 

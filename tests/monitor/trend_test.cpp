@@ -379,13 +379,13 @@ TEST(Trend, TheWindowResizesAndThePlotFollows) {
     EXPECT_NE(t.trend().maximumSize(), t.trend().size());
 
     const QRectF before = t.trend().chart()->plotArea();
-    t.trend().resize(1100, 800);
+    t.trend().resize(1200, 900);
     QApplication::processEvents();
-    EXPECT_EQ(t.trend().size(), QSize(1100, 800));
+    EXPECT_EQ(t.trend().size(), QSize(1200, 900));
     const QRectF after = t.trend().chart()->plotArea();
     EXPECT_GT(after.width(), before.width() + 300);
     EXPECT_GT(after.height(), before.height() + 250);
     const QRect save = control<QPushButton>(t.trend(), "SaveCsv")->geometry();
-    EXPECT_GT(save.right(), 1100 - 40) << "the buttons stay at the bottom right";
-    EXPECT_GT(save.bottom(), 800 - 40);
+    EXPECT_GT(save.right(), 1200 - 40) << "the buttons stay at the bottom right";
+    EXPECT_GT(save.bottom(), 900 - 40);
 }
