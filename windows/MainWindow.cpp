@@ -1,10 +1,12 @@
 #include "windows/MainWindow.h"
 
+#include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
 #include "engine/PanelKey.h"
 #include "engine/RunControl.h"
 #include "platform/Dialogs.h"
+#include "windows/DialogLinkListener.h"
 #include "windows/Placing.h"
 
 #include <QApplication>
@@ -17,9 +19,18 @@
 
 namespace windows {
 
+namespace {
+// The box's text for a command whose acknowledge may be another frame's.
+QString acknowledgeDoubt(const QString& command) {
+    return QStringLiteral("%1 may not have reached the PLC: its acknowledge may be another "
+                          "frame's.")
+        .arg(command);
+}
+} // namespace
+
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferPanel(this),
-      portPanel(this, services.link, services.dialogs, services.preferences),
+      portPanel(this, services.connection, services.dialogs, services.preferences),
       dw512Check(new QCheckBox(this)), programNameBox(new QLineEdit(this)),
       programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
       programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
@@ -133,13 +144,17 @@ void MainWindow::connectControls() {
     connect(openFileButton, &QPushButton::clicked, this, [this] { openProgramFile(); });
 }
 
-void MainWindow::askForPortAndStart() {
-    portPanel.askUntilOpenOrCancel();
+void MainWindow::askForPortAndStart(const platform::PortAddressParse& refused) {
+    portPanel.askUntilOpenOrCancel(refused);
     startFresh();
 }
 
-void MainWindow::startOn(const QString& portText) {
-    if (!portPanel.openGiven(portText)) {
+void MainWindow::startOn(const platform::PortAddressParse& given) {
+    if (!given.ok()) {
+        askForPortAndStart(given);
+        return;
+    }
+    if (!portPanel.openGiven(given.address)) {
         askForPortAndStart();
         return;
     }
@@ -161,7 +176,7 @@ QString MainWindow::portText() const {
 void MainWindow::unload() {
     if (unloaded) return;
     unloaded = true;
-    services.link.closePort();
+    services.connection.close();
     services.monitor.running = false;
     emit unloading();
     services.pager.close();
@@ -201,23 +216,27 @@ int MainWindow::selectedArea() const {
 
 void MainWindow::startPlc() {
     if (!portPanel.askIfNone()) return;
-    engine::startPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")),
+               engine::startPlc(services.link));
 }
 
 void MainWindow::stopPlc() {
     if (!portPanel.askIfNone()) return;
-    engine::stopPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")),
+               engine::stopPlc(services.link));
 }
 
 void MainWindow::saveEeprom() {
     if (!portPanel.askIfNone()) return;
     // The area counts as selected at each attempt.
-    engine::saveEeprom(services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")),
+               engine::saveEeprom(services.link,
+                                  [this] { return static_cast<std::uint8_t>(selectedArea()); }));
 }
 
 void MainWindow::showErrorStatus() {
     if (!portPanel.askIfNone()) return;
-    const engine::Exchange status = engine::readErrorStatus(services.link);
+    const engine::ReplyResult status = engine::readErrorStatus(services.link);
     for (const QString& text : engine::errorMessages(status.reply))
         services.dialogs.message(text);
 }
