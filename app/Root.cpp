@@ -46,7 +46,8 @@ void Root::start(const platform::PortAddressParse& port) {
 }
 
 // On its first show a window goes beside the main window, off the LCD box and
-// the listing; after that the window manager and the operator decide.
+// the listing, a resizable one narrowed to fit on the right; after that the
+// window manager and the operator decide.
 void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QScreen* screen = window.screen();
     if (!screen) return;
@@ -54,8 +55,12 @@ void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QSize frame = main.size() - window.geometry().size();
     QList<QRect> placed;
     if (alreadyPlaced && alreadyPlaced->isVisible()) placed << alreadyPlaced->frameGeometry();
-    other->move(windows::placeBeside(main, window.monitorArea(), other->size() + frame,
-                                     screen->availableGeometry(), placed));
+    const QSize least = other->minimumSize().isEmpty() ? other->size() : other->minimumSize();
+    const QRect at =
+        windows::placeBesideNarrowing(main, window.monitorArea(), other->size() + frame,
+                                      least + frame, screen->availableGeometry(), placed);
+    other->resize(at.size() - frame);
+    other->move(at.topLeft());
 }
 
 void Root::showPanel() {
@@ -88,6 +93,7 @@ void Root::showConfig() {
 void Root::showTrend() {
     if (!trend) {
         trend = std::make_unique<windows::TrendWindow>(dialogs, files);
+        trend->setProgramName([this] { return window.programName(); });
         placeBesideMain(trend.get(), panel ? static_cast<QWidget*>(panel.get()) : config.data());
         window.setMonitorWatcher(trend.get());
     }

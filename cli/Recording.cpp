@@ -1,6 +1,7 @@
 #include "cli/Recording.h"
 
 #include "cli/Json.h"
+#include "engine/IsoTime.h"
 #include "engine/ListingPager.h"
 #include "engine/MonitorCycle.h"
 
@@ -57,13 +58,7 @@ CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<Recor
 }
 
 QString isoTime(const QDateTime& at) {
-    const int offset = at.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QStringLiteral("%1%2:%3")
-               .arg(QChar(offset < 0 ? u'-' : u'+'))
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return engine::isoTime(at);
 }
 
 Recording::Recording(Format format, std::vector<RecordedLine> lines, bool hex,

@@ -3,7 +3,8 @@
 # the controller simulator, drawn under a virtual X server; and of the main window
 # after a verify with differences and with the monitor running on the sample
 # program "demo" (a program folder of its own, under a temporary home), and TREND
-# plotting that monitor.
+# plotting that monitor's 20 lines at three sizes and after the simulator fell
+# silent and answered again.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # Without a build folder the project is built in a temporary one.
 set -euo pipefail
@@ -47,4 +48,4 @@ grep -q '^READY' "$work/sim.out" || { echo "simulator did not get ready" >&2; ex
 link=$(awk '/^READY/ { print $2; exit }' "$work/sim.out")
 
 mkdir -p "$out"
-HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" "$shooter" "$link" "$out"
+HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" "$shooter" "$link" "$out" "$sim_pid"

@@ -44,4 +44,12 @@ QPoint placeBeside(const QRect& main, const QRect& subject, const QSize& size, c
     return onScreen(candidates.front());
 }
 
+QRect placeBesideNarrowing(const QRect& main, const QRect& subject, const QSize& size,
+                           const QSize& least, const QRect& screen, const QList<QRect>& placed) {
+    const int room = screen.right() - main.right() - gap;
+    QSize fitted = size;
+    if (room < size.width() && room >= least.width()) fitted.setWidth(room);
+    return {placeBeside(main, subject, fitted, screen, placed), fitted};
+}
+
 } // namespace windows

@@ -14,4 +14,11 @@ namespace windows {
 QPoint placeBeside(const QRect& main, const QRect& subject, const QSize& size, const QRect& screen,
                    const QList<QRect>& placed = {});
 
+// The same for a window that can be made smaller, down to `least`: narrowed to
+// the room right of the main window rather than put below it. Its frame's place
+// and size.
+QRect placeBesideNarrowing(const QRect& main, const QRect& subject, const QSize& size,
+                           const QSize& least, const QRect& screen,
+                           const QList<QRect>& placed = {});
+
 } // namespace windows

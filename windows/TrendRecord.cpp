@@ -1,5 +1,6 @@
 #include "windows/TrendRecord.h"
 
+#include "engine/IsoTime.h"
 #include "engine/ListingPager.h"
 
 namespace windows {
@@ -72,7 +73,7 @@ QByteArray TrendRecord::csv() const {
         text += u',' + csvField(c.name);
     text += u'\n';
     for (const Sample& s : held) {
-        text += s.time.toOffsetFromUtc(s.time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        text += engine::isoTime(s.time);
         for (const std::int32_t v : s.values)
             text += u',' + QString::number(v);
         text += u'\n';

@@ -5,6 +5,8 @@
 #include "platform/Places.h"
 #include "windows/Placing.h"
 
+#include <QBoxLayout>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -15,8 +17,9 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
-#include <QValueAxis>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -31,17 +34,52 @@ constexpr int defaultSpanIndex = 2; // 60 s
 // catches up once a second, at the monitor's yield.
 constexpr int redrawMs = 1000;
 
+// A page's 20 lines, each its own colour, all readable on white; more take a
+// second pass dashed.
+constexpr std::array<QRgb, 20> seriesColours = {
+    0xe6194b, 0x3cb44b, 0x4363d8, 0xf58231, 0x911eb4, 0x1fa2c4, 0xf032e6,
+    0x7fae00, 0x469990, 0x9a6324, 0x800000, 0xa9a9a9, 0x000075, 0x6e6e6e,
+    0x000000, 0xe377c2, 0xc8a600, 0xff1493, 0x556b2f, 0xff4500,
+};
+
+// A bit's lane: 0 to 1 with half a lane between lanes.
+constexpr qreal laneStep = 1.5;
+// The room below the lowest word label, as a share of the words' span, that
+// keeps it off the first time label.
+constexpr qreal roomBelow = 0.08;
+
 bool isBit(engine::MonitorSlots::Kind kind) {
     return kind == engine::MonitorSlots::Kind::Bit || kind == engine::MonitorSlots::Kind::WordBit;
+}
+
+// A step of 1, 2 or 5 times a power of ten giving about five ticks over the span.
+qreal roundStep(qreal span) {
+    const qreal raw = std::max<qreal>(1.0, span / 5);
+    const qreal power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const qreal m : {1.0, 2.0, 5.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
+// The words take the plot above the bit lanes: this share of it goes to the lanes.
+qreal laneShare(int lanes, bool words) {
+    if (lanes == 0) return 0;
+    if (!words) return 1;
+    return std::clamp(lanes * 0.06, 0.25, 0.6);
+}
+
+void clearCategories(QCategoryAxis* axis) {
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
 }
 
 } // namespace
 
 TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWidget* parent)
     : QWidget(parent), dialogs(dialogs), files(files), chartView(new QChartView(this)),
-      plot(new QChart), timeAxis(nullptr), valueAxis(nullptr), spanCaption(new QLabel(this)),
-      spanBox(new QComboBox(this)), saveButton(new QPushButton(this)),
-      redrawTimer(new QTimer(this)) {
+      plot(new QChart), timeAxis(nullptr), valueAxis(nullptr), laneAxis(nullptr),
+      spanCaption(new QLabel(this)), spanBox(new QComboBox(this)), saveNote(new QLabel(this)),
+      saveButton(new QPushButton(this)), redrawTimer(new QTimer(this)) {
     buildLayout();
     redrawTimer->setSingleShot(true);
     redrawTimer->setInterval(redrawMs);
@@ -55,14 +93,31 @@ TrendWindow::~TrendWindow() = default;
 void TrendWindow::buildLayout() {
     setObjectName(QStringLiteral("Trend"));
     setWindowTitle(QStringLiteral("TREND"));
-    setFixedSize(twips(10800), twips(7200));
     applyLayout({
         {chartView, "Chart", nullptr, 0, 0, 10800, 6480},
         {spanCaption, "SpanCaption", "Last", 240, 6660, 600, 315},
         {spanBox, "Span", nullptr, 840, 6600, 1455, 375},
+        {saveNote, "SaveNote", nullptr, 2400, 6660, 6600, 315},
         {saveButton, "SaveCsv", "Save CSV", 9120, 6600, 1440, 375},
     });
+    // The chart takes all the room the window is given.
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(twips(240), 0, twips(240), twips(120));
+    bottom->addWidget(spanCaption);
+    bottom->addWidget(spanBox);
+    bottom->addSpacing(twips(120));
+    bottom->addWidget(saveNote, 1);
+    bottom->addWidget(saveButton);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(chartView, 1);
+    column->addLayout(bottom);
+    // The least that shows a page's 20 legend entries whole.
+    setMinimumSize(twips(8400), twips(7800));
+    resize(twips(11400), twips(8400));
+
     saveButton->setAutoDefault(false);
+    saveNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const int s : spansSeconds)
         spanBox->addItem(
             s < 60 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min").arg(s / 60), s);
@@ -73,12 +128,13 @@ void TrendWindow::buildLayout() {
     plot->setParent(chartView);
     chartView->setChart(plot);
     chartView->setRenderHint(QPainter::Antialiasing, false);
-    // A page's 20 lines fit the legend beside the plot, with the time axis below.
+    // A page's 20 lines fit the legend beside the plot, with the time axis below;
+    // the entries are large enough to hit with one click.
     plot->legend()->setAlignment(Qt::AlignRight);
-    QFont small = plot->legend()->font();
-    small.setPixelSize(10);
-    plot->legend()->setFont(small);
-    plot->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
+    QFont entries = plot->legend()->font();
+    entries.setPixelSize(11);
+    plot->legend()->setFont(entries);
+    plot->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
     plot->setMargins(QMargins(4, 4, 4, 4));
     newAxes();
 }
@@ -92,12 +148,24 @@ void TrendWindow::newAxes() {
         delete old;
     }
     timeAxis = new QDateTimeAxis;
-    valueAxis = new QValueAxis;
+    timeAxis->setObjectName(QStringLiteral("TimeAxis"));
+    timeAxis->setTitleText(QStringLiteral("time"));
     timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis->setTickCount(5);
-    valueAxis->setLabelFormat(QStringLiteral("%d"));
     plot->addAxis(timeAxis, Qt::AlignBottom);
+    valueAxis = new QCategoryAxis;
+    valueAxis->setObjectName(QStringLiteral("ValueAxis"));
+    valueAxis->setTitleText(QStringLiteral("value"));
+    valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     plot->addAxis(valueAxis, Qt::AlignLeft);
+    laneAxis = new QCategoryAxis;
+    laneAxis->setObjectName(QStringLiteral("LaneAxis"));
+    laneAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    laneAxis->setGridLineVisible(false);
+    QFont lanes = laneAxis->labelsFont();
+    lanes.setPixelSize(10);
+    laneAxis->setLabelsFont(lanes);
+    plot->addAxis(laneAxis, Qt::AlignRight);
 }
 
 // Hidden, it keeps the values but draws nothing; shown, it catches up.
@@ -156,16 +224,25 @@ void TrendWindow::redraw() {
     if (seriesStale) {
         plot->removeAllSeries();
         lines.clear();
+        lane.clear();
+        laneCount = 0;
         for (const auto& column : columns) {
             auto* series = new QLineSeries(plot);
             series->setName(column.name);
+            const std::size_t k = lines.size();
+            QPen pen{QColor(seriesColours[k % seriesColours.size()])};
+            pen.setWidthF(isBit(column.kind) ? 1.5 : 2.0);
+            if (k >= seriesColours.size()) pen.setStyle(Qt::DashLine);
+            series->setPen(pen);
             plot->addSeries(series);
             lines.push_back(series);
+            lane.push_back(isBit(column.kind) ? laneCount++ : -1);
         }
         newAxes();
-        for (QXYSeries* series : lines) {
+        for (std::size_t c = 0; c < lines.size(); ++c) {
+            QXYSeries* series = lines[c];
             series->attachAxis(timeAxis);
-            series->attachAxis(valueAxis);
+            series->attachAxis(lane[c] < 0 ? static_cast<QAbstractAxis*>(valueAxis) : laneAxis);
             // A click on its legend entry switches a series off and on.
             for (QLegendMarker* marker : plot->legend()->markers(series)) {
                 // The legend hides the entry of a hidden series; it stays, to switch it on.
@@ -178,7 +255,7 @@ void TrendWindow::redraw() {
                         switchedOff.removeAll(series->name());
                     else
                         switchedOff << series->name();
-                    fitValueAxis();
+                    fitAxes();
                 });
                 // A line switched off stays off in new series, until switched on.
                 if (switchedOff.contains(series->name())) showSeries(series, marker, false);
@@ -196,12 +273,14 @@ void TrendWindow::redraw() {
         samples.begin(), samples.end(), oldest,
         [](const TrendRecord::Sample& s, const QDateTime& t) { return s.time < t; });
     for (std::size_t c = 0; c < lines.size(); ++c) {
-        const bool bit = isBit(columns[c].kind);
+        const bool bit = lane[c] >= 0;
+        // A bit is drawn in its lane, the first lane on top.
+        const qreal base = bit ? (laneCount - 1 - lane[c]) * laneStep : 0;
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(std::distance(first, samples.end())) * (bit ? 2 : 1));
         for (auto s = first; s != samples.end(); ++s) {
             const auto x = static_cast<qreal>(s->time.toMSecsSinceEpoch());
-            const qreal y = s->values[c];
+            const qreal y = base + s->values[c];
             // Bits as steps: the old level holds until the cycle that saw the new one.
             if (bit && !points.isEmpty() && points.back().y() != y)
                 points.append({x, points.back().y()});
@@ -210,7 +289,7 @@ void TrendWindow::redraw() {
         lines[c]->replace(points);
     }
     timeAxis->setRange(oldest, newest);
-    fitValueAxis();
+    fitAxes();
 }
 
 void TrendWindow::showSeries(QXYSeries* series, QLegendMarker* marker, bool on) {
@@ -220,20 +299,54 @@ void TrendWindow::showSeries(QXYSeries* series, QLegendMarker* marker, bool on) 
     marker->setLabelBrush(label);
 }
 
-// The value axis spans the series switched on, with a little room above and below.
+void TrendWindow::fitAxes() {
+    fitValueAxis();
+    fitLanes();
+}
+
+// The value axis spans the words switched on, labelled at round values, with
+// the lanes' share of the plot below them.
 void TrendWindow::fitValueAxis() {
+    const bool words = std::count(lane.begin(), lane.end(), -1) > 0;
+    valueAxis->setVisible(words);
+    clearCategories(valueAxis);
+    if (!words) return;
     qreal low = std::numeric_limits<qreal>::max();
     qreal high = std::numeric_limits<qreal>::lowest();
-    for (const QXYSeries* series : lines) {
-        if (!series->isVisible()) continue;
-        for (const QPointF& p : series->points()) {
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        if (lane[c] >= 0 || !lines[c]->isVisible()) continue;
+        for (const QPointF& p : lines[c]->points()) {
             low = std::min(low, p.y());
             high = std::max(high, p.y());
         }
     }
     if (low > high) low = 0, high = 1;
-    const qreal room = std::max<qreal>(1.0, (high - low) * 0.05);
-    valueAxis->setRange(low - room, high + room);
+    if (low == high) low -= 1, high += 1;
+    const qreal step = roundStep(high - low);
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    const qreal span = high - low;
+    const qreal share = laneShare(laneCount, true);
+    const qreal bottom = low - span * (roomBelow + share / (1 - share));
+    valueAxis->setStartValue(bottom);
+    for (qreal v = low; v <= high + step / 2; v += step)
+        valueAxis->append(QString::number(v, 'f', 0), v);
+    valueAxis->setRange(bottom, high + span * 0.02);
+}
+
+// One lane per bit, labelled with its line, in the bottom share of the plot.
+void TrendWindow::fitLanes() {
+    laneAxis->setVisible(laneCount > 0);
+    clearCategories(laneAxis);
+    if (laneCount == 0) return;
+    const qreal lanesTop = laneCount * laneStep - 0.25;
+    const qreal share = laneShare(laneCount, valueAxis->isVisible());
+    laneAxis->setStartValue(-0.25);
+    for (int k = laneCount - 1; k >= 0; --k)
+        for (std::size_t c = 0; c < lines.size(); ++c)
+            if (lane[c] == k)
+                laneAxis->append(lines[c]->name(), (laneCount - 1 - k) * laneStep + 0.5);
+    laneAxis->setRange(-0.25, -0.25 + (lanesTop + 0.25) / share);
 }
 
 void TrendWindow::saveCsv() {
@@ -242,11 +355,20 @@ void TrendWindow::saveCsv() {
                                        "values of the running monitor."));
         return;
     }
-    const auto path = dialogs.saveFile(platform::programFolder() + QStringLiteral("trend.csv"),
+    // Named after the program and the start of what is held, so runs don't overwrite each other.
+    const QString program = programName().isEmpty() ? QStringLiteral("trend") : programName();
+    const QString suggested =
+        program + held.samples().front().time.toString(QStringLiteral("-yyyyMMdd-HHmmss")) +
+        QStringLiteral(".csv");
+    const auto path = dialogs.saveFile(platform::programFolder() + suggested,
                                        QStringLiteral("CSV files (*.csv)"));
     if (!path) return;
-    if (!files.writeFile(*path, held.csv()))
+    if (!files.writeFile(*path, held.csv())) {
+        saveNote->clear();
         dialogs.message(QStringLiteral("The file %1 could not be written.").arg(*path));
+        return;
+    }
+    saveNote->setText(QStringLiteral("Saved to %1").arg(*path));
 }
 
 } // namespace windows

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -15,7 +16,6 @@ class QLabel;
 class QLegendMarker;
 class QPushButton;
 class QTimer;
-class QValueAxis;
 class QXYSeries;
 
 namespace platform {
@@ -48,6 +48,8 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     const TrendRecord& record() const { return held; }
     // The time a cycle counts at; tests set their own.
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
+    // The program whose name the suggested CSV file carries.
+    void setProgramName(std::function<QString()> name) { programName = std::move(name); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,12 +60,15 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void showSeries(QXYSeries* series, QLegendMarker* marker, bool on);
     void saveCsv();
     void newAxes();
+    void fitAxes();
     void fitValueAxis();
+    void fitLanes();
     void scheduleRedraw();
 
     platform::Dialogs& dialogs;
     platform::Files& files;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QString()> programName = [] { return QString(); };
     TrendRecord held;
     int pageFirstLine = 0;
     QStringList pageRows;
@@ -74,12 +79,16 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     QChartView* chartView;
     QChart* plot;
     QDateTimeAxis* timeAxis;
-    QValueAxis* valueAxis;
+    QCategoryAxis* valueAxis; // the words', labelled at round values
+    QCategoryAxis* laneAxis;  // the bits', a labelled lane each
     QLabel* spanCaption;
     QComboBox* spanBox;
+    QLabel* saveNote;
     QPushButton* saveButton;
     QTimer* redrawTimer;
     std::vector<QXYSeries*> lines; // one per column
+    std::vector<int> lane;         // per column: its bit lane from the top, or -1 for a word
+    int laneCount = 0;
 };
 
 } // namespace windows

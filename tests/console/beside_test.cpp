@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using windows::placeBeside;
+using windows::placeBesideNarrowing;
 
 namespace {
 // The main window with its frame at the screen's top left, and the LCD box,
@@ -52,4 +53,32 @@ TEST(Beside, OnAScreenWithRoomNowhereTheWindowStaysOnTheScreenAndOffTheListingWh
     const QRect r(at, small);
     EXPECT_TRUE(screen.contains(r));
     EXPECT_FALSE(r.intersects(subject));
+}
+
+// TREND can be made smaller: it goes right of the main window, narrowed to the
+// room there, as long as its minimum fits; only then below.
+TEST(Beside, AResizableWindowIsNarrowedToTheRoomOnTheRightBeforeGoingBelow) {
+    const QSize trend(722, 512);
+    const QSize least(482, 352);
+    const struct {
+        const char* what;
+        QRect screen;
+        QList<QRect> placed;
+        QRect at;
+    } cases[] = {
+        {"room for all of it", {0, 0, 1920, 1080}, {}, {905, 0, 722, 512}},
+        {"room for less: narrowed", {0, 0, 1440, 900}, {}, {905, 0, 535, 512}},
+        {"just its minimum", {0, 0, 1387, 900}, {}, {905, 0, 482, 512}},
+        {"less than its minimum: below, whole", {0, 0, 1280, 1100}, {}, {0, 520, 722, 512}},
+        {"below O-PANEL on the right",
+         {0, 0, 1600, 1200},
+         {QRect(905, 0, 512, 200)},
+         {905, 208, 695, 512}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeBesideNarrowing(mainWindow, subject, trend, least, c.screen, c.placed), c.at)
+            << c.what;
+    EXPECT_EQ(placeBesideNarrowing(mainWindow, subject, panel, panel, {0, 0, 1280, 1024}),
+              QRect(QPoint(0, 520), panel))
+        << "a window of fixed size keeps it";
 }

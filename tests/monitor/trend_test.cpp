@@ -2,24 +2,28 @@
 #include "platform/Places.h"
 #include "tests/monitor/MonitorRig.h"
 
+#include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
-#include <QValueAxis>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Trend : MonitorRig {
-    Trend() {
-        files.texts[platform::programFolder() + QStringLiteral("t.stl")] = {
-            QStringLiteral("LDW 0"), QStringLiteral("NOP"), QStringLiteral("A I 5"),
-            QStringLiteral("LDW32 2")};
+    explicit Trend(const QStringList& program = {"LDW 0", "NOP", "A I 5", "LDW32 2"}) {
+        files.texts[platform::programFolder() + QStringLiteral("t.stl")] = program;
         w.setProgramName(QStringLiteral("t"));
         key(112); // F1: the page at line 0
         control<QPushButton>(w, "Trend")->click();
@@ -65,9 +69,45 @@ struct Trend : MonitorRig {
         }
         return drawn;
     }
+    template <typename Axis> Axis* axis(const char* name) {
+        return trend().chart()->findChild<Axis*>(QString::fromLatin1(name));
+    }
+    QChartView* view() { return control<QChartView>(trend(), "Chart"); }
+    // The visible texts the chart draws, with where they are in the view.
+    QList<std::pair<QString, QRectF>> texts() {
+        trend().redraw();
+        QApplication::processEvents();
+        QList<std::pair<QString, QRectF>> out;
+        for (QGraphicsItem* item : trend().chart()->scene()->items()) {
+            const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() && !text->toPlainText().isEmpty())
+                out.append({text->toPlainText(), text->sceneBoundingRect()});
+        }
+        return out;
+    }
+    // A mouse click on a series' legend entry, where the operator clicks.
+    void clickLegend(const QString& name) {
+        for (const auto& [text, place] : texts())
+            if (text == name) {
+                QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                                  view()->mapFromScene(place.center()));
+                return;
+            }
+        ADD_FAILURE() << "no legend entry " << name.toStdString();
+    }
     qint64 step = 250;
     int stamped = 0;
 };
+
+// A page of 20 lines: 12 words then 8 bits.
+QStringList twentyLines() {
+    QStringList lines;
+    for (int k = 0; k < 12; ++k)
+        lines << QStringLiteral("LDW %1").arg(2 * k);
+    for (int k = 0; k < 8; ++k)
+        lines << QStringLiteral("A I %1").arg(k);
+    return lines;
+}
 
 } // namespace
 
@@ -79,8 +119,12 @@ TEST(Trend, SaveCsvWritesAHeaderByLineThenACycleARowWithTimeAndSignedValues) {
     t.dialogs.saveAnswers.push_back(QStringLiteral("/tmp/run1.csv"));
     control<QPushButton>(t.trend(), "SaveCsv")->click();
 
-    EXPECT_EQ(t.dialogs.saveDialogs, QStringList{platform::programFolder() +
-                                                 QStringLiteral("trend.csv|CSV files (*.csv)")});
+    EXPECT_EQ(t.dialogs.saveDialogs,
+              QStringList{platform::programFolder() +
+                          QStringLiteral("t-20240506-070809.csv|CSV files (*.csv)")})
+        << "the program and the time the values start";
+    EXPECT_EQ(control<QLabel>(t.trend(), "SaveNote")->text(),
+              QStringLiteral("Saved to /tmp/run1.csv"));
     EXPECT_EQ(t.files.written.value(QStringLiteral("/tmp/run1.csv")).toStdString(),
               std::string("time,0 LDW 0,2 A I 5,3 LDW32 2\n"
                           "2024-05-06T07:08:09.120+02:00,7,0,-1\n"
@@ -106,32 +150,60 @@ TEST(Trend, SaveCsvCancelledWritesNothingAndAFailureOrNothingHeldIsSaid) {
     control<QPushButton>(t.trend(), "SaveCsv")->click();
     EXPECT_EQ(t.dialogs.messages.value(1),
               QStringLiteral("The file /nowhere/x.csv could not be written."));
+    EXPECT_TRUE(control<QLabel>(t.trend(), "SaveNote")->text().isEmpty());
 }
 
-TEST(Trend, ALegendEntrySwitchesItsSeriesOffAndTheValueAxisFitsTheSeriesLeftOn) {
+// The same times as the command line's recordings: the offset always in digits.
+TEST(Trend, SavedTimesCarryTheirOffsetInDigitsAlsoAtUtc) {
+    const struct {
+        QDateTime at;
+        const char* row;
+    } cases[] = {
+        {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 5), QTimeZone::utc()),
+         "2024-05-06T07:08:09.005+00:00,1\n"},
+        {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 5), QTimeZone(0)),
+         "2024-05-06T07:08:09.005+00:00,1\n"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), QTimeZone(-12600)),
+         "2024-12-31T23:59:59.999-03:30,1\n"},
+    };
+    for (const auto& c : cases) {
+        windows::TrendRecord record;
+        record.start(0, {QStringLiteral("LDW 0")});
+        record.beginCycle();
+        engine::MonitorValue value;
+        value.row = 0;
+        value.kind = engine::MonitorSlots::Kind::Word;
+        value.number = 1;
+        record.add(value);
+        record.endCycle(c.at);
+        EXPECT_EQ(record.csv().toStdString(), std::string("time,0 LDW 0\n") + c.row);
+    }
+}
+
+TEST(Trend, OneClickOnALegendEntrySwitchesItsSeriesOffAndTheValueAxisFitsTheWordsLeftOn) {
     Trend t;
+    t.trend().show();
     t.monitor({1000, 3000});
     const auto series = t.series();
     ASSERT_EQ(series.size(), 3);
-    const auto axes = t.trend().chart()->axes(Qt::Vertical);
-    ASSERT_EQ(axes.size(), 1);
-    auto* values = qobject_cast<QValueAxis*>(axes.front());
+    auto* values = t.axis<QCategoryAxis>("ValueAxis");
     ASSERT_NE(values, nullptr);
     EXPECT_LE(values->min(), -1);
     EXPECT_GE(values->max(), 3000);
 
+    t.clickLegend(QStringLiteral("0 LDW 0"));
+    EXPECT_FALSE(series[0]->isVisible()) << "one click, the first";
+    QApplication::processEvents(); // the legend lays its entries out later
     const auto markers = t.trend().chart()->legend()->markers(series[0]);
     ASSERT_EQ(markers.size(), 1);
-    QLegendMarker* word = markers.front();
-    emit word->clicked();
-    QApplication::processEvents(); // the legend lays its entries out later
-    EXPECT_FALSE(series[0]->isVisible());
-    EXPECT_TRUE(word->isVisible()) << "its entry stays, to switch it on again";
+    EXPECT_TRUE(markers.front()->isVisible()) << "its entry stays, to switch it on again";
     EXPECT_LE(values->min(), -1);
-    EXPECT_LT(values->max(), 10) << "a bit and a -1 are left";
-    emit word->clicked();
+    EXPECT_LT(values->max(), 10) << "the -1 is left; the bit has its lane";
+    t.clickLegend(QStringLiteral("0 LDW 0"));
     EXPECT_TRUE(series[0]->isVisible());
     EXPECT_GE(values->max(), 3000);
+    t.clickLegend(QStringLiteral("2 A I 5"));
+    EXPECT_FALSE(series[1]->isVisible()) << "a bit's entry too";
 }
 
 TEST(Trend, ItShowsTheLastMinuteByDefaultAndHoldsTheLongestSpanToSave) {
@@ -187,11 +259,133 @@ TEST(Trend, AfterALostLinkMonitorGoesOnWithTheHistoryAndASeriesSwitchedOffStaysO
 TEST(Trend, NewSeriesDrawOneValueAxis) {
     Trend t;
     t.trend().show();
+    auto labelled = [&] {
+        t.trend().redraw();
+        auto* values = t.axis<QCategoryAxis>("ValueAxis");
+        return values ? values->categoriesLabels().size() : -1;
+    };
     t.monitor({1000, 3000});
-    EXPECT_EQ(t.valueLabelsDrawn(), 5);
+    EXPECT_GE(t.valueLabelsDrawn(), 3);
+    EXPECT_EQ(t.valueLabelsDrawn(), labelled());
     t.monitor({5}); // a new run: new series on new axes
-    EXPECT_EQ(t.valueLabelsDrawn(), 5) << "none of the old axis under the new one";
+    EXPECT_EQ(t.valueLabelsDrawn(), labelled()) << "none of the old axis under the new one";
     t.key(113); // F2: another page
     t.monitor({7});
-    EXPECT_EQ(t.valueLabelsDrawn(), 5);
+    EXPECT_EQ(t.valueLabelsDrawn(), labelled());
+}
+
+TEST(Trend, TwentyLinesEachHaveTheirOwnColour) {
+    Trend t(twentyLines());
+    t.monitor({1, 2});
+    const auto series = t.series();
+    ASSERT_EQ(series.size(), 20);
+    for (qsizetype a = 0; a < series.size(); ++a)
+        for (qsizetype b = a + 1; b < series.size(); ++b) {
+            const QColor x = series[a]->pen().color(), y = series[b]->pen().color();
+            const double apart =
+                std::hypot(x.red() - y.red(), x.green() - y.green(), x.blue() - y.blue());
+            EXPECT_GT(apart, 60) << series[a]->name().toStdString() << " and "
+                                 << series[b]->name().toStdString();
+        }
+    for (const QLineSeries* s : series) {
+        EXPECT_EQ(s->pen().style(), Qt::SolidLine);
+        EXPECT_LT(s->color().lightness(), 200) << "readable on white";
+    }
+}
+
+// Bits as a logic analyser shows them: a lane each, labelled with its line,
+// below the words; the words on a value axis of round ticks.
+TEST(Trend, BitsGetALabelledLaneEachBelowTheWordsOnRoundValueTicks) {
+    Trend t(twentyLines());
+    t.trend().show();
+    t.memory[0x2200] = 0x39, t.memory[0x2201] = 0x05; // LDW 0: 1337
+    t.monitor({1337, 1337, 1337});
+    const auto series = t.series();
+    ASSERT_EQ(series.size(), 20);
+    QApplication::processEvents();
+    // Each series' extent in the view, top and bottom.
+    auto band = [&](const QLineSeries* s) {
+        qreal top = 1e9, bottom = -1e9;
+        for (const QPointF& p : s->points()) {
+            const qreal y = t.trend().chart()->mapToPosition(p, const_cast<QLineSeries*>(s)).y();
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        return std::pair{top, bottom};
+    };
+    qreal wordsBottom = -1e9;
+    for (int k = 0; k < 12; ++k)
+        wordsBottom = std::max(wordsBottom, band(series[k]).second);
+    qreal above = wordsBottom;
+    for (int k = 12; k < 20; ++k) {
+        const auto [top, bottom] = band(series[k]);
+        EXPECT_GT(top, above + 2) << series[k]->name().toStdString() << " has a lane of its own";
+        above = bottom;
+    }
+    EXPECT_LT(above, t.trend().chart()->plotArea().bottom() + 1) << "the last lane is in the plot";
+
+    auto* lanes = t.axis<QCategoryAxis>("LaneAxis");
+    ASSERT_NE(lanes, nullptr);
+    QStringList bottomUp;
+    for (int k = 19; k >= 12; --k)
+        bottomUp << series[k]->name();
+    EXPECT_EQ(lanes->categoriesLabels(), bottomUp);
+
+    auto* values = t.axis<QCategoryAxis>("ValueAxis");
+    ASSERT_NE(values, nullptr);
+    const QStringList ticks = values->categoriesLabels();
+    EXPECT_EQ(ticks, (QStringList{"0", "500", "1000", "1500"}));
+
+    Trend bitsAlone({"A I 0", "A I 1", "A I 2"});
+    bitsAlone.monitor({0, 1});
+    bitsAlone.series();
+    EXPECT_FALSE(bitsAlone.axis<QCategoryAxis>("ValueAxis")->isVisible()) << "no words, no ticks";
+    EXPECT_EQ(bitsAlone.axis<QCategoryAxis>("LaneAxis")->categoriesLabels(),
+              (QStringList{"2 A I 2", "1 A I 1", "0 A I 0"}));
+}
+
+TEST(Trend, AxesAreTitledAndTheFirstTimeLabelClearsTheLowestValueLabel) {
+    for (const QSize size : {QSize(480, 320), QSize(720, 480), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        Trend t;
+        t.trend().show();
+        t.trend().resize(size);
+        t.monitor({-300, 5000, 20});
+        EXPECT_EQ(t.axis<QDateTimeAxis>("TimeAxis")->titleText(), QStringLiteral("time"));
+        EXPECT_EQ(t.axis<QCategoryAxis>("ValueAxis")->titleText(), QStringLiteral("value"));
+        const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        QList<QRectF> times, numbers;
+        for (const auto& [text, place] : t.texts()) {
+            if (clock.match(text).hasMatch()) times << place;
+            bool number = false;
+            text.toInt(&number);
+            if (number) numbers << place;
+        }
+        ASSERT_GE(times.size(), 2) << "clock times along the time axis";
+        ASSERT_GE(numbers.size(), 2);
+        for (const QRectF& time : times)
+            for (const QRectF& number : numbers)
+                EXPECT_FALSE(time.intersects(number));
+    }
+}
+
+TEST(Trend, TheWindowResizesAndThePlotFollows) {
+    Trend t;
+    t.trend().show();
+    t.monitor({1, 2});
+    const QSize least = t.trend().minimumSize();
+    EXPECT_LT(least.width(), t.trend().width());
+    EXPECT_GE(least.width(), 400);
+    EXPECT_GE(least.height(), 280);
+    EXPECT_NE(t.trend().maximumSize(), t.trend().size());
+
+    const QRectF before = t.trend().chart()->plotArea();
+    t.trend().resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(t.trend().size(), QSize(1200, 900));
+    const QRectF after = t.trend().chart()->plotArea();
+    EXPECT_GT(after.width(), before.width() + 300);
+    EXPECT_GT(after.height(), before.height() + 250);
+    const QRect save = control<QPushButton>(t.trend(), "SaveCsv")->geometry();
+    EXPECT_GT(save.right(), 1200 - 40) << "the buttons stay at the bottom right";
+    EXPECT_GT(save.bottom(), 900 - 40);
 }

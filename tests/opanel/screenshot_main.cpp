@@ -1,8 +1,10 @@
 // Opens the three windows on a controller at the given device and saves a PNG
 // of each, so their layout can be compared with the layout tables by eye; then
 // the main window after a verify of the program "demo", and with the monitor
-// running in PLC mode and on LCD screen 1; then TREND plotting the monitor.
-// Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER
+// running in PLC mode and on LCD screen 1; then TREND plotting the monitor on
+// the demo page's 20 lines, at two more sizes, and after a lost and restored
+// link when the simulator's process id is given (SIGUSR1 silences it and back).
+// Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER [SIMULATOR_PID]
 
 #include "app/Root.h"
 #include "platform/Files.h"
@@ -24,8 +26,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/types.h>
 
 namespace {
 
@@ -56,10 +61,11 @@ bool saveScreen(QWidget* w, const QDir& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tamsel_screenshots DEVICE OUTPUT_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: tamsel_screenshots DEVICE OUTPUT_FOLDER [SIMULATOR_PID]\n");
         return 2;
     }
+    const pid_t simulator = argc == 4 ? static_cast<pid_t>(std::atol(argv[3])) : 0;
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     if (!QDir().mkpath(folder.path())) return 2;
 
@@ -159,6 +165,50 @@ int main(int argc, char** argv) {
     const bool bothSaved = w.screen()->grabWindow(0).save(both);
     std::printf("%s %s\n", bothSaved ? "saved" : "FAILED", qPrintable(both));
     ok = bothSaved && ok;
+
+    // The same 20 lines small and large: the plot follows, nothing clipped.
+    windows::TrendWindow* trend = program.trendWindow();
+    const QSize shown = trend->size();
+    trend->resize(trend->minimumSize());
+    settle();
+    ok = save(trend, folder, QStringLiteral("trend-small.png")) && ok;
+    trend->resize(1180, 820);
+    settle();
+    ok = save(trend, folder, QStringLiteral("trend-large.png")) && ok;
+    trend->resize(shown);
+    settle();
+
+    if (simulator > 0) {
+        // The simulator falls silent mid-run and the monitor gives up; it answers
+        // again and MONITOR goes on with the same series.
+        QElapsedTimer lost;
+        bool silenced = false;
+        AtYields silence([&] {
+            if (!lost.isValid()) lost.start();
+            if (!silenced && lost.elapsed() > 3000) silenced = ::kill(simulator, SIGUSR1) == 0;
+            if (lost.elapsed() < 30000) return false;
+            control<QPushButton>(w, "Command6")->click(); // never gave up: stop
+            return true;
+        });
+        const qsizetype saidBefore = dialogs.messages.size();
+        control<QPushButton>(w, "Command6")->click();
+        for (qsizetype k = saidBefore; k < dialogs.messages.size(); ++k)
+            std::printf("link lost: %s\n", qPrintable(dialogs.messages[k]));
+        const bool gaveUp = dialogs.messages.size() > saidBefore;
+        dialogs.messages.resize(saidBefore);
+        ok = silenced && gaveUp && ::kill(simulator, SIGUSR1) == 0 && ok;
+        QElapsedTimer again;
+        AtYields restored([&] {
+            if (!again.isValid()) again.start();
+            if (again.elapsed() < 3000) return false;
+            control<QPushButton>(w, "Command6")->click();
+            return true;
+        });
+        control<QPushButton>(w, "Command6")->click();
+        trend->redraw();
+        settle();
+        ok = save(trend, folder, QStringLiteral("trend-restored.png")) && ok;
+    }
 
     for (const QString& m : dialogs.messages)
         std::printf("message: %s\n", qPrintable(m));
