@@ -3,7 +3,7 @@
 // outer one would then end with a verdict about memory it no longer describes.
 
 #include "tests/support/AtYields.h"
-#include "tests/transfer/TransferFixtures.h"
+#include "tests/windows/TransferFixtures.h"
 
 #include <QLabel>
 #include <QPushButton>
