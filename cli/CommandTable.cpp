@@ -111,9 +111,11 @@ With --json one object, null where the system does not say:
 For a loopback plug (TX and RX bridged) on the port, local or behind a gateway:
 sends every byte value 0..255 at 9600 and at 115200 bit/s, checks that each
 comes back unchanged, and says what that means: adapter, driver and speed good,
-with the latency measured; or which byte came back wrong or not at all. Exit 0
-when the loop is good, 2 when not. Nothing else may be on the port: a
-controller would take the bytes as frames.
+with the latency measured; or which byte came back wrong or not at all. Through
+socket:// the speed can't be set, so only the gateway's own speed is tested, and
+said so. Interrupted, it names how far each speed got. Exit 0 when the loop is
+good, 2 when not, 130 interrupted. Nothing else may be on the port: a controller
+would take the bytes as frames.
 )"},
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),

@@ -109,7 +109,8 @@ bool Link::ensurePort() {
         }
         result.device = device;
     }
-    if (listener) listener->portUnavailable(result);
+    // A reopen the operator cut short says nothing of the port.
+    if (listener && !sleeper.interrupted()) listener->portUnavailable(result);
     return false;
 }
 
@@ -133,6 +134,10 @@ bool Link::beginExchange(Exchange& result) {
         return false;
     }
     if (ensurePort()) return true;
+    if (sleeper.interrupted()) {
+        result.status = ExchangeStatus::Interrupted;
+        return false;
+    }
     // Nothing is sent; the listener has been told why.
     result.status = ExchangeStatus::NoPortOpen;
     noteTrouble(result.status);

@@ -113,6 +113,8 @@ LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, co
         LoopRun run;
         run.baud = baud;
         run.opened = port.open(device, baud);
+        // A connect the operator cut short says nothing of the port.
+        if (!run.opened.ok() && steps.gone()) result.stopped = true;
         if (run.opened.ok()) {
             for (int value = 0; value < 256; ++value) {
                 if (!steps.between()) {

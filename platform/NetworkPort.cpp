@@ -66,7 +66,6 @@ namespace {
 struct Connecting {
     int fd = -1;
     int error = 0;
-    bool timedOut = false;
 };
 
 Connecting connectWithin(const QHostAddress& host, quint16 port, int ms) {
@@ -106,8 +105,7 @@ Connecting connectWithin(const QHostAddress& host, quint16 port, int ms) {
                     writable(slice);
                     return true;
                 }) < 0) {
-            c.timedOut = !interruptRequested();
-            c.error = c.timedOut ? ETIMEDOUT : EINTR;
+            c.error = interruptRequested() ? EINTR : ETIMEDOUT;
         } else {
             socklen_t size = sizeof c.error;
             ::getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &c.error, &size);

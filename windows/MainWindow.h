@@ -1,19 +1,17 @@
 #pragma once
 
-#include "engine/MonitorCycle.h"
-#include "engine/Upload.h"
-#include "engine/Verify.h"
-#include "platform/SerialPort.h"
+#include "engine/Steps.h"
+#include "windows/CommandNesting.h"
+#include "windows/MonitorPanel.h"
+#include "windows/PortPanel.h"
+#include "windows/TransferPanel.h"
 
 #include <QWidget>
 
 class QCheckBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -47,12 +45,9 @@ struct MainWindowServices {
 };
 
 // The main window "Tamsel": the operator's console and the owner of the serial
-// port. It asks the engine to do the work and shows what the engine reports.
-class MainWindow : public QWidget,
-                   private engine::MonitorValuesListener,
-                   private engine::MonitorLcdListener,
-                   private engine::UploadListener,
-                   private engine::VerifyListener {
+// port. It asks the engine to do the work and shows what the engine reports,
+// through three panels (transfer, port, monitor) and its row of commands.
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     explicit MainWindow(const MainWindowServices& services, QWidget* parent = nullptr);
@@ -86,97 +81,53 @@ class MainWindow : public QWidget,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildLayout();
+    void keepTableOrder();
     void connectControls();
 
     // What start-up clears and sets once a port is chosen (or none).
     void startFresh();
 
     // Run control.
-    void changeSpeed();
     void startPlc();
     void stopPlc();
     void showErrorStatus();
     void saveEeprom();
     int selectedArea() const;
-    void reportOpenFailure(const platform::OpenResult& result, const QString& then = {});
-    platform::OpenResult openPort(const QString& portText, int baud);
-    void applyReplyTiming();
-    int baud() const;
-    bool askForPortIfNone();
 
     // Program files and transfer.
     void askProgramName();
     void uploadProgram();
     void verifyProgram();
-    void raiseReplyDelay();
     void startTool(bool editor);
     void openProgramFile();
     bool confirmOtherFolder(const QString& chosen, const QString& name);
-    // False, with a note in the window, while an upload or verify runs: one
-    // started in its yield would change the memory the running one writes or reads.
-    bool transferMayStart(const QString& command);
+    // The one rule for a command clicked in another's yield; a refused one gets a
+    // note in the transfer panel. A transfer that may start clears the note.
+    Nesting nesting(Command clicked);
     engine::Steps steps();
 
-    // Monitor and listing.
+    // Monitor.
     void toggleMonitor();
     void runMonitorLoop();
-    void syncMonitorMode();
-    void listingKey(int keyCode);
-    void showListingPage();
-    void jumpToTypedLine();
-
-    void valuesCleared() override;
-    void valuesBegin(bool wideColumn) override;
-    void valueRow(const QString& row, const engine::MonitorValue& value) override;
-    void valuesEnd() override;
-    void lcdCleared() override;
-    void lcdText(const QString& text) override;
-    void blockWritten(std::int32_t offset) override;
-    void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
-    void byteCompared(std::int32_t offset) override;
 
     MainWindowServices services;
     QString program; // base name of the program files
     bool unloaded = false;
-    QString speedNoteToldFor; // the port whose speed note was shown
-    MonitorWatcher* watcher = nullptr;
-    QString runningTransfer; // "UPLOAD" or "VERIFY" while one runs, else empty
+    RunningCommands running;
 
-    QLabel* transferCaption;
-    QLineEdit* progressBox;
-    QLabel* transferNote;
-    QLabel* addressCaption;
-    QListWidget* addressList;
-    QLabel* computerCaption;
-    QListWidget* computerList;
-    QLabel* plcCaption;
-    QListWidget* plcList;
-    QCheckBox* baud115kCheck;
+    TransferPanel transferPanel;
+    PortPanel portPanel;
     QCheckBox* dw512Check;
-    QLineEdit* replyDelayBox;
-    QPushButton* raiseDelayButton;
-    QCheckBox* fastReplyCheck;
     QLineEdit* programNameBox;
     QLabel* programNameCaption;
     QPushButton* openFileButton;
     QRadioButton* programAreaOption;
     QRadioButton* opanelTextOption;
     QRadioButton* pmetreTextOption;
-    QPlainTextEdit* lcdBox;
-    QGroupBox* monitorModeFrame;
-    QRadioButton* lcd1Option;
-    QRadioButton* lcd2Option;
-    QRadioButton* lcd3Option;
-    QRadioButton* lcd4Option;
-    QRadioButton* plcModeOption;
-    QLabel* scrollKeysCaption;
-    QLineEdit* lineNumberBox;
-    QListWidget* valueList;
-    QListWidget* listingList;
+    MonitorPanel monitorPanel;
     QPushButton* uploadButton;
     QPushButton* verifyButton;
     QPushButton* startButton;

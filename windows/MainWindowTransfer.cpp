@@ -1,19 +1,15 @@
-// The main window's program-file commands: UPLOAD, VERIFY, PC ++, EDITOR,
-// COMPILE and Open File.
+// The main window's program-file commands: UPLOAD, VERIFY, EDITOR, COMPILE
+// and Open File.
 
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
-#include "engine/ReplyDelay.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
 
 namespace windows {
 
@@ -29,34 +25,9 @@ void MainWindow::askProgramName() {
     setProgramName(answer.value_or(QString()));
 }
 
-namespace {
-// Marks a transfer as running for its length, also when it ends early.
-class RunningTransfer {
-  public:
-    RunningTransfer(QString& running, const QString& command) : running(running) {
-        running = command;
-    }
-    ~RunningTransfer() { running.clear(); }
-
-  private:
-    QString& running;
-};
-} // namespace
-
-bool MainWindow::transferMayStart(const QString& command) {
-    if (runningTransfer.isEmpty()) {
-        transferNote->clear();
-        return true;
-    }
-    // A note, not a box: a box would hold up the running transfer.
-    transferNote->setText(
-        QStringLiteral("%1 was not started: %2 is running.").arg(command, runningTransfer));
-    return false;
-}
-
 void MainWindow::uploadProgram() {
-    if (!transferMayStart(QStringLiteral("UPLOAD"))) return;
-    if (!askForPortIfNone()) return;
+    if (nesting(Command::Upload) != Nesting::Runs) return;
+    if (!portPanel.askIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
     const engine::MemoryArea area = engine::uploadArea(selectedArea(), dw512Check->isChecked());
@@ -65,30 +36,24 @@ void MainWindow::uploadProgram() {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
-    const RunningTransfer running(runningTransfer, QStringLiteral("UPLOAD"));
-    engine::upload(services.link, image, area, *this, steps());
-}
-
-void MainWindow::blockWritten(std::int32_t offset) {
-    progressBox->setText(QString::number(offset));
+    const auto mark = running.mark(Command::Upload);
+    engine::upload(services.link, image, area, transferPanel, steps());
 }
 
 void MainWindow::verifyProgram() {
-    if (!transferMayStart(QStringLiteral("VERIFY"))) return;
-    if (!askForPortIfNone()) return;
+    if (nesting(Command::Verify) != Nesting::Runs) return;
+    if (!portPanel.askIfNone()) return;
     askProgramName();
     const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
-    addressList->clear();
-    computerList->clear();
-    plcList->clear();
+    transferPanel.clearDifferences();
     const engine::Image image = engine::loadImage(services.files, program, area);
     if (!image.ok()) {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
     const auto result = [&] {
-        const RunningTransfer running(runningTransfer, QStringLiteral("VERIFY"));
-        return engine::verify(services.link, image, area, *this, steps());
+        const auto mark = running.mark(Command::Verify);
+        return engine::verify(services.link, image, area, transferPanel, steps());
     }();
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
@@ -102,20 +67,6 @@ void MainWindow::verifyProgram() {
     services.dialogs.message(verdict, engine::doubtfulRepliesText(result.doubtfulReplies) +
                                           QStringLiteral(" Raise the delay with PC ++ or use "
                                                          "Fast reply."));
-}
-
-void MainWindow::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {
-    addressList->addItem(QString::number(offset));
-    computerList->addItem(QString::number(computer));
-    plcList->addItem(QString::number(plc));
-}
-
-void MainWindow::byteCompared(std::int32_t offset) {
-    progressBox->setText(QString::number(offset));
-}
-
-void MainWindow::raiseReplyDelay() {
-    replyDelayBox->setText(engine::raisedReplyDelay(replyDelayBox->text()));
 }
 
 // Asks for the program name, then starts the tool on the program's path without

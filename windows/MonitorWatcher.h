@@ -7,13 +7,16 @@
 namespace windows {
 
 // A window that follows the monitor beside the main window: the values each
-// cycle reports, the listing page they belong to, and each start of the monitor.
+// cycle reports, the listing page they belong to, and each start and break-off
+// of the monitor.
 class MonitorWatcher : public engine::MonitorValuesListener {
   public:
     // The page on show: the number of its first line and its rows as listed.
     virtual void pageShown(int firstLine, const QStringList& rows) = 0;
-    // MONITOR pressed: what follows is a new run.
+    // MONITOR pressed: a new run, or after a lost link the old one going on.
     virtual void monitorStarted() = 0;
+    // The link gave up and the monitor stopped without STOP-M.
+    virtual void linkGaveUp() = 0;
 };
 
 } // namespace windows

@@ -18,6 +18,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace windows {
 
@@ -86,6 +87,7 @@ void TrendWindow::buildLayout() {
 // time labels: each new set of series gets new axes.
 void TrendWindow::newAxes() {
     for (QAbstractAxis* old : plot->axes()) {
+        old->setVisible(false);
         plot->removeAxis(old);
         delete old;
     }
@@ -116,7 +118,13 @@ void TrendWindow::pageShown(int firstLine, const QStringList& rows) {
 }
 
 void TrendWindow::monitorStarted() {
+    // After a lost link the run goes on where it broke off.
+    if (std::exchange(goesOn, false)) return;
     startSeries();
+}
+
+void TrendWindow::linkGaveUp() {
+    goesOn = true;
 }
 
 void TrendWindow::startSeries() {
@@ -164,12 +172,16 @@ void TrendWindow::redraw() {
                 connect(series, &QAbstractSeries::visibleChanged, marker,
                         [marker] { marker->setVisible(true); });
                 connect(marker, &QLegendMarker::clicked, this, [this, series, marker] {
-                    series->setVisible(!series->isVisible());
-                    QColor label = marker->labelBrush().color();
-                    label.setAlphaF(series->isVisible() ? 1.0 : 0.4);
-                    marker->setLabelBrush(label);
+                    const bool on = !series->isVisible();
+                    showSeries(series, marker, on);
+                    if (on)
+                        switchedOff.removeAll(series->name());
+                    else
+                        switchedOff << series->name();
                     fitValueAxis();
                 });
+                // A line switched off stays off in new series, until switched on.
+                if (switchedOff.contains(series->name())) showSeries(series, marker, false);
             }
         }
         seriesStale = false;
@@ -199,6 +211,13 @@ void TrendWindow::redraw() {
     }
     timeAxis->setRange(oldest, newest);
     fitValueAxis();
+}
+
+void TrendWindow::showSeries(QXYSeries* series, QLegendMarker* marker, bool on) {
+    series->setVisible(on);
+    QColor label = marker->labelBrush().color();
+    label.setAlphaF(on ? 1.0 : 0.4);
+    marker->setLabelBrush(label);
 }
 
 // The value axis spans the series switched on, with a little room above and below.

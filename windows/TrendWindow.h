@@ -12,6 +12,7 @@ class QChartView;
 class QComboBox;
 class QDateTimeAxis;
 class QLabel;
+class QLegendMarker;
 class QPushButton;
 class QTimer;
 class QValueAxis;
@@ -35,6 +36,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
 
     void pageShown(int firstLine, const QStringList& rows) override;
     void monitorStarted() override;
+    void linkGaveUp() override;
     void valuesCleared() override {}
     void valuesBegin(bool wideColumn) override;
     void valueRow(const QString& row, const engine::MonitorValue& value) override;
@@ -53,6 +55,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
   private:
     void buildLayout();
     void startSeries();
+    void showSeries(QXYSeries* series, QLegendMarker* marker, bool on);
     void saveCsv();
     void newAxes();
     void fitValueAxis();
@@ -65,6 +68,8 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     int pageFirstLine = 0;
     QStringList pageRows;
     bool seriesStale = true;
+    bool goesOn = false;     // the next start of the monitor continues the series
+    QStringList switchedOff; // the names of the lines switched off in the legend
 
     QChartView* chartView;
     QChart* plot;

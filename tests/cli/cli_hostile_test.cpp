@@ -123,7 +123,7 @@ TEST(HostileGateways, CtrlCEndsEveryWaitAtOnceWithNothingHalfSent) {
         QStringList args;
         std::function<bool(const HostileGateway&, qint64 pid)> inTheWait;
         std::function<QString(const HostileGateway&)> err;
-        QString out;
+        QString out;     // %1: the gateway's address
         QByteArray wire; // what the gateway got; empty: not checked
     } cases[] = {
         {"connect to a full backlog",
@@ -170,6 +170,17 @@ TEST(HostileGateways, CtrlCEndsEveryWaitAtOnceWithNothingHalfSent) {
          },
          {},
          statusFrame},
+        {"selftest's connect to a full backlog",
+         Behaviour::FullBacklog,
+         "socket",
+         {"selftest"},
+         [](const HostileGateway&, qint64 pid) { return connecting(pid); },
+         [](const HostileGateway&) {
+             return QStringLiteral("Interrupted: the loop test did not finish.\n");
+         },
+         QStringLiteral("At the gateway's own speed (9600 bit/s asked, not set) %1 could not be "
+                        "opened: interrupted.\n"),
+         {}},
         {"selftest's wait for a byte",
          Behaviour::Silent,
          "socket",
@@ -199,7 +210,8 @@ TEST(HostileGateways, CtrlCEndsEveryWaitAtOnceWithNothingHalfSent) {
         run.err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(run.exitCode, 130) << c.what;
         EXPECT_EQ(run.err.toStdString(), c.err(gateway).toStdString()) << c.what;
-        EXPECT_EQ(run.out.toStdString(), c.out.toStdString()) << c.what;
+        const QString out = QString(c.out).replace(QLatin1String("%1"), gateway.url(c.scheme));
+        EXPECT_EQ(run.out.toStdString(), out.toStdString()) << c.what;
         if (!c.wire.isEmpty()) {
             EXPECT_EQ(gateway.received().toHex(' ').toStdString(), c.wire.toHex(' ').toStdString())
                 << c.what;

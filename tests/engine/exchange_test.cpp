@@ -217,6 +217,54 @@ TEST_F(LinkFixture, AReopenThatFailsNamesTheDeviceAndTheReason) {
                   "The serial port /dev/plc could not be opened: the port is busy.")});
 }
 
+// Ctrl-C as the sleeper reports it: the exchange ends where it is, tells nobody,
+// and never sends a frame or a burst after it, nor cuts one short.
+TEST(LinkInterrupt, AnInterruptEndsTheExchangeWhereItIsWithWholeFramesOnlyAndNothingTold) {
+    struct InterruptibleSleeper : FakeSleeper {
+        using FakeSleeper::FakeSleeper;
+        bool interrupted() const override { return flag; }
+        bool flag = false;
+    };
+    const struct {
+        const char* what;
+        int atSleep;     // the interrupt comes during this sleep (1: the first reply wait)
+        bool atReopen;   // or during a reopen of a port that went away
+        QByteArray wire; // all that was sent
+    } cases[] = {
+        {"in the first reply wait", 1, false, start},
+        {"in the first burst's sleep", 2, false, start + burst},
+        {"in the second reply wait", 3, false, start + burst + start},
+        {"in a reopen", 0, true, {}},
+    };
+    for (const auto& c : cases) {
+        FakePort port;
+        InterruptibleSleeper sleeper{&port};
+        RecordingLinkListener listener;
+        Link link{port, sleeper};
+        link.setListener(&listener);
+        setReplyDelay(link, 30);
+        ASSERT_TRUE(openLink(link, QStringLiteral("/dev/plc"), 9600).ok());
+        int sleeps = 0;
+        sleeper.onSleep = [&] { sleeper.flag = sleeper.flag || ++sleeps == c.atSleep; };
+        if (c.atReopen) {
+            port.close();
+            platform::OpenResult slow;
+            slow.error = platform::OpenError::Other;
+            slow.reason = QStringLiteral("interrupted");
+            port.openFailure = slow;
+            port.onOpen = [&] { sleeper.flag = true; };
+        }
+        const auto command = link.beginCommand();
+        const Exchange result = link.controlCommand(cmdStart, [] { return std::uint8_t{0}; });
+        EXPECT_EQ(result.status, ExchangeStatus::Interrupted) << c.what;
+        EXPECT_EQ(port.wire.toHex(' ').toStdString(), c.wire.toHex(' ').toStdString()) << c.what;
+        EXPECT_EQ(listener.messages, QStringList{}) << c.what;
+        // Once interrupted, a next exchange sends nothing.
+        EXPECT_EQ(link.readByte(0x2000).status, ExchangeStatus::Interrupted) << c.what;
+        EXPECT_EQ(port.wire.toHex(' ').toStdString(), c.wire.toHex(' ').toStdString()) << c.what;
+    }
+}
+
 TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing) {
     link.closePort();
     port.answer = [](const QByteArray&) { return hex("A5"); };

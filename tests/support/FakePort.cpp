@@ -4,6 +4,7 @@ platform::OpenResult FakePort::open(const QString& dev, int b) {
     ++openCount;
     device = dev;
     baud = b;
+    if (onOpen) onOpen();
     if (openFailure) {
         opened = false;
         auto r = *openFailure;

@@ -55,6 +55,7 @@ class FakePort : public platform::SerialPort {
     int baud = 0;
     int openCount = 0;
     std::function<void()> onClose; // when an open port is closed
+    std::function<void()> onOpen;  // at each open, before its outcome
 
     // How long the controller takes to answer, for waitForInput; and a controller
     // so quick that its reply is waiting as soon as the frame is written.

@@ -66,3 +66,65 @@ TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
         EXPECT_EQ(frames[0], "02 01 00 FF 01 02 FF FF 00 24 00 FF FF -> A5");
     }
 }
+
+// The gateway stopped under a running monitor and started again: one box says the
+// connection was lost, the monitor stops, and the next MONITOR connects again and
+// reads fresh values. STOP-M and MONITOR clicked within one cycle first, as a
+// quick operator does: that must not leave a second loop to fail again.
+TEST(WindowThroughGateway, AGatewayRestartedUnderTheMonitorIsToldOnceAndTheNextMonitorReconnects) {
+    if (!GatewayProcess::available()) GTEST_SKIP() << "ser2net is not installed";
+    std::vector<std::string> args = smallListing::presets();
+    args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+    SimProcess sim(args);
+    GatewayProcess gateway(sim.devicePath());
+    platform::AnyPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    MemoryFiles files;
+    RecordingLauncher launcher;
+    app::Root program{{port, sleeper, dialogs, files, launcher}};
+    windows::MainWindow& w = program.window;
+    dialogs.answers.push_back(QString::fromStdString(gateway.socketUrl()));
+    w.askForPortAndStart();
+    dialogs.messages.clear(); // the raw gateway's speed note
+    dialogs.details.clear();
+    control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
+    files.texts[platform::programFolder() + QStringLiteral("demo.stl")] = smallListing::lines();
+    w.setProgramName(QStringLiteral("demo"));
+    QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);
+    auto* values = control<QListWidget>(w, "List9");
+    auto* monitor = control<QPushButton>(w, "Command6");
+
+    int phase = 0;
+    AtYields stopGateway([&] {
+        if (values->count() < 7) return false;
+        if (phase++ == 0) {
+            monitor->click(); // STOP-M
+            monitor->click(); // MONITOR
+            return false;
+        }
+        if (phase == 2) gateway.stop();
+        return true;
+    });
+    monitor->click();
+    EXPECT_EQ(monitor->text(), QStringLiteral("MONITOR"));
+    ASSERT_EQ(dialogs.messages, QStringList{engine::noCommunicationText});
+    EXPECT_TRUE(dialogs.details.value(0).contains(QStringLiteral("was lost")))
+        << dialogs.details.value(0).toStdString();
+
+    gateway.restart();
+    QStringList fresh;
+    int yields = 0;
+    AtYields readAgain([&] {
+        // The first yield comes before the first cycle.
+        if (++yields < 2 || values->count() < 7) return false;
+        for (int i = 0; i < 7; ++i)
+            fresh << values->item(i)->text();
+        monitor->click();
+        return true;
+    });
+    monitor->click();
+    EXPECT_EQ(fresh, (QStringList{"-1", "4660", "65536", "1", "1", "0", "-"}));
+    EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u'\n').toStdString();
+}

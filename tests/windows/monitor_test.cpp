@@ -216,6 +216,44 @@ TEST_F(Monitor, WhenTheLinkGivesUpTheRowsSoFarStayAndTheMonitorStops) {
     EXPECT_EQ(rig.dialogs.count(QStringLiteral("No Comunication")), 1);
 }
 
+TEST_F(Monitor, RowsLeftByALinkThatGaveUpAreGreyUntilACycleBringsFreshOnes) {
+    rig.memory[0x2202] = 7;
+    page({QStringLiteral("A I 0"), QStringLiteral("LDW 1"), QStringLiteral("LDW 2")});
+    int answered = 0;
+    rig.port.answer = [&, inner = rig.port.answer](const QByteArray& frame) {
+        return ++answered <= 4 ? inner(frame) : QByteArray(); // silent after 1.5 words
+    };
+    auto* list = control<QListWidget>(rig.window(), "List9");
+    const QColor grey = list->palette().color(QPalette::Disabled, QPalette::Text);
+    auto colours = [&] {
+        QList<QColor> out;
+        for (int i = 0; i < list->count(); ++i) {
+            const QBrush brush = list->item(i)->foreground();
+            out << (brush.style() == Qt::NoBrush ? QColor() : brush.color());
+        }
+        return out;
+    };
+    click();
+    ASSERT_EQ(values(), (QStringList{"0", "7"}));
+    EXPECT_EQ(colours(), (QList<QColor>{grey, grey}));
+
+    answered = -1000;
+    QList<QColor> atStart;
+    QList<QColor> fresh;
+    AtYields probe([&] {
+        if (atStart.isEmpty()) { // the yield before the first cycle
+            atStart = colours();
+            return false;
+        }
+        fresh = colours();
+        click();
+        return true;
+    });
+    click();
+    EXPECT_EQ(atStart, (QList<QColor>{grey, grey}));
+    EXPECT_EQ(fresh, QList<QColor>(20, QColor())) << "drawn as any value is";
+}
+
 TEST_F(Monitor, AnLcdScreenKeepsItsFirstRowWhenTheLinkGivesUpInTheSecond) {
     for (int i = 0; i < 16; ++i)
         rig.memory[static_cast<size_t>(0x3B70 + i)] = '0' + i % 10;
@@ -288,7 +326,7 @@ TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
         if (values().isEmpty()) return false;
         if (stage++ == 0) {
             click(); // stop
-            click(); // and start again: this loop runs nested in the first one
+            click(); // and start again: the first loop goes on, no second one under it
             return false;
         }
         click();
@@ -297,10 +335,9 @@ TEST_F(Monitor, StoppingAndRestartingInOneYieldLeavesOneLoopRunning) {
     click();
     EXPECT_FALSE(rig.program.monitor.running);
     EXPECT_EQ(control<QPushButton>(rig.window(), "Command6")->text(), QStringLiteral("MONITOR"));
-    // The first loop's cycle; the second loop's, and the one after its stop;
-    // then the first loop's cycle after the yield it was stopped and restarted
-    // in. Then both have ended.
-    EXPECT_EQ(rig.port.frames.size(), 8u);
+    // The cycle before the yield it was stopped and restarted in, the one after
+    // it, and the one after the last stop; a second loop would have read twice more.
+    EXPECT_EQ(rig.port.frames.size(), 6u);
 }
 
 TEST_F(Monitor, AnyMouseButtonReleasedOverTheValuesTogglesTheBaseOnce) {

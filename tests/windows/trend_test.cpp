@@ -4,6 +4,8 @@
 
 #include <QChart>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -49,6 +51,19 @@ struct Trend : MonitorRig {
         for (QAbstractSeries* s : trend().chart()->series())
             out << qobject_cast<QLineSeries*>(s);
         return out;
+    }
+    // The labels drawn with a whole number: the value axis's, once per tick.
+    int valueLabelsDrawn() {
+        trend().redraw();
+        QApplication::processEvents();
+        int drawn = 0;
+        for (QGraphicsItem* item : trend().chart()->scene()->items()) {
+            const auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+            bool number = false;
+            if (label && label->isVisible()) label->toPlainText().toInt(&number);
+            drawn += number ? 1 : 0;
+        }
+        return drawn;
     }
     qint64 step = 250;
     int stamped = 0;
@@ -137,4 +152,46 @@ TEST(Trend, ItShowsTheLastMinuteByDefaultAndHoldsTheLongestSpanToSave) {
     span->setCurrentIndex(5);
     EXPECT_EQ(t.series()[0]->count(), 5);
     EXPECT_EQ(t.trend().record().samples().size(), 5u);
+}
+
+TEST(Trend, AfterALostLinkMonitorGoesOnWithTheHistoryAndASeriesSwitchedOffStaysOffEitherWay) {
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "MONITOR after a lost link" : "MONITOR after STOP-M");
+        Trend t;
+        // Two cycles, then the controller falls silent or the operator stops.
+        int cycles = 0;
+        AtYields probe([&] {
+            if (++cycles < 3) return false;
+            if (lost)
+                t.silent = true;
+            else
+                t.monitorButton();
+            return true;
+        });
+        t.monitorButton();
+        t.silent = false;
+        ASSERT_EQ(t.trend().record().samples().size(), lost ? 2u : 3u);
+        const auto before = t.series();
+        ASSERT_FALSE(before.isEmpty());
+        const auto markers = t.trend().chart()->legend()->markers(before[0]);
+        ASSERT_EQ(markers.size(), 1);
+        emit markers.front()->clicked();
+        t.monitor({5});
+        EXPECT_EQ(t.trend().record().samples().size(), lost ? 3u : 1u) << "the cycles before stay";
+        const auto after = t.series();
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_FALSE(after[0]->isVisible()) << "switched off before, off now";
+    }
+}
+
+TEST(Trend, NewSeriesDrawOneValueAxis) {
+    Trend t;
+    t.trend().show();
+    t.monitor({1000, 3000});
+    EXPECT_EQ(t.valueLabelsDrawn(), 5);
+    t.monitor({5}); // a new run: new series on new axes
+    EXPECT_EQ(t.valueLabelsDrawn(), 5) << "none of the old axis under the new one";
+    t.key(113); // F2: another page
+    t.monitor({7});
+    EXPECT_EQ(t.valueLabelsDrawn(), 5);
 }
