@@ -8,8 +8,9 @@
 namespace app {
 
 Root::Root(const Services& s)
-    : dialogs(s.dialogs, panelKey), linkListener(dialogs), link(s.port, s.sleeper),
-      window({link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
+    : dialogs(s.dialogs, panelKey), linkListener(dialogs), connection(s.connection),
+      link(connection.link()),
+      window({connection, link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
               s.preferences ? *s.preferences : runPreferences}),
       files(s.files) {
     link.setListener(&linkListener);
@@ -36,11 +37,11 @@ Root::~Root() {
     link.setListener(nullptr);
 }
 
-void Root::start(const QString& portText) {
-    if (portText.isEmpty())
+void Root::start(const platform::PortAddressParse& port) {
+    if (port.ok() && port.address.isNone())
         window.askForPortAndStart();
     else
-        window.startOn(portText);
+        window.startOn(port);
     window.show();
 }
 

@@ -2,10 +2,12 @@
 
 #include "app/KeyReleasingDialogs.h"
 #include "engine/ConfigParams.h"
+#include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
 #include "engine/MonitorSession.h"
 #include "engine/PanelKey.h"
+#include "platform/PortAddress.h"
 #include "platform/Preferences.h"
 #include "windows/ConfigWindow.h"
 #include "windows/DialogLinkListener.h"
@@ -21,16 +23,13 @@ class Dialogs;
 class Files;
 class Launcher;
 class Preferences;
-class SerialPort;
-class Sleeper;
 } // namespace platform
 
 namespace app {
 
 // The platform services the program runs on: the real ones, or fakes in tests.
 struct Services {
-    platform::SerialPort& port;
-    platform::Sleeper& sleeper;
+    engine::Connection& connection; // the port, through the link
     platform::Dialogs& dialogs;
     platform::Files& files;
     platform::Launcher& launcher;
@@ -47,7 +46,7 @@ class Root {
 
     // Start-up (the port prompt, or the port given on the command line), then
     // show the main window.
-    void start(const QString& portText = QString());
+    void start(const platform::PortAddressParse& port = {});
 
     void showPanel();
     void showConfig();
@@ -63,7 +62,8 @@ class Root {
     platform::RunPreferences runPreferences;
     KeyReleasingDialogs dialogs; // the services' dialogs, for every window and the link
     windows::DialogLinkListener linkListener;
-    engine::Link link;
+    engine::Connection& connection;
+    engine::Link& link; // the connection's
     windows::MainWindow window;
     platform::Files& files;
 

@@ -4,13 +4,12 @@
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "platform/PortAddress.h"
 #include "platform/Preferences.h"
 #include "platform/Sleeper.h"
-#include "platform/TraceFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QDir>
 #include <iostream>
 
@@ -31,17 +30,16 @@ path such as /dev/ttyUSB0. Program files live in ~/nordak/, made empty when miss
 )";
 
 // What the window reads that the trace could be pointed at by mistake: the
-// program folder's program files and tools, and the port given with --port.
-QString inputAt(const platform::TraceFile& trace, const QString& portText) {
-    const QString device = platform::deviceForPortText(portText);
-    if (!device.isEmpty() && trace.isFile(device)) return device;
+// program folder's program files and tools (the port is the connection's to check).
+QStringList programInputs() {
     const QDir folder(platform::programFolder());
     const QStringList kinds{QStringLiteral("*.plx"), QStringLiteral("*.lcd"),
                             QStringLiteral("*.stl"), QStringLiteral("editor*"),
                             QStringLiteral("compiler*")};
+    QStringList inputs;
     for (const QString& name : folder.entryList(kinds, QDir::Files | QDir::System))
-        if (trace.isFile(folder.filePath(name))) return folder.filePath(name);
-    return {};
+        inputs << folder.filePath(name);
+    return inputs;
 }
 } // namespace
 
@@ -74,47 +72,48 @@ int main(int argc, char** argv) {
                       << " needs a value (try tamsel --help)\n";
             return 2;
         }
-    const QString portText = parser.value(portOption);
+    // Read where it is typed; a malformed one is shown at the prompt, which asks again.
+    const platform::PortAddressParse port = platform::parsePortAddress(parser.value(portOption));
     const QString tracePath = parser.value(traceOption);
-    platform::TraceFile traceFile;
+    platform::AnyPort serial;
+    platform::ThreadSleeper sleeper;
+    engine::Connection connection(serial, sleeper);
     if (!tracePath.isEmpty()) {
-        const QString why = traceFile.open(tracePath);
-        if (!why.isEmpty()) {
-            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().toStdString()
-                      << " could not be written: " << why.toStdString() << "\n";
+        engine::LinkSettings settings = connection.settings();
+        settings.port = port.address;
+        connection.setSettings(settings);
+        // A window has no good place for a trace lost mid-transfer: the terminal
+        // that started the program with --trace hears it, once.
+        const engine::TraceRefusal refusal = connection.startTrace(
+            tracePath, programInputs(), {QStringLiteral("tamsel " TAMSEL_VERSION), false},
+            [tracePath](const QString& reason) {
+                std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData()
+                          << " could not be written: " << reason.toLocal8Bit().constData()
+                          << "; the rest of the trace is lost\n";
+            });
+        if (refusal.why == engine::TraceRefusal::Why::CantWrite) {
+            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData()
+                      << " could not be written: " << refusal.detail.toLocal8Bit().constData()
+                      << "\n";
             return 2;
         }
-        const QString input = inputAt(traceFile, portText);
-        if (!input.isEmpty()) {
+        if (refusal.why == engine::TraceRefusal::Why::IsInput) {
             std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData() << " is "
-                      << input.toLocal8Bit().constData()
+                      << refusal.detail.toLocal8Bit().constData()
                       << ", which the program reads; give --trace another file\n";
             return 2;
         }
-        // A window has no good place for it mid-transfer: the terminal that
-        // started the program with --trace hears it, once.
-        traceFile.onLost([tracePath](const QString& reason) {
-            std::cerr << "tamsel: the trace file " << tracePath.toLocal8Bit().constData()
-                      << " could not be written: " << reason.toLocal8Bit().constData()
-                      << "; the rest of the trace is lost\n";
-        });
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString device = platform::deviceForPortText(portText);
-        traceFile.writeHeader(
-            QStringLiteral("tamsel " TAMSEL_VERSION ", %1, port %2")
-                .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
-                     device.isEmpty() ? QStringLiteral("to be asked") : device));
     }
     QApplication app(argc, argv);
     platform::ensureProgramFolder();
-    platform::AnyPort port;
-    platform::ThreadSleeper sleeper;
     platform::QtDialogs dialogs;
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
     platform::SystemPreferences preferences;
-    app::Root program({port, sleeper, dialogs, files, launcher, &preferences});
-    if (!tracePath.isEmpty()) program.link.setTrace(&traceFile);
-    program.start(portText);
-    return app.exec();
+    app::Root program({connection, dialogs, files, launcher, &preferences});
+    program.start(port);
+    const int code = app.exec();
+    // The port's notifiers need the application: closed while it still runs.
+    connection.close();
+    return code;
 }

@@ -50,7 +50,7 @@ double verifySeconds(const char* what, const std::string& program, bool throughG
     engine::Link link(port, sleeper);
     link.setListener(&listener);
     engine::LinkSettings settings;
-    settings.device = device;
+    settings.port = platform::parsePortAddress(device).address;
     settings.baud = baud;
     settings.replyDelayMs = maxDelayMs;
     settings.replyMode = engine::ReplyMode::Fast;

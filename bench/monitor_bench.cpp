@@ -113,7 +113,8 @@ double run(int delayMs, bool fast, int cycles, bool trend = false) {
     dialogs.answer = QString::fromStdString(sim.linkPath());
     PageFiles files;
     NoLauncher launcher;
-    app::Root p({port, sleeper, dialogs, files, launcher});
+    engine::Connection connection(port, sleeper);
+    app::Root p({connection, dialogs, files, launcher});
     p.window.askForPortAndStart();
     if (fast) control<QCheckBox>(p.window, "Check3")->setChecked(true);
     control<QLineEdit>(p.window, "Text3")->setText(QString::number(delayMs));

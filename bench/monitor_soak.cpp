@@ -34,8 +34,8 @@ long residentKiB() {
 // whole judgement for them, and the link's own count can be checked against it.
 class CountingPort : public platform::SerialPort {
   public:
-    platform::OpenResult open(const QString& device, int baud) override {
-        return port.open(device, baud);
+    platform::OpenResult open(const platform::PortAddress& address, int baud) override {
+        return port.open(address, baud);
     }
     void close() override { port.close(); }
     bool isOpen() const override { return port.isOpen(); }

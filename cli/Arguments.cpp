@@ -4,7 +4,7 @@
 #include "cli/Refusal.h"
 #include "engine/ListingPager.h"
 #include "engine/TextNumber.h"
-#include "platform/Places.h"
+#include "platform/PortAddress.h"
 
 #include <algorithm>
 #include <array>
@@ -94,6 +94,14 @@ void applyEvery(Invocation& inv, const QString& value, Refusal& refusal) {
         inv.everyMs = static_cast<int>(*n);
 }
 
+// The port is read here, where it is typed, and travels as an address from here on.
+void applyPort(Invocation& inv, const QString& value, Refusal& refusal) {
+    const platform::PortAddressParse parse = platform::parsePortAddress(value);
+    if (!parse.ok())
+        refusal.refuse(QStringLiteral("--port '%1': %2").arg(value.trimmed(), parse.problem));
+    inv.link.port = parse.address;
+}
+
 void applyRecording(QString& path, const char* option, const QString& value, Refusal& refusal) {
     path = value;
     if (value.isEmpty())
@@ -102,8 +110,7 @@ void applyRecording(QString& path, const char* option, const QString& value, Ref
 }
 
 const Option options[] = {
-    {"--port", "-p", true, true,
-     [](Invocation& inv, const QString& v, Refusal&) { inv.link.device = v; }},
+    {"--port", "-p", true, true, applyPort},
     {"--baud", "-b", true, true, applyBaud},
     {"--delay", nullptr, true, true, applyDelay},
     {"--fast", nullptr, false, true,
@@ -192,16 +199,6 @@ using GivenOptions = std::vector<std::pair<const Option*, QString>>;
 // "-5" is a (bad) number, not an option.
 bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.front() == u'-' && !arg.at(1).isDigit();
-}
-
-// What the command line takes as a port: a port number alone, or a device path.
-// A port number with anything after it is a typo, not a device. Another form of
-// port, such as a network address, is admitted here.
-bool isPortText(const QString& text) {
-    if (!text.front().isDigit()) return true;
-    for (const QChar c : text)
-        if (!c.isDigit()) return false;
-    return !platform::deviceForPortText(text).isEmpty();
 }
 
 // The command's own options and its arguments, into the invocation; the form
@@ -358,13 +355,8 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
         form = readCommand(inv, *command, words, commandOptions, refusal);
 
     if (command && command->talksToController && !refusal.refused()) {
-        inv.link.device = inv.link.device.trimmed();
-        if (inv.link.device.isEmpty())
+        if (inv.link.port.isNone())
             refusal.refuse(QStringLiteral("no port: give --port DEVICE or set TAMSEL_PORT"));
-        else if (!isPortText(inv.link.device))
-            refusal.refuse(QStringLiteral("the port '%1' names no device: give a port number "
-                                          "from 1, or a device path")
-                               .arg(inv.link.device));
     }
 
     if (refusal.refused()) {

@@ -218,9 +218,8 @@ int runMonitor(const Invocation& inv) {
     const std::vector<RecordedLine> recorded =
         recordedLines(*rows, inv.line, monitorSession.pageSlots);
     const QStringList outputs = {inv.csvPath, inv.jsonlPath};
-    const QStringList inputs =
-        QStringList{path, platform::deviceForPortText(inv.link.device), inv.tracePath} +
-        engine::filesOfName(inv.name, inv.folder);
+    const QStringList inputs = QStringList{path, inv.link.port.device(), inv.tracePath} +
+                               engine::filesOfName(inv.name, inv.folder);
     RecordingTarget targets[2];
     std::vector<Recording> recordings;
     for (int i = 0; i < 2; ++i) {

@@ -6,16 +6,15 @@
 #include "cli/Session.h"
 #include "engine/LoopTest.h"
 #include "platform/AnyPort.h"
-#include "platform/Places.h"
 
 namespace cli {
 
 int runSelftest(const Invocation& invocation) {
     // The plug answers no frames: the port alone, without the link.
     platform::AnyPort port;
-    const QString device = platform::deviceForPortText(invocation.link.device);
-    const engine::LoopTestResult result = engine::runLoopTest(port, device, Session::steps());
-    for (const QString& line : engine::describeLoopTest(result, device, {}))
+    const platform::PortAddress& address = invocation.link.port;
+    const engine::LoopTestResult result = engine::runLoopTest(port, address, Session::steps());
+    for (const QString& line : engine::describeLoopTest(result, address, {}))
         printLine(line);
     if (result.stopped) {
         printErrorLine(QStringLiteral("Interrupted: the loop test did not finish."));

@@ -4,9 +4,6 @@
 #include "cli/ExitCode.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Interrupt.h"
-#include "platform/Places.h"
-
-#include <QDateTime>
 
 namespace cli {
 
@@ -38,70 +35,61 @@ void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
     printErrorLine(engine::openFailureText(result));
 }
 
-Session::Session(const Invocation& invocation) : invocation(invocation), link_(port, sleeper) {
-    link_.setListener(&listener);
-    link_.setSettings(invocation.link);
-    link_.setSettingWords(
+Session::Session(const Invocation& invocation) : invocation(invocation), connection(port, sleeper) {
+    engine::Link& link = connection.link();
+    link.setListener(&listener);
+    link.setSettings(invocation.link);
+    link.setSettingWords(
         {QStringLiteral("try --baud %1 if the controller runs at that speed"),
          QStringLiteral("--delay %1, with --fast so that a long delay slows only a late reply")});
 }
 
 Session::~Session() {
-    link_.closePort();
-    link_.setTrace(nullptr);
-    link_.setListener(nullptr);
+    connection.close();
+    connection.link().setListener(nullptr);
 }
 
-std::optional<int> Session::openTrace(const QStringList& inputs) {
+std::optional<int> Session::startTrace(const QStringList& inputs) {
     const QString& path = invocation.tracePath;
-    const QString why = trace.open(path);
-    if (!why.isEmpty()) {
-        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
-                           .arg(path, why));
-        return exitBadInput;
-    }
-    const engine::LinkSettings& settings = link_.settings();
-    const QString device = platform::deviceForPortText(settings.device);
     const QStringList program = engine::filesOfName(invocation.name, invocation.folder);
-    for (const QString& input : inputs + program + QStringList{device}) {
-        if (input.isEmpty() || !trace.isFile(input)) continue;
-        const QString what = inputs.contains(input) || input == device || !program.contains(input)
+    const engine::TraceRefusal refusal = connection.startTrace(
+        path, inputs + program, {QStringLiteral("tamsel-cli " TAMSEL_VERSION), true},
+        [path](const QString& reason) {
+            printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: "
+                                          "%2; the rest of the trace is lost")
+                               .arg(path, reason));
+        });
+    switch (refusal.why) {
+    case engine::TraceRefusal::Why::None:
+        return std::nullopt;
+    case engine::TraceRefusal::Why::CantWrite:
+        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2")
+                           .arg(path, refusal.detail));
+        break;
+    case engine::TraceRefusal::Why::IsInput: {
+        const QString& input = refusal.detail;
+        const QString what = inputs.contains(input) || !program.contains(input)
                                  ? QStringLiteral("which this command reads")
                                  : QStringLiteral("a file of the program %1").arg(invocation.name);
         printErrorLine(
             QStringLiteral("tamsel-cli: the trace file %1 is %2, %3; give --trace another file")
                 .arg(path, input, what));
-        return exitBadInput;
+        break;
     }
-    trace.onLost([path](const QString& reason) {
-        printErrorLine(QStringLiteral("tamsel-cli: the trace file %1 could not be written: %2; "
-                                      "the rest of the trace is lost")
-                           .arg(path, reason));
-    });
-    const QDateTime now = QDateTime::currentDateTime();
-    trace.writeHeader(
-        QStringLiteral("tamsel-cli " TAMSEL_VERSION ", %1, port %2, %3 bit/s, reply delay %4 ms, "
-                       "%5 replies")
-            .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
-                 device.isEmpty() ? settings.device : device)
-            .arg(settings.baud)
-            .arg(settings.replyDelayMs)
-            .arg(settings.replyMode == engine::ReplyMode::Fast ? QStringLiteral("fast")
-                                                               : QStringLiteral("fixed")));
-    link_.setTrace(&trace);
-    return std::nullopt;
+    }
+    return exitBadInput;
 }
 
 std::optional<int> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
-        if (const auto failed = openTrace(inputs)) return failed;
-    const platform::OpenResult opened = link_.open();
+        if (const auto failed = startTrace(inputs)) return failed;
+    const platform::OpenResult opened = connection.open();
     if (!opened.ok() && interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
         return exitNoCommunication;
     }
-    if (!opened.note.isEmpty()) printErrorLine(opened.note + QLatin1Char('.'));
+    if (const QString note = connection.untoldNote(opened); !note.isEmpty()) printErrorLine(note);
     if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
     return std::nullopt;
 }
@@ -122,7 +110,7 @@ bool Session::interrupted() {
 }
 
 int Session::interruptedAfter(const QString& howFar) {
-    link_.closePort();
+    connection.close();
     printErrorLine(QStringLiteral("Interrupted: %1.").arg(howFar));
     return exitInterrupted;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "cli/Invocation.h"
-#include "engine/Link.h"
+#include "engine/Connection.h"
 #include "engine/Steps.h"
 #include "platform/AnyPort.h"
 #include "platform/Sleeper.h"
-#include "platform/TraceFile.h"
 
 #include <optional>
 
@@ -34,7 +33,7 @@ class Session {
     // else the exit code, the reason told. A trace that is one of the inputs (or
     // the port) is refused before anything is written or sent.
     std::optional<int> open(const QStringList& inputs = {});
-    engine::Link& link() { return link_; }
+    engine::Link& link() { return connection.link(); }
     // What ErrorLineListener::lastProblem holds; "no port" when the port
     // could not be opened.
     QString problem() const { return listener.lastProblem; }
@@ -49,14 +48,13 @@ class Session {
     int interruptedAfter(const QString& howFar);
 
   private:
-    std::optional<int> openTrace(const QStringList& inputs);
+    std::optional<int> startTrace(const QStringList& inputs);
 
     const Invocation& invocation;
     platform::AnyPort port;
     platform::ThreadSleeper sleeper;
-    platform::TraceFile trace;
     ErrorLineListener listener;
-    engine::Link link_;
+    engine::Connection connection;
 };
 
 } // namespace cli

@@ -4,7 +4,6 @@
 
 #include "engine/LinkDoctor.h"
 
-#include "platform/Places.h"
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
 
@@ -55,7 +54,7 @@ QString openFailureText(const platform::OpenResult& result) {
         return QStringLiteral("No port number was given. Type a port number (1 for the first "
                               "serial port) or a device such as /dev/ttyUSB0.");
     return QStringLiteral("The serial port %1 could not be opened: %2.")
-        .arg(result.device, result.reason);
+        .arg(result.port.name(), result.reason);
 }
 
 QString doubtfulRepliesText(int count) {
@@ -65,21 +64,16 @@ QString doubtfulRepliesText(int count) {
         .arg(count == 1 ? QStringLiteral("reply came") : QStringLiteral("replies came"));
 }
 
-QString Link::device() const {
-    return platform::deviceForPortText(current.device);
-}
-
 platform::OpenResult Link::open() {
     closedByOwner = false;
     port.close();
-    const QString device = this->device();
-    if (device.isEmpty()) {
+    if (current.port.isNone()) {
         platform::OpenResult none;
         none.error = platform::OpenError::NoPortGiven;
         return none;
     }
-    auto result = port.open(device, current.baud);
-    if (result.device.isEmpty()) result.device = device;
+    auto result = port.open(current.port, current.baud);
+    result.port = current.port;
     if (result.ok()) openedClock.start();
     return result;
 }
@@ -98,16 +92,15 @@ bool Link::isPortOpen() const {
 bool Link::ensurePort() {
     if (port.isOpen()) return true;
     platform::OpenResult result;
-    const QString device = this->device();
-    if (device.isEmpty()) {
+    if (current.port.isNone()) {
         result.error = platform::OpenError::NoPortGiven;
     } else {
-        result = port.open(device, current.baud);
+        result = port.open(current.port, current.baud);
         if (result.ok()) {
             openedClock.start();
             return true;
         }
-        result.device = device;
+        result.port = current.port;
     }
     // A reopen the operator cut short says nothing of the port.
     if (listener && !sleeper.interrupted()) listener->portUnavailable(result);
@@ -187,7 +180,7 @@ Exchange Link::lost(Exchange result) {
 Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
     failure.status = result.status;
     failure.attempts = result.attempts;
-    failure.device = device();
+    failure.port = current.port;
     failure.baud = current.baud;
     failure.replyDelayMs = current.replyDelayMs;
     failure.replyMode = current.replyMode;

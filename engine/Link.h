@@ -26,7 +26,7 @@ enum class FrameWrite { ByteByByte, OneWrite };
 // device and speed count from the next open; the reply delay and mode from the
 // next wait. The defaults are the controller's own: 9600 bit/s, 30 ms, fixed.
 struct LinkSettings {
-    QString device; // as the operator gave it: a port number or a device path; empty: none
+    platform::PortAddress port; // as the operator gave it; none: no port chosen
     int baud = 9600;
     int replyDelayMs = 30;
     ReplyMode replyMode = ReplyMode::Fixed;
@@ -128,7 +128,6 @@ class Link {
     void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);
     void traceSent(int length, bool portLost, const char* what = nullptr);
-    QString device() const;
 
     platform::SerialPort& port;
     platform::Sleeper& sleeper;

@@ -1,7 +1,6 @@
 #include "engine/LinkDoctor.h"
 
 #include "engine/TextNumber.h"
-#include "platform/GatewayAddress.h"
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
 
@@ -47,10 +46,10 @@ QStringList lateLines(const LinkFailure& f, const SettingWords& words, const QSt
 
 // What to check on a gateway whose connection works while the controller stays silent
 // or answers garbage: its side of the serial line.
-QString gatewayCheck(const LinkFailure& f, const platform::GatewayAddress& gateway,
+QString gatewayCheck(const LinkFailure& f, const platform::PortAddress& gateway,
                      const SettingWords& words) {
     const QString speed =
-        gateway.kind == platform::GatewayAddress::Kind::Rfc2217
+        gateway.kind() == platform::PortAddress::Kind::Rfc2217
             ? QStringLiteral("the speed is set to %1 bit/s from here (%2)")
                   .arg(f.baud)
                   .arg(worded(words.speed, f.baud == 9600 ? 115200 : 9600))
@@ -61,7 +60,7 @@ QString gatewayCheck(const LinkFailure& f, const platform::GatewayAddress& gatew
         .arg(speed);
 }
 
-QStringList diagnoseGateway(const LinkFailure& f, const platform::GatewayAddress& gateway,
+QStringList diagnoseGateway(const LinkFailure& f, const platform::PortAddress& gateway,
                             const QString& attempts, const SettingWords& words) {
     const QString where = gateway.hostAndPort();
     if (f.status == ExchangeStatus::PortLost)
@@ -89,9 +88,10 @@ QStringList diagnoseGateway(const LinkFailure& f, const platform::GatewayAddress
 
 // A USB adapter that holds replies back eats into the wait.
 void addLatencyAdvice(const LinkFailure& f, const SystemRoots& roots, QStringList& lines) {
-    const auto timer = platform::usbLatencyTimerMs(f.device, roots.sys);
+    const auto timer = platform::usbLatencyTimerMs(f.port.device(), roots.sys);
     if (!timer) return;
-    const QString advice = platform::latencyAdvice(platform::kernelTtyName(f.device), *timer);
+    const QString advice =
+        platform::latencyAdvice(platform::kernelTtyName(f.port.device()), *timer);
     if (!advice.isEmpty()) lines << advice;
 }
 
@@ -101,13 +101,12 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const Setti
     const QString attempts = QStringLiteral("%1 attempt%2")
                                  .arg(f.attempts)
                                  .arg(f.attempts == 1 ? QString() : QStringLiteral("s"));
-    if (const auto gateway = platform::parseGatewayAddress(f.device))
-        return diagnoseGateway(f, *gateway, attempts, words);
+    if (f.port.isGateway()) return diagnoseGateway(f, f.port, attempts, words);
     QStringList lines;
     if (f.status == ExchangeStatus::PortLost) {
         lines << QStringLiteral("The port %1 went away: the adapter was unplugged, or the "
                                 "device was closed under the program.")
-                     .arg(f.device);
+                     .arg(f.port.name());
         lines << QStringLiteral("Plug it back in; the next command opens it again.");
         if (f.msSinceOpen >= 0 && f.msSinceOpen < soonAfterOpenMs &&
             platform::brailleServiceInstalled(roots.root))
@@ -130,7 +129,7 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const Setti
         return lines;
     }
     lines << QStringLiteral("Nothing at all came back on any of the %1 on %2.")
-                 .arg(attempts, f.device);
+                 .arg(attempts, f.port.name());
     lines << QStringLiteral("Check the cable, the port, %1, and that the controller is powered.")
                  .arg(speedCheck(f, words));
     addLatencyAdvice(f, roots, lines);

@@ -44,7 +44,7 @@ enum class ReplyMode { Fixed, Fast };
 // What the link saw of a failed exchange, for the one message about it.
 struct LinkFailure {
     ExchangeStatus status = ExchangeStatus::NoReply;
-    QString device;
+    platform::PortAddress port;
     int baud = 0;
     int replyDelayMs = 0;
     ReplyMode replyMode = ReplyMode::Fixed;

@@ -1,6 +1,5 @@
 #include "engine/LoopTest.h"
 
-#include "platform/GatewayAddress.h"
 #include "platform/PortAdvice.h"
 #include "platform/PortFacts.h"
 
@@ -55,14 +54,14 @@ Echo echoOne(platform::SerialPort& port, int value, LoopRun& run, const Steps& s
 }
 
 // A raw gateway keeps its own serial speed whatever is asked.
-bool speedIsSet(const QString& device) {
-    const auto gateway = platform::parseGatewayAddress(device);
-    return !gateway || gateway->kind != platform::GatewayAddress::Kind::Socket;
+bool speedIsSet(const platform::PortAddress& address) {
+    return address.kind() != platform::PortAddress::Kind::Socket;
 }
 
-QString runLine(const LoopRun& run, const QString& device) {
+QString runLine(const LoopRun& run, const platform::PortAddress& address) {
+    const QString device = address.name();
     const QString at =
-        speedIsSet(device)
+        speedIsSet(address)
             ? QStringLiteral("At %1 bit/s").arg(run.baud)
             : QStringLiteral("At the gateway's own speed (%1 bit/s asked, not set)").arg(run.baud);
     if (!run.opened.ok())
@@ -107,12 +106,13 @@ bool LoopTestResult::good() const {
            std::all_of(runs.begin(), runs.end(), [](const LoopRun& r) { return r.good(); });
 }
 
-LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, const Steps& steps) {
+LoopTestResult runLoopTest(platform::SerialPort& port, const platform::PortAddress& address,
+                           const Steps& steps) {
     LoopTestResult result;
     for (const int baud : speeds) {
         LoopRun run;
         run.baud = baud;
-        run.opened = port.open(device, baud);
+        run.opened = port.open(address, baud);
         // A connect the operator cut short says nothing of the port.
         if (!run.opened.ok() && steps.gone()) result.stopped = true;
         if (run.opened.ok()) {
@@ -133,14 +133,14 @@ LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, co
     return result;
 }
 
-QStringList describeLoopTest(const LoopTestResult& result, const QString& device,
+QStringList describeLoopTest(const LoopTestResult& result, const platform::PortAddress& address,
                              const SystemRoots& roots) {
     QStringList lines;
     for (const LoopRun& run : result.runs)
-        lines << runLine(run, device);
+        lines << runLine(run, address);
     if (result.stopped) return lines;
-    const bool gateway = platform::isGatewayText(device);
-    if (result.good() && !speedIsSet(device)) {
+    const bool gateway = address.isGateway();
+    if (result.good() && !speedIsSet(address)) {
         // The byte's time on the line is unknown at a speed that is not ours.
         lines << QStringLiteral("The loop is good at the gateway's own serial speed; socket:// "
                                 "can't set the speed, so only that speed was tested. Median "
@@ -177,8 +177,9 @@ QStringList describeLoopTest(const LoopTestResult& result, const QString& device
                                                    "the line."));
     }
     if (!gateway) {
-        if (const auto timer = platform::usbLatencyTimerMs(device, roots.sys)) {
-            const QString advice = platform::latencyAdvice(platform::kernelTtyName(device), *timer);
+        if (const auto timer = platform::usbLatencyTimerMs(address.device(), roots.sys)) {
+            const QString advice =
+                platform::latencyAdvice(platform::kernelTtyName(address.device()), *timer);
             if (!advice.isEmpty()) lines << advice;
         }
     }

@@ -36,12 +36,13 @@ struct LoopTestResult {
 // How long a byte may take to come back before it counts as lost.
 inline constexpr int loopByteTimeoutMs = 1000;
 
-// Opens the device at each speed in turn, sends 0..255, and closes it again.
-LoopTestResult runLoopTest(platform::SerialPort& port, const QString& device, const Steps& steps);
+// Opens the address at each speed in turn, sends 0..255, and closes it again.
+LoopTestResult runLoopTest(platform::SerialPort& port, const platform::PortAddress& address,
+                           const Steps& steps);
 
 // What the result means, in plain words, a line each: per speed what came back,
 // then the verdict and what to check.
-QStringList describeLoopTest(const LoopTestResult& result, const QString& device,
+QStringList describeLoopTest(const LoopTestResult& result, const platform::PortAddress& address,
                              const SystemRoots& roots);
 
 } // namespace engine

@@ -1,13 +1,11 @@
 #include "platform/AnyPort.h"
 
-#include "platform/GatewayAddress.h"
-
 namespace platform {
 
-OpenResult AnyPort::open(const QString& device, int baud) {
+OpenResult AnyPort::open(const PortAddress& address, int baud) {
     current->close();
-    current = isGatewayText(device) ? static_cast<SerialPort*>(&network) : &serial;
-    return current->open(device, baud);
+    current = address.isGateway() ? static_cast<SerialPort*>(&network) : &serial;
+    return current->open(address, baud);
 }
 
 } // namespace platform

@@ -5,11 +5,11 @@
 
 namespace platform {
 
-// The port the faces hand to the link: a local serial device, or a gateway on the
-// network when the device text is a gateway address. The link never knows which.
+// The port the faces hand to the link: each open picks the serial or the network
+// port by the kind of address. The link never knows which.
 class AnyPort : public SerialPort {
   public:
-    OpenResult open(const QString& device, int baud) override;
+    OpenResult open(const PortAddress& address, int baud) override;
     void close() override { current->close(); }
     bool isOpen() const override { return current->isOpen(); }
     bool write(const QByteArray& bytes) override { return current->write(bytes); }

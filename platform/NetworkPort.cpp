@@ -32,9 +32,9 @@ constexpr int purgeAnswerMs = 500;
 constexpr qint64 readPieceBytes = 64 * 1024;
 const QString interruptedText = QStringLiteral("interrupted");
 
-OpenResult failed(const QString& device, OpenError error, const QString& reason) {
+OpenResult failed(const PortAddress& address, OpenError error, const QString& reason) {
     OpenResult r;
-    r.device = device;
+    r.port = address;
     r.error = error;
     r.reason = reason;
     return r;
@@ -44,19 +44,18 @@ OpenResult failed(const QString& device, OpenError error, const QString& reason)
 NetworkPort::NetworkPort() = default;
 NetworkPort::~NetworkPort() = default;
 
-OpenResult NetworkPort::open(const QString& device, int baud) {
+OpenResult NetworkPort::open(const PortAddress& address, int baud) {
     close();
-    const auto address = parseGatewayAddress(device);
-    if (!address)
-        return failed(device, OpenError::NoSuchDevice,
+    if (!address.isGateway())
+        return failed(address, OpenError::NoSuchDevice,
                       QStringLiteral("not a gateway address (rfc2217://HOST:PORT or "
                                      "socket://HOST:PORT)"));
-    OpenResult r = connectTo(*address, device);
+    OpenResult r = connectTo(address);
     if (!r.ok()) return r;
-    if (address->kind == GatewayAddress::Kind::Rfc2217) return setUpLine(*address, device, baud);
+    if (address.kind() == PortAddress::Kind::Rfc2217) return setUpLine(address, baud);
     r.note = QStringLiteral("%1 is a raw TCP gateway: the speed can't be set from here, the "
                             "gateway's own serial settings rule")
-                 .arg(device);
+                 .arg(address.name());
     return r;
 }
 
@@ -125,35 +124,35 @@ Connecting connectWithin(const QHostAddress& host, quint16 port, int ms) {
 }
 } // namespace
 
-OpenResult NetworkPort::connectTo(const GatewayAddress& address, const QString& device) {
+OpenResult NetworkPort::connectTo(const PortAddress& address) {
     const QString where = address.hostAndPort();
     QHostAddress host;
-    if (!host.setAddress(address.host)) {
+    if (!host.setAddress(address.host())) {
         // A name is looked up before the connect; only the connect itself is cut short.
-        const QHostInfo found = QHostInfo::fromName(address.host);
+        const QHostInfo found = QHostInfo::fromName(address.host());
         if (found.addresses().isEmpty())
-            return failed(
-                device, OpenError::NoSuchDevice,
-                QStringLiteral("the host %1 was not found (gateway %2)").arg(address.host, where));
+            return failed(address, OpenError::NoSuchDevice,
+                          QStringLiteral("the host %1 was not found (gateway %2)")
+                              .arg(address.host(), where));
         host = found.addresses().constFirst();
     }
-    const Connecting c = connectWithin(host, address.port, connectTimeoutMs);
+    const Connecting c = connectWithin(host, address.tcpPort(), connectTimeoutMs);
     if (c.fd < 0) {
         switch (c.error) {
         case ECONNREFUSED:
-            return failed(device, OpenError::NoSuchDevice,
+            return failed(address, OpenError::NoSuchDevice,
                           QStringLiteral("the gateway %1 refused the connection (nothing serves "
                                          "that port)")
                               .arg(where));
         case ETIMEDOUT:
-            return failed(device, OpenError::Other,
+            return failed(address, OpenError::Other,
                           QStringLiteral("no answer from the gateway %1 within %2 s")
                               .arg(where)
                               .arg(connectTimeoutMs / 1000));
         case EINTR:
-            return failed(device, OpenError::Other, interruptedText);
+            return failed(address, OpenError::Other, interruptedText);
         default:
-            return failed(device, OpenError::Other,
+            return failed(address, OpenError::Other,
                           QStringLiteral("the gateway %1 could not be reached: %2")
                               .arg(where, QString::fromLocal8Bit(std::strerror(c.error))));
         }
@@ -165,18 +164,18 @@ OpenResult NetworkPort::connectTo(const GatewayAddress& address, const QString& 
     // Frames go out a byte at a time; waiting to fill a segment would stall each one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     OpenResult r;
-    r.device = device;
+    r.port = address;
     return r;
 }
 
-OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& device, int baud) {
+OpenResult NetworkPort::setUpLine(const PortAddress& address, int baud) {
     telnet.emplace();
     const auto wanted = static_cast<std::uint32_t>(baud);
     if (!send(telnet->greeting() + ComPortTelnet::lineSettings(wanted) +
               ComPortTelnet::purgeReceived())) {
         drop();
         return failed(
-            device, OpenError::Other,
+            address, OpenError::Other,
             QStringLiteral("the gateway %1 closed the connection").arg(address.hostAndPort()));
     }
     waitUntil(
@@ -186,26 +185,26 @@ OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& 
     const auto confirmed = telnet ? telnet->confirmedBaud() : std::nullopt;
     if (!confirmed && interruptRequested()) {
         drop();
-        return failed(device, OpenError::Other, interruptedText);
+        return failed(address, OpenError::Other, interruptedText);
     }
     if (!confirmed) {
         const bool closed = !isOpen();
         drop();
         if (closed)
-            return failed(device, OpenError::Busy,
+            return failed(address, OpenError::Busy,
                           QStringLiteral("the gateway %1 closed the connection at once (is its "
                                          "serial port in use by another connection?)")
                               .arg(address.hostAndPort()));
-        return failed(device, OpenError::Other,
+        return failed(address, OpenError::Other,
                       QStringLiteral("the gateway %1 does not set the serial line "
                                      "(no RFC 2217 answer); for a raw TCP port use "
                                      "socket://%2:%3")
-                          .arg(address.hostAndPort(), address.host)
-                          .arg(address.port));
+                          .arg(address.hostAndPort(), address.host())
+                          .arg(address.tcpPort()));
     }
     if (*confirmed != wanted) {
         drop();
-        return failed(device, OpenError::Other,
+        return failed(address, OpenError::Other,
                       QStringLiteral("the gateway %1 set %2 bit/s instead of %3")
                           .arg(address.hostAndPort())
                           .arg(*confirmed)
@@ -215,7 +214,7 @@ OpenResult NetworkPort::setUpLine(const GatewayAddress& address, const QString& 
     // Whatever the line sent before the speed was set is noise.
     input.clear();
     OpenResult r;
-    r.device = device;
+    r.port = address;
     return r;
 }
 

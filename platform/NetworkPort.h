@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ComPortTelnet.h"
-#include "platform/GatewayAddress.h"
 #include "platform/SerialPort.h"
 
 #include <memory>
@@ -11,14 +10,14 @@ class QTcpSocket;
 
 namespace platform {
 
-// A serial line reached through a gateway on the network (see GatewayAddress.h),
+// A serial line reached through a gateway on the network (see PortAddress.h),
 // used like QtSerialPort without an event loop: bytes are pulled in by bounded
 // waits. A connection the gateway drops reads as a port that went away.
 class NetworkPort : public SerialPort {
   public:
     NetworkPort();
     ~NetworkPort() override;
-    OpenResult open(const QString& device, int baud) override;
+    OpenResult open(const PortAddress& address, int baud) override;
     void close() override;
     bool isOpen() const override;
     bool write(const QByteArray& bytes) override;
@@ -28,8 +27,8 @@ class NetworkPort : public SerialPort {
     void clearInput() override;
 
   private:
-    OpenResult connectTo(const GatewayAddress& address, const QString& device);
-    OpenResult setUpLine(const GatewayAddress& address, const QString& device, int baud);
+    OpenResult connectTo(const PortAddress& address);
+    OpenResult setUpLine(const PortAddress& address, int baud);
     // Reads what has come, waiting up to ms for something; false once the
     // connection is gone.
     bool pull(int ms);

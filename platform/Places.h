@@ -17,11 +17,6 @@ bool ensureProgramFolder();
 // whatever way of writing the folder (links resolved).
 bool isInProgramFolder(const QString& path);
 
-// Maps what the operator typed at the port prompt to a device. Text that starts
-// with a digit is a port number (COMn on Windows, /dev/ttyS(n-1) elsewhere);
-// any other non-empty text names a device. Empty when no port was given.
-QString deviceForPortText(const QString& portText);
-
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 

@@ -43,7 +43,6 @@ QtSerialPort::QtSerialPort() {
 OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortError error,
                                const QString& qtText) {
     OpenResult r;
-    r.device = device;
     const QFileInfo info(device);
 #ifdef Q_OS_UNIX
     const bool isPath = device.startsWith(QLatin1Char('/'));
@@ -85,12 +84,15 @@ OpenResult describeOpenFailure(const QString& device, QSerialPort::SerialPortErr
     return r;
 }
 
-OpenResult QtSerialPort::open(const QString& device, int baud) {
+OpenResult QtSerialPort::open(const PortAddress& address, int baud) {
     close();
+    const QString& device = address.device();
     if (device.isEmpty()) {
         OpenResult r;
-        r.error = OpenError::NoPortGiven;
-        r.reason = QStringLiteral("no port number was given");
+        r.port = address;
+        r.error = address.isNone() ? OpenError::NoPortGiven : OpenError::NoSuchDevice;
+        r.reason = address.isNone() ? QStringLiteral("no port number was given")
+                                    : QStringLiteral("not a serial device");
         return r;
     }
 #ifdef Q_OS_UNIX
@@ -112,13 +114,15 @@ OpenResult QtSerialPort::open(const QString& device, int baud) {
         const auto error = port.error();
         const QString text = port.errorString();
         port.clearError();
-        return describeOpenFailure(device, error, text);
+        OpenResult r = describeOpenFailure(device, error, text);
+        r.port = address;
+        return r;
     }
     if (wantLowLatency) lowLatency.engage(descriptor(port));
     // A line that floods fills this and then the driver's own buffer, both bounded.
     port.setReadBufferSize(inputLimit);
     OpenResult r;
-    r.device = device;
+    r.port = address;
     return r;
 }
 

@@ -13,7 +13,7 @@ namespace platform {
 class QtSerialPort : public SerialPort {
   public:
     QtSerialPort();
-    OpenResult open(const QString& device, int baud) override;
+    OpenResult open(const PortAddress& address, int baud) override;
     void close() override;
     bool isOpen() const override;
     bool write(const QByteArray& bytes) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PortAddress.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,8 +12,8 @@ enum class OpenError { None, NoPortGiven, NoSuchDevice, Busy, PermissionDenied, 
 
 struct OpenResult {
     OpenError error = OpenError::None;
-    QString device; // what we tried to open
-    QString reason; // human text, empty on success
+    PortAddress port; // what we tried to open
+    QString reason;   // human text, empty on success
     // Said once on success: something the port can't do here but can go on without
     // (a raw TCP gateway can't set the speed). Empty: nothing to say.
     QString note{};
@@ -29,7 +31,7 @@ class SerialPort {
   public:
     virtual ~SerialPort() = default;
     // Closes first when open. 8 data bits, no parity, 1 stop bit, no handshake.
-    virtual OpenResult open(const QString& device, int baud) = 0;
+    virtual OpenResult open(const PortAddress& address, int baud) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // False when the bytes could not be handed to the line (port closed or gone).

@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
 #include "engine/PanelKey.h"
@@ -19,7 +20,7 @@ namespace windows {
 
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferPanel(this),
-      portPanel(this, services.link, services.dialogs, services.preferences),
+      portPanel(this, services.connection, services.dialogs, services.preferences),
       dw512Check(new QCheckBox(this)), programNameBox(new QLineEdit(this)),
       programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
       programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
@@ -133,13 +134,17 @@ void MainWindow::connectControls() {
     connect(openFileButton, &QPushButton::clicked, this, [this] { openProgramFile(); });
 }
 
-void MainWindow::askForPortAndStart() {
-    portPanel.askUntilOpenOrCancel();
+void MainWindow::askForPortAndStart(const platform::PortAddressParse& refused) {
+    portPanel.askUntilOpenOrCancel(refused);
     startFresh();
 }
 
-void MainWindow::startOn(const QString& portText) {
-    if (!portPanel.openGiven(portText)) {
+void MainWindow::startOn(const platform::PortAddressParse& given) {
+    if (!given.ok()) {
+        askForPortAndStart(given);
+        return;
+    }
+    if (!portPanel.openGiven(given.address)) {
         askForPortAndStart();
         return;
     }
@@ -161,7 +166,7 @@ QString MainWindow::portText() const {
 void MainWindow::unload() {
     if (unloaded) return;
     unloaded = true;
-    services.link.closePort();
+    services.connection.close();
     services.monitor.running = false;
     emit unloading();
     services.pager.close();

@@ -22,6 +22,7 @@ class Launcher;
 class Preferences;
 } // namespace platform
 namespace engine {
+class Connection;
 class Link;
 class ListingPager;
 class PanelKey;
@@ -34,6 +35,7 @@ class MonitorWatcher;
 // What the main window works with: the engine's link and state, and the
 // platform services it asks the operator through.
 struct MainWindowServices {
+    engine::Connection& connection; // opens the port the link talks on
     engine::Link& link;
     engine::MonitorSession& monitor;
     engine::ListingPager& pager;
@@ -54,11 +56,13 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     // Start-up: asks for the port until one opens or the operator cancels. After
-    // a Cancel the first command that talks to the controller asks again.
-    void askForPortAndStart();
+    // a Cancel the first command that talks to the controller asks again. A
+    // malformed address is asked again, with what is wrong and the text to mend.
+    void askForPortAndStart(const platform::PortAddressParse& refused = {});
     // Start-up on a port given on the command line: opened without asking; when
-    // it can't be, the reason is shown and the prompt asks as above.
-    void startOn(const QString& portText);
+    // it is malformed or can't be opened, the reason is shown and the prompt asks
+    // as above.
+    void startOn(const platform::PortAddressParse& given);
     // Unload: the port closes first, then the monitor, the panel and the listing.
     void unload();
 

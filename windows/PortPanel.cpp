@@ -1,5 +1,6 @@
 #include "windows/PortPanel.h"
 
+#include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ReplyDelay.h"
 #include "engine/TextNumber.h"
@@ -16,13 +17,35 @@ namespace windows {
 
 namespace {
 const QString fastReplyKey = QStringLiteral("fastReply");
+
+QString portsFound() {
+    const QStringList ports = platform::availablePorts();
+    return ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "));
+}
+
+// Asks until the answer reads as an address, or the operator cancels (nullopt).
+// A malformed one comes back with what is wrong and the text to mend.
+std::optional<platform::PortAddress> askAddress(platform::Dialogs& dialogs, const QString& prompt,
+                                                platform::PortAddressParse typed = {}) {
+    for (;;) {
+        const auto answer =
+            typed.ok() ? dialogs.input(prompt, QString())
+                       : dialogs.input(QStringLiteral("SERI PORT NO\n\nNot a port address: %1.\n"
+                                                      "Serial ports found: %2")
+                                           .arg(typed.problem, portsFound()),
+                                       typed.typed);
+        if (!answer) return std::nullopt;
+        typed = platform::parsePortAddress(*answer);
+        if (typed.ok()) return typed.address;
+    }
+}
 } // namespace
 
-PortPanel::PortPanel(QWidget* window, engine::Link& link, platform::Dialogs& dialogs,
+PortPanel::PortPanel(QWidget* window, engine::Connection& connection, platform::Dialogs& dialogs,
                      platform::Preferences& preferences)
-    : link(link), dialogs(dialogs), preferences(preferences), baud115kCheck(new QCheckBox(window)),
-      replyDelayBox(new QLineEdit(window)), raiseDelayButton(new QPushButton(window)),
-      fastReplyCheck(new QCheckBox(window)) {
+    : connection(connection), dialogs(dialogs), preferences(preferences),
+      baud115kCheck(new QCheckBox(window)), replyDelayBox(new QLineEdit(window)),
+      raiseDelayButton(new QPushButton(window)), fastReplyCheck(new QCheckBox(window)) {
     applyLayout({
         {baud115kCheck, "Check3", "115Kb", 240, 4440, 1215, 255},
         {replyDelayBox, "Text3", nullptr, 2040, 4560, 735, 285},
@@ -45,28 +68,28 @@ PortPanel::PortPanel(QWidget* window, engine::Link& link, platform::Dialogs& dia
     fastReplyCheck->setChecked(preferences.flag(fastReplyKey, false));
 }
 
-void PortPanel::askUntilOpenOrCancel() {
+void PortPanel::askUntilOpenOrCancel(const platform::PortAddressParse& refused) {
     QString prompt = QStringLiteral("SERI PORT NO");
+    platform::PortAddressParse typed = refused;
+    const int baud = engine::LinkSettings{}.baud;
     for (;;) {
-        const auto answer = dialogs.input(prompt, QString());
-        if (!answer) {
+        const auto address = askAddress(dialogs, prompt, typed);
+        if (!address) {
             // Cancelled: run without a port, also when one was tried and failed,
             // until a command that talks to the controller asks for one.
-            openPort(QString(), engine::LinkSettings{}.baud);
+            connection.openOn({}, baud);
             return;
         }
-        const auto result = openPort(*answer, engine::LinkSettings{}.baud);
+        const auto result = connection.openOn(*address, baud);
         if (result.ok()) return;
         reportOpenFailure(result);
-        const QStringList ports = platform::availablePorts();
-        prompt =
-            QStringLiteral("SERI PORT NO\n\nSerial ports found: %1")
-                .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", ")));
+        typed = {};
+        prompt = QStringLiteral("SERI PORT NO\n\nSerial ports found: %1").arg(portsFound());
     }
 }
 
-bool PortPanel::openGiven(const QString& portText) {
-    const auto result = openPort(portText, engine::LinkSettings{}.baud);
+bool PortPanel::openGiven(const platform::PortAddress& address) {
+    const auto result = connection.openOn(address, engine::LinkSettings{}.baud);
     if (!result.ok()) reportOpenFailure(result);
     return result.ok();
 }
@@ -82,56 +105,42 @@ void PortPanel::reportOpenFailure(const platform::OpenResult& result, const QStr
 }
 
 QString PortPanel::portText() const {
-    return link.settings().device;
+    return connection.settings().port.typed();
 }
 
 int PortPanel::baud() const {
     return baud115kCheck->isChecked() ? 115200 : 9600;
 }
 
-// The port text and speed go to the link's one settings record, then the port opens.
-platform::OpenResult PortPanel::openPort(const QString& portText, int baud) {
-    engine::LinkSettings settings = link.settings();
-    settings.device = portText;
-    settings.baud = baud;
-    link.setSettings(settings);
-    return link.open();
-}
-
 // The delay counts from the moment the operator changes the box; the fast mode
 // ends each wait as soon as the reply arrives, the delay bounding it. Sends nothing.
 void PortPanel::applyReplyTiming() {
-    engine::LinkSettings settings = link.settings();
+    engine::LinkSettings settings = connection.settings();
     settings.replyDelayMs = engine::parseReplyDelay(replyDelayBox->text());
     settings.replyMode =
         fastReplyCheck->isChecked() ? engine::ReplyMode::Fast : engine::ReplyMode::Fixed;
-    link.setSettings(settings);
+    connection.setSettings(settings);
 }
 
 void PortPanel::changeSpeed() {
-    const auto result = openPort(portText(), baud());
+    const auto result = connection.openOn(connection.settings().port, baud());
     // With no port chosen the speed waits for the port the next command asks for.
     if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
     // A raw network gateway can't take the speed: told once for that port.
-    if (result.ok() && !result.note.isEmpty() && speedNoteToldFor != portText()) {
-        speedNoteToldFor = portText();
-        dialogs.message(result.note + QLatin1Char('.'));
-    }
+    if (const QString note = connection.untoldNote(result); !note.isEmpty()) dialogs.message(note);
 }
 
 bool PortPanel::askIfNone() {
-    if (!link.settings().device.isEmpty()) return true;
-    const QStringList ports = platform::availablePorts();
-    const auto answer = dialogs.input(
-        QStringLiteral("SERI PORT NO\n\nThis command needs the serial port. "
-                       "Serial ports found: %1")
-            .arg(ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "))),
-        QString());
-    if (!answer) return false;
-    const auto result = openPort(*answer, baud());
+    if (!connection.settings().port.isNone()) return true;
+    const auto address = askAddress(dialogs, QStringLiteral("SERI PORT NO\n\nThis command needs "
+                                                            "the serial port. Serial ports "
+                                                            "found: %1")
+                                                 .arg(portsFound()));
+    if (!address) return false;
+    const auto result = connection.openOn(*address, baud());
     if (result.ok()) return true;
     reportOpenFailure(result, QStringLiteral("The next command that talks to the PLC asks again."));
-    openPort(QString(), baud());
+    connection.openOn({}, baud());
     return false;
 }
 

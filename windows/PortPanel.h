@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PortAddress.h"
 #include "platform/SerialPort.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@ class QPushButton;
 class QWidget;
 
 namespace engine {
-class Link;
+class Connection;
 }
 namespace platform {
 class Dialogs;
@@ -22,18 +23,20 @@ namespace windows {
 
 // The port as the main window sets it: the prompt for the port, the speed switch
 // ("115Kb"), the reply delay with "PC ++", and "Fast reply". All of it goes to
-// the link's one settings record.
+// the link's one settings record, and the port opens through the connection.
 class PortPanel : public QObject {
   public:
     // The controls go on `window`, at their places in its layout table.
-    PortPanel(QWidget* window, engine::Link& link, platform::Dialogs& dialogs,
+    PortPanel(QWidget* window, engine::Connection& connection, platform::Dialogs& dialogs,
               platform::Preferences& preferences);
 
     // Asks for the port until one opens or the operator cancels; after a Cancel
     // there is no port, and the first command that talks to the controller asks.
-    void askUntilOpenOrCancel();
+    // A malformed address (also `refused`, given at start-up) is asked again with
+    // what is wrong and the text to mend.
+    void askUntilOpenOrCancel(const platform::PortAddressParse& refused = {});
     // Opens the port given without asking; false, with the reason shown, when it can't.
-    bool openGiven(const QString& portText);
+    bool openGiven(const platform::PortAddress& address);
     // Before a command that talks to the controller: with no port chosen the
     // port is asked for once. False when there is still none; the command then
     // sends nothing. A port that does not open is explained and forgotten, so
@@ -46,16 +49,14 @@ class PortPanel : public QObject {
 
   private:
     void reportOpenFailure(const platform::OpenResult& result, const QString& then = {});
-    platform::OpenResult openPort(const QString& portText, int baud);
     void applyReplyTiming();
     int baud() const;
     void changeSpeed();
     void raiseReplyDelay();
 
-    engine::Link& link;
+    engine::Connection& connection;
     platform::Dialogs& dialogs;
     platform::Preferences& preferences;
-    QString speedNoteToldFor; // the port whose speed note was shown
 
     QCheckBox* baud115kCheck;
     QLineEdit* replyDelayBox;

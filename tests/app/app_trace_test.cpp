@@ -65,6 +65,17 @@ TEST(WindowTrace, ATraceOnAProgramFileOrAFifoIsRefusedAndTheFileKept) {
     }
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     EXPECT_EQ(program.readAll(), QByteArray("\x01\x02\x03"));
+
+    // The port given with --port is read too.
+    const QString port = home.filePath(QStringLiteral("tty"));
+    QFile device(port);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.close();
+    const Ended onItself =
+        runTamsel(home.path(), {QStringLiteral("--port"), port, QStringLiteral("--trace"), port});
+    EXPECT_EQ(onItself.exitCode, 2);
+    EXPECT_EQ(onItself.err, "tamsel: the trace file " + port + " is " + port +
+                                ", which the program reads; give --trace another file\n");
 }
 
 } // namespace

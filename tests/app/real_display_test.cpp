@@ -25,7 +25,8 @@ TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     platform::DiskFiles files;
     RecordingLauncher launcher;
     dialogs.answers.push_back(QString::fromStdString(sim.linkPath()));
-    app::Root program{{port, sleeper, dialogs, files, launcher}};
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher}};
 
     program.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.window));

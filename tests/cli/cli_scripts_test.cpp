@@ -173,27 +173,24 @@ TEST(CliScripts, AdviceNamesTheCommandLinesOwnOptions) {
     struct Case {
         const char* what;
         std::vector<std::string> simArgs;
-        const char* delay;
         QString advice;
     };
     const std::vector<Case> cases = {
         {"silent",
          {"--silent"},
-         "40",
          "Check the cable, the port, the speed (try --baud 9600 if the controller runs at that "
          "speed; the port runs at 115200 bit/s), and that the controller is powered."},
-        // Each reply comes some 460 ms after its frame: in the middle of the
-        // burst's 300 ms sleep, 150 ms from either edge, so a busy machine can't
-        // move it into a wait.
         {"late",
-         {"--late", "450"},
-         "300",
-         "Raise the reply delay (--delay 600, with --fast so that a long delay slows only a late "
+         {"--late", "600"},
+         "Raise the reply delay (--delay 800, with --fast so that a long delay slows only a late "
          "reply)."},
     };
     for (const auto& c : cases) {
         CliRig rig(c.simArgs);
-        const CliRun run = rig.run(rig.onTheSimulator({"--delay", c.delay, "start"}));
+        // A 400 ms wait: each late reply comes in the middle of the burst's sleep that follows
+        // its attempt's wait, 200 ms from either edge, so a loaded machine can't move it into
+        // a wait.
+        const CliRun run = rig.run(rig.onTheSimulator({"--delay", "400", "start"}));
         EXPECT_EQ(run.exitCode, 2) << c.what;
         EXPECT_TRUE(lines(run.err).contains(c.advice)) << c.what << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("115Kb")) ||

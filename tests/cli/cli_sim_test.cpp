@@ -294,27 +294,82 @@ TEST(CliOnSimulator, TraceHasALinePerFrameAndPerReplyWithItsVerdict) {
                                  }));
 }
 
-TEST(CliOnSimulator, ReadWithoutCountAndAPortNumberWithJunkAreRefusedWithNothingSent) {
+TEST(CliOnSimulator, ReadWithoutCountAndAMalformedPortAreRefusedWithNothingSent) {
     CliRig rig;
-    const std::vector<std::pair<QStringList, QString>> cases = {
+    const QString sim = QString::fromStdString(rig.sim.linkPath());
+    struct Case {
+        QStringList args;
+        QStringList variables;
+        QString err;
+    };
+    const std::vector<Case> cases = {
         // The default count of 16 runs past the top.
         {{"read", "0xFFF1"},
+         {},
          "tamsel-cli: read: 16 bytes from address 0xFFF1 run past 65535 "
          "(try tamsel-cli read --help)\n"},
         // Not port 1: a typo.
         {{"--port", "1abc", "start"},
-         "tamsel-cli: the port '1abc' names no device: give a port number from 1, or a device "
-         "path (try tamsel-cli start --help)\n"},
+         {},
+         "tamsel-cli: --port '1abc': 'abc' after the port number: give a port number from 1, or "
+         "a device path (try tamsel-cli start --help)\n"},
         {{"status", "--port", "2 /dev/ttyUSB0"},
-         "tamsel-cli: the port '2 /dev/ttyUSB0' names no device: give a port number from 1, or a "
-         "device path (try tamsel-cli status --help)\n"},
+         {},
+         "tamsel-cli: --port '2 /dev/ttyUSB0': ' /dev/ttyUSB0' after the port number: give a "
+         "port number from 1, or a device path (try tamsel-cli status --help)\n"},
+        {{"-p", "rfc2217://127.0.0.1", "status"},
+         {},
+         "tamsel-cli: --port 'rfc2217://127.0.0.1': no TCP port after the host "
+         "(try tamsel-cli status --help)\n"},
+        {{"--port", "socket://127.0.0.1:65536", "status"},
+         {},
+         "tamsel-cli: --port 'socket://127.0.0.1:65536': port 65536 is above 65535 "
+         "(try tamsel-cli status --help)\n"},
+        {{"--port", "rfc2217://127.0.0.1:0", "status"},
+         {},
+         "tamsel-cli: --port 'rfc2217://127.0.0.1:0': port 0 is not a TCP port: give 1 to 65535 "
+         "(try tamsel-cli status --help)\n"},
+        {{"--port", "rfc2217://127.0.0.1:4001?x=1", "status"},
+         {},
+         "tamsel-cli: --port 'rfc2217://127.0.0.1:4001?x=1': an option ('?x=1') is not taken: "
+         "give HOST:PORT alone (try tamsel-cli status --help)\n"},
+        {{"--port", "rfc2217://user@host:1", "status"},
+         {},
+         "tamsel-cli: --port 'rfc2217://user@host:1': a user name ('user@') is not taken: give "
+         "HOST:PORT alone (try tamsel-cli status --help)\n"},
+        {{"--port", "socket://127.0.0.1 :4001", "status"},
+         {},
+         "tamsel-cli: --port 'socket://127.0.0.1 :4001': a space in the address "
+         "(try tamsel-cli status --help)\n"},
+        {{"--port", "socket://127.0.0.1:4001\t1", "status"},
+         {},
+         "tamsel-cli: --port 'socket://127.0.0.1:4001\\t1': a control character (0x09) at "
+         "character 24 (try tamsel-cli status --help)\n"},
+        // The variable is told by its own name; a --port given instead wins.
+        {{"status"},
+         {"TAMSEL_PORT=socket://127.0.0.1"},
+         "tamsel-cli: TAMSEL_PORT 'socket://127.0.0.1': no TCP port after the host "
+         "(try tamsel-cli status --help)\n"},
+        {{"start"},
+         {"TAMSEL_PORT=rfc2217://127.0.0.1:99999"},
+         "tamsel-cli: TAMSEL_PORT 'rfc2217://127.0.0.1:99999': port 99999 is above 65535 "
+         "(try tamsel-cli start --help)\n"},
+        {{"--port", "telnet://127.0.0.1:23", "status"},
+         {"TAMSEL_PORT=" + sim},
+         "tamsel-cli: --port 'telnet://127.0.0.1:23': 'telnet://' is not a kind of gateway: "
+         "give rfc2217:// or socket:// (try tamsel-cli status --help)\n"},
     };
-    for (const auto& [args, err] : cases) {
-        const CliRun run = rig.run(rig.onTheSimulator(args));
-        const std::string what = args.join(u' ').toStdString();
+    for (const Case& c : cases) {
+        // The speed and delay of the simulator's runs; the port as the case gives it.
+        QStringList args = {"--baud", "115200", "--delay", cliReplyDelayMs};
+        if (!c.args.contains(QStringLiteral("--port")) && !c.args.contains(QStringLiteral("-p")) &&
+            c.variables.isEmpty())
+            args << "--port" << sim;
+        const CliRun run = rig.run(args + c.args, c.variables);
+        const std::string what = (c.variables + c.args).join(u' ').toStdString();
         EXPECT_EQ(run.exitCode, 3) << what;
         EXPECT_EQ(run.out, QString()) << what;
-        EXPECT_EQ(run.err, err) << what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err, c.err) << what << ": " << run.err.toStdString();
     }
     EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
 }
@@ -330,7 +385,7 @@ TEST(CliOnSimulator, ControlCharactersInNamesArePrintedEscapedOnOneLine) {
     const std::vector<Case> cases = {
         {{"read", "1\n2"}, 3, "address '1\\n2' is not a number"},
         {{"upload", "de\x1b[2Jmo", "--folder", f}, 3, f + "de\\x1b[2Jmo.plx"},
-        {{"--port", "/dev/no\nsuch\x1b]0;x\x07", "start"}, 2, "/dev/no\\nsuch\\x1b]0;x\\x07"},
+        {{"--port", "/dev/no\nsuch\x1b]0;x\x07", "start"}, 3, "/dev/no\\nsuch\\x1b]0;x\\x07"},
         {{"--trace", rig.dir.filePath("none/t\rx"), "start"}, 3, "none/t\\rx"},
     };
     for (const auto& [args, exitCode, shown] : cases) {

@@ -119,7 +119,7 @@ TEST_P(LinkThroughGateway, AGatewayThatIsNotThereIsToldByHostAndPortAndNothingIs
     g.gateway.stop();
     const auto opened = openLink(g.link, url, 9600);
     EXPECT_FALSE(opened.ok());
-    EXPECT_EQ(opened.device, url);
+    EXPECT_EQ(opened.port.name(), url);
     EXPECT_EQ(opened.reason.toStdString(), ("the gateway 127.0.0.1 port " + port +
                                             " refused the connection (nothing serves "
                                             "that port)")

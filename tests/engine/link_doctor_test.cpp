@@ -1,6 +1,7 @@
 // What the operator is told after "No Comunication", from what the link saw and
 // from a fake system tree.
 #include "engine/LinkDoctor.h"
+#include "tests/support/LinkSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 LinkFailure failure(ExchangeStatus status) {
     LinkFailure f;
     f.status = status;
-    f.device = QStringLiteral("/dev/ttyUSB0");
+    f.port = typedPort(QStringLiteral("/dev/ttyUSB0"));
     f.baud = 9600;
     f.replyDelayMs = 30;
     f.attempts = 3;
@@ -108,7 +109,7 @@ TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBrai
     write(roots.root + QStringLiteral("/usr/bin/brltty"), "");
     auto at = [](ExchangeStatus status, const char* device) {
         LinkFailure f = failure(status);
-        f.device = QString::fromLatin1(device);
+        f.port = typedPort(QString::fromLatin1(device));
         f.msSinceOpen = 800;
         return f;
     };

@@ -3,6 +3,7 @@
 #include "engine/LoopTest.h"
 #include "platform/AnyPort.h"
 #include "tests/support/GatewayProcess.h"
+#include "tests/support/LinkSetup.h"
 #include "tests/support/SimProcess.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ using namespace engine;
 TEST(LoopOnSimulator, TheEchoPlugGivesEveryByteBackLocallyAndThroughBothAccepters) {
     SimProcess plug({"--echo"});
     platform::AnyPort port;
-    auto check = [&](const QString& device) {
+    auto check = [&](const QString& text) {
+        const platform::PortAddress device = typedPort(text);
         const LoopTestResult r = runLoopTest(port, device, {});
         EXPECT_TRUE(r.good()) << describeLoopTest(r, device, {}).join('\n').toStdString();
         ASSERT_EQ(r.runs.size(), 2);
@@ -33,7 +35,7 @@ TEST(LoopOnSimulator, TheEchoPlugGivesEveryByteBackLocallyAndThroughBothAccepter
 TEST(LoopOnSimulator, AControllerInsteadOfThePlugIsNoLoop) {
     SimProcess controller;
     platform::AnyPort port;
-    const QString device = QString::fromStdString(controller.linkPath());
+    const platform::PortAddress device = typedPort(QString::fromStdString(controller.linkPath()));
     const LoopTestResult r = runLoopTest(port, device, {});
     EXPECT_FALSE(r.good());
     ASSERT_EQ(r.runs.size(), 2);

@@ -1,5 +1,6 @@
 // The loopback check on a plug whose faults the test chooses.
 #include "engine/LoopTest.h"
+#include "tests/support/LinkSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,9 @@ namespace {
 // A port whose far end gives back what `plug` makes of each byte sent.
 class PlugPort : public platform::SerialPort {
   public:
-    platform::OpenResult open(const QString& device, int baud) override {
+    platform::OpenResult open(const platform::PortAddress& address, int baud) override {
         platform::OpenResult r;
-        r.device = device;
+        r.port = address;
         if (failAt == baud) {
             r.error = platform::OpenError::Busy;
             r.reason = QStringLiteral("the port is busy");
@@ -52,7 +53,7 @@ class PlugPort : public platform::SerialPort {
 struct LoopCheck : ::testing::Test {
     QStringList words(const LoopTestResult& r) { return describeLoopTest(r, device, roots); }
     PlugPort port;
-    QString device = QStringLiteral("/dev/ttyUSB0");
+    platform::PortAddress device = typedPort(QStringLiteral("/dev/ttyUSB0"));
     QTemporaryDir tree;
     SystemRoots roots{tree.filePath(QStringLiteral("sys")), tree.filePath(QStringLiteral("root"))};
 };
@@ -127,7 +128,8 @@ TEST_F(LoopCheck, AUsbAdapterWithASlowTimerGetsTheHintAndAGatewayNever) {
     file.close();
     const LoopTestResult r = runLoopTest(port, device, {});
     EXPECT_TRUE(words(r).last().contains(QStringLiteral("latency timer is 16 ms")));
-    const QStringList gateway = describeLoopTest(r, QStringLiteral("rfc2217://gw:4001"), roots);
+    const QStringList gateway =
+        describeLoopTest(r, typedPort(QStringLiteral("rfc2217://gw:4001")), roots);
     EXPECT_TRUE(gateway.last().startsWith(QStringLiteral("The loop is good: gateway,")));
 }
 
@@ -178,7 +180,7 @@ TEST_F(LoopCheck, AnInterruptEndsTheRunClaimingOnlyWhatCameBack) {
 }
 
 TEST_F(LoopCheck, ThroughARawGatewayOnlyItsOwnSpeedIsClaimed) {
-    const QString gateway = QStringLiteral("socket://gw:2000");
+    const platform::PortAddress gateway = typedPort(QStringLiteral("socket://gw:2000"));
     const QStringList lines = describeLoopTest(runLoopTest(port, gateway, {}), gateway, roots);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral(

@@ -2,6 +2,7 @@
 // mode gives it back.
 #include "engine/Link.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/LinkSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ TEST(LowLatencyMode, FollowsTheReplyModeOfTheSettings) {
     FakeSleeper sleeper(&port);
     engine::Link link(port, sleeper);
     engine::LinkSettings settings;
-    settings.device = QStringLiteral("/dev/ttyUSB0");
+    settings.port = typedPort(QStringLiteral("/dev/ttyUSB0"));
     link.setSettings(settings);
     EXPECT_EQ(port.lowLatency, false);
     settings.replyMode = engine::ReplyMode::Fast;

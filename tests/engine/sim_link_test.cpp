@@ -235,7 +235,7 @@ TEST(LinkOnSimulator, FastRepliesTakeAnAnswerThatComesAtOnceWhereTheFixedWaitWou
 
 TEST(SerialPort, AMissingDeviceIsReportedAsMissing) {
     platform::QtSerialPort port;
-    const auto result = port.open(QStringLiteral("/dev/no-such-tty"), 9600);
+    const auto result = port.open(typedPort(QStringLiteral("/dev/no-such-tty")), 9600);
     EXPECT_EQ(result.error, platform::OpenError::NoSuchDevice);
     EXPECT_EQ(result.reason, QStringLiteral("no such device"));
     EXPECT_FALSE(port.isOpen());
@@ -245,7 +245,7 @@ TEST(SerialPort, AMissingDeviceIsReportedAsMissing) {
 TEST(LinkOnSimulator, ABusyPortIsReportedAsBusy) {
     SimLink s;
     platform::QtSerialPort other;
-    const auto result = other.open(QString::fromStdString(s.sim.linkPath()), 9600);
+    const auto result = other.open(typedPort(QString::fromStdString(s.sim.linkPath())), 9600);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, platform::OpenError::Busy) << result.reason.toStdString();
 }

@@ -1,6 +1,5 @@
-// The telnet side of an RFC 2217 gateway, byte for byte, and the gateway address forms.
+// The telnet side of an RFC 2217 gateway, byte for byte.
 #include "platform/ComPortTelnet.h"
-#include "platform/GatewayAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -97,37 +96,4 @@ TEST(ComPortTelnet, ASubnegotiationPastItsLimitIsDroppedAsNoiseAndTheStreamGoesO
     EXPECT_EQ(shown(data), "11 22 33");
     EXPECT_EQ(telnet.noiseDropped(), 2 + 256 * 4096 + 4);
     EXPECT_EQ(telnet.confirmedBaud(), 115200u);
-}
-
-TEST(GatewayAddress, TakesBothFormsAndRefusesWhatItWouldMisread) {
-    using Kind = platform::GatewayAddress::Kind;
-    struct Case {
-        const char* text;
-        bool ok;
-        Kind kind;
-        const char* host;
-        int port;
-    };
-    const Case cases[] = {
-        {"rfc2217://gw.plant:4001", true, Kind::Rfc2217, "gw.plant", 4001},
-        {"socket://127.0.0.1:2000", true, Kind::Socket, "127.0.0.1", 2000},
-        {" RFC2217://[::1]:7000/ ", true, Kind::Rfc2217, "::1", 7000},
-        {"socket://host", false, {}, "", 0},        // no port
-        {"socket://:2000", false, {}, "", 0},       // no host
-        {"rfc2217://host:99999", false, {}, "", 0}, // port out of range
-        {"rfc2217://host:4001?timeout=3", false, {}, "", 0},
-        {"rfc2217://host:4001/dev/ttyS0", false, {}, "", 0},
-    };
-    for (const Case& c : cases) {
-        const QString text = QString::fromLatin1(c.text);
-        EXPECT_TRUE(platform::isGatewayText(text)) << c.text;
-        const auto address = platform::parseGatewayAddress(text);
-        ASSERT_EQ(address.has_value(), c.ok) << c.text;
-        if (!c.ok) continue;
-        EXPECT_EQ(address->kind, c.kind) << c.text;
-        EXPECT_EQ(address->host.toStdString(), c.host);
-        EXPECT_EQ(address->port, c.port);
-    }
-    for (const char* device : {"/dev/ttyUSB0", "COM3", "telnet://host:23", "socket:/x:1"})
-        EXPECT_FALSE(platform::isGatewayText(QString::fromLatin1(device))) << device;
 }

@@ -1,20 +1,20 @@
 #include "tests/support/FakePort.h"
 
-platform::OpenResult FakePort::open(const QString& dev, int b) {
+platform::OpenResult FakePort::open(const platform::PortAddress& address, int b) {
     ++openCount;
-    device = dev;
+    device = address.isGateway() ? address.name() : address.device();
     baud = b;
     if (onOpen) onOpen();
     if (openFailure) {
         opened = false;
         auto r = *openFailure;
-        r.device = dev;
+        r.port = address;
         return r;
     }
     opened = true;
     partial.clear();
     platform::OpenResult r;
-    r.device = dev;
+    r.port = address;
     r.note = openNote;
     return r;
 }

@@ -15,7 +15,7 @@
 // real line, so a clear of the input right after the write does not lose it.
 class FakePort : public platform::SerialPort {
   public:
-    platform::OpenResult open(const QString& device, int baud) override;
+    platform::OpenResult open(const platform::PortAddress& address, int baud) override;
     void close() override {
         if (opened && onClose) onClose();
         opened = false;
@@ -48,7 +48,8 @@ class FakePort : public platform::SerialPort {
     std::deque<QByteArray> script;
     std::function<QByteArray(const QByteArray& frame)> answer;
 
-    // Open outcome for the next open calls; device and baud of the last one.
+    // Open outcome for the next open calls; device (a gateway: its address) and
+    // baud of the last one.
     std::optional<platform::OpenResult> openFailure;
     QString openNote; // what a successful open says besides
     QString device;

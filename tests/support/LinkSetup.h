@@ -2,10 +2,16 @@
 
 #include "engine/Link.h"
 
-// Tests change one field of the link's settings record at a time.
-inline platform::OpenResult openLink(engine::Link& link, const QString& device, int baud) {
+// A port as the operator would type it; tests give well-formed ones.
+inline platform::PortAddress typedPort(const QString& text) {
+    return platform::parsePortAddress(text).address;
+}
+
+// Tests change one field of the link's settings record at a time; the port as
+// the operator would type it.
+inline platform::OpenResult openLink(engine::Link& link, const QString& port, int baud) {
     engine::LinkSettings settings = link.settings();
-    settings.device = device;
+    settings.port = typedPort(port);
     settings.baud = baud;
     link.setSettings(settings);
     return link.open();

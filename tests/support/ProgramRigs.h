@@ -30,7 +30,8 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
-    app::Root program{{port, sleeper, dialogs, files, launcher, &preferences}};
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher, &preferences}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.
@@ -54,7 +55,8 @@ template <typename FilesT = platform::DiskFiles> struct SimProgramOn {
     FakeDialogs dialogs;
     FilesT files;
     RecordingLauncher launcher;
-    app::Root program{{port, sleeper, dialogs, files, launcher}};
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher}};
     windows::MainWindow& w = program.window;
 };
 

@@ -28,7 +28,8 @@ TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
         FakeDialogs dialogs;
         MemoryFiles files;
         RecordingLauncher launcher;
-        app::Root program{{port, sleeper, dialogs, files, launcher}};
+        engine::Connection connection{port, sleeper};
+        app::Root program{{connection, dialogs, files, launcher}};
         windows::MainWindow& w = program.window;
         dialogs.answers.push_back(
             QString::fromStdString(raw ? gateway.socketUrl() : gateway.rfc2217Url()));
@@ -82,7 +83,8 @@ TEST(WindowThroughGateway, AGatewayRestartedUnderTheMonitorIsToldOnceAndTheNextM
     FakeDialogs dialogs;
     MemoryFiles files;
     RecordingLauncher launcher;
-    app::Root program{{port, sleeper, dialogs, files, launcher}};
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher}};
     windows::MainWindow& w = program.window;
     dialogs.answers.push_back(QString::fromStdString(gateway.socketUrl()));
     w.askForPortAndStart();

@@ -46,15 +46,15 @@ TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
 TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     FakeProgram f;
     f.port.openFailure = noDevice;
-    f.dialogs.answers = {QStringLiteral("/dev/ttyUSB9"), QStringLiteral("0"),
-                         QStringLiteral("/dev/ttyUSB0")};
+    f.dialogs.answers = {QStringLiteral("9"), QString(), QStringLiteral("/dev/ttyUSB0")};
     f.dialogs.onMessage = [&](const QString&) {
         if (f.dialogs.messages.size() == 2) f.port.openFailure.reset();
     };
     f.w.askForPortAndStart();
     ASSERT_EQ(f.dialogs.messages.size(), 2);
-    EXPECT_EQ(f.dialogs.messages[0],
-              QStringLiteral("The serial port /dev/ttyUSB9 could not be opened: no such device."));
+    // A port number is named with the device it stands for.
+    EXPECT_EQ(f.dialogs.messages[0], QStringLiteral("The serial port /dev/ttyS8 (port 9) could not "
+                                                    "be opened: no such device."));
     EXPECT_TRUE(f.dialogs.messages[1].startsWith(QStringLiteral("No port number was given.")));
     ASSERT_EQ(f.dialogs.prompts.size(), 3);
     EXPECT_TRUE(
@@ -67,7 +67,7 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
 TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplainedThenAsked) {
     FakeProgram given;
     given.program.monitor.running = true;
-    given.w.startOn(QStringLiteral("2"));
+    given.w.startOn(platform::parsePortAddress(QStringLiteral("2")));
     EXPECT_TRUE(given.dialogs.prompts.isEmpty());
     EXPECT_TRUE(given.dialogs.messages.isEmpty());
     EXPECT_TRUE(given.port.isOpen());
@@ -81,7 +81,7 @@ TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplained
     failing.port.openFailure = noDevice;
     failing.dialogs.answers = {QStringLiteral("/dev/ttyUSB0")};
     failing.dialogs.onMessage = [&](const QString&) { failing.port.openFailure.reset(); };
-    failing.w.startOn(QStringLiteral("/dev/ttyUSB9"));
+    failing.w.startOn(platform::parsePortAddress(QStringLiteral("/dev/ttyUSB9")));
     EXPECT_EQ(failing.dialogs.messages,
               QStringList{QStringLiteral(
                   "The serial port /dev/ttyUSB9 could not be opened: no such device.")});
@@ -89,6 +89,43 @@ TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplained
     EXPECT_TRUE(failing.port.isOpen());
     EXPECT_EQ(failing.port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(control<QLineEdit>(failing.w, "Text3")->text(), QStringLiteral("30"));
+}
+
+TEST(MainWindow, AMalformedAddressIsAskedAgainWithWhatIsWrongAndTheTextToMend) {
+    const QString wrong = QStringLiteral("SERI PORT NO\n\nNot a port address: ");
+    FakeProgram f;
+    f.dialogs.answers = {QStringLiteral("rfc2217://127.0.0.1"),
+                         QStringLiteral("rfc2217://127.0.0.1:65536"), QStringLiteral("/dev/plc")};
+    f.w.askForPortAndStart();
+    ASSERT_EQ(f.dialogs.prompts.size(), 3);
+    EXPECT_TRUE(f.dialogs.prompts[1].startsWith(wrong + "no TCP port after the host.\n"))
+        << f.dialogs.prompts[1].toStdString();
+    EXPECT_TRUE(f.dialogs.prompts[2].startsWith(wrong + "port 65536 is above 65535.\n"));
+    EXPECT_EQ(f.dialogs.defaults, (QStringList{QString(), QStringLiteral("rfc2217://127.0.0.1"),
+                                               QStringLiteral("rfc2217://127.0.0.1:65536")}));
+    EXPECT_EQ(f.port.openCount, 1) << "nothing opened for a malformed address";
+    EXPECT_EQ(f.port.device, QStringLiteral("/dev/plc"));
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+
+    // Given at start-up (tamsel --port): the first prompt says why.
+    FakeProgram given;
+    given.dialogs.answers = {QStringLiteral("2")};
+    given.w.startOn(platform::parsePortAddress(QStringLiteral("socket://gw:4001?x=1")));
+    ASSERT_EQ(given.dialogs.prompts.size(), 1);
+    EXPECT_TRUE(given.dialogs.prompts[0].startsWith(
+        wrong + "an option ('?x=1') is not taken: give HOST:PORT alone.\n"));
+    EXPECT_EQ(given.dialogs.defaults, QStringList{QStringLiteral("socket://gw:4001?x=1")});
+    EXPECT_EQ(given.port.device, QStringLiteral("/dev/ttyS1"));
+
+    // At a command after a Cancel: asked again until well formed, then the command goes on.
+    FakeProgram later;
+    later.port.answer = [](const QByteArray&) { return hex("A5"); };
+    later.w.askForPortAndStart();
+    later.dialogs.answers = {QStringLiteral("1abc"), QStringLiteral("/dev/plc")};
+    control<QPushButton>(later.w, "Command3")->click();
+    ASSERT_EQ(later.dialogs.prompts.size(), 3);
+    EXPECT_TRUE(later.dialogs.prompts[2].startsWith(wrong + "'abc' after the port number"));
+    EXPECT_EQ(later.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
 }
 
 TEST(MainWindow, AfterCancelAtStartUpEachCommandThatTalksToThePlcAsksForThePortOnce) {
@@ -319,7 +356,8 @@ TEST(MainWindow, FastReplyIsOffAtFirstStartSendsNothingWhenSwitchedAndIsRemember
     EXPECT_EQ(f.program.link.settings().replyMode, engine::ReplyMode::Fast);
     EXPECT_TRUE(f.port.wire.isEmpty());
 
-    app::Root next({f.port, f.sleeper, f.dialogs, f.files, f.launcher, &f.preferences});
+    engine::Connection nextConnection{f.port, f.sleeper};
+    app::Root next({nextConnection, f.dialogs, f.files, f.launcher, &f.preferences});
     EXPECT_TRUE(control<QCheckBox>(next.window, "FastReply")->isChecked());
     EXPECT_EQ(next.link.settings().replyMode, engine::ReplyMode::Fast);
     fast->click();

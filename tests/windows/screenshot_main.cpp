@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     dialogs.answers.push_back(QString::fromLocal8Bit(argv[1]));
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
-    app::Root program({port, sleeper, dialogs, files, launcher});
+    engine::Connection connection(port, sleeper);
+    app::Root program({connection, dialogs, files, launcher});
     program.start();
     program.showPanel();
     program.showConfig();

@@ -34,7 +34,8 @@ struct ToolsProgram {
     FakeDialogs dialogs;
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
-    app::Root program{{port, sleeper, dialogs, files, launcher}};
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher}};
     windows::MainWindow& w = program.window;
 };
 
