@@ -215,6 +215,7 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
     // the replies taken then may have been another frame's.
     if (port.bytesWaiting() > 0) result.doubtful = true;
     if (!port.isOpen()) return lost(result);
+    qint64 noiseBefore = port.noiseDropped();
     for (int bursts = 0;;) {
         build();
         if (fast) {
@@ -235,6 +236,10 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         const QByteArray data = port.readAll();
         const qint64 tookUs = sleeper.nowUs() - sentAtUs;
         if (!port.isOpen()) return lost(result);
+        if (const qint64 noise = port.noiseDropped() - noiseBefore; noise > 0) {
+            traceLine(QStringLiteral("noise %1 byte(s) dropped unread").arg(noise));
+            noiseBefore += noise;
+        }
         const bool answered = count >= 1 && !data.isEmpty();
         const bool early = fast && answered && tookUs < frameTimeUs;
         const bool noisy = fast && data.size() > 1;

@@ -17,6 +17,7 @@ class AnyPort : public SerialPort {
     int waitForInput(int ms) override { return current->waitForInput(ms); }
     QByteArray readAll() override { return current->readAll(); }
     void clearInput() override { current->clearInput(); }
+    qint64 noiseDropped() const override { return current->noiseDropped(); }
     // A gateway has no driver to ask.
     void setLowLatency(bool on) override { serial.setLowLatency(on); }
 

@@ -228,6 +228,7 @@ void NetworkPort::close() {
 }
 
 void NetworkPort::drop() {
+    if (telnet) dropped += telnet->noiseDropped();
     if (socket) socket->abort();
     socket.reset();
     telnet.reset();
@@ -265,6 +266,7 @@ bool NetworkPort::pull(int ms) {
     // Beyond what an exchange can use, input is noise: dropped as it comes.
     const qsizetype room = std::max<qsizetype>(inputLimit - input.size(), 0);
     input += data.left(room);
+    dropped += std::max<qsizetype>(data.size() - room, 0);
     if (!isOpen()) {
         drop();
         return false;
@@ -314,6 +316,10 @@ QByteArray NetworkPort::readAll() {
     QByteArray out;
     out.swap(input);
     return out;
+}
+
+qint64 NetworkPort::noiseDropped() const {
+    return dropped + (telnet ? telnet->noiseDropped() : 0);
 }
 
 bool NetworkPort::waitForPurgeAnswer(int answeredBefore) {

@@ -25,6 +25,7 @@ class NetworkPort : public SerialPort {
     int waitForInput(int ms) override;
     QByteArray readAll() override;
     void clearInput() override;
+    qint64 noiseDropped() const override;
 
   private:
     OpenResult connectTo(const PortAddress& address);
@@ -42,6 +43,7 @@ class NetworkPort : public SerialPort {
     std::unique_ptr<QTcpSocket> socket;
     std::optional<ComPortTelnet> telnet; // set for rfc2217://
     QByteArray input;                    // data from the line, telnet taken out
+    qint64 dropped = 0;                  // noise dropped, a past connection's included
     bool purgesAnswered = false;         // the gateway answered the purge at set-up
 };
 

@@ -45,6 +45,9 @@ class SerialPort {
     // Asks the driver to pass bytes on at once, for the fast reply mode; at once
     // when open, else from the next open. Ports without such a driver ignore it.
     virtual void setLowLatency(bool) {}
+    // Bytes dropped unread as noise (input past its bound, a gateway's garbage),
+    // counted from the port's creation.
+    virtual qint64 noiseDropped() const { return 0; }
 };
 
 } // namespace platform

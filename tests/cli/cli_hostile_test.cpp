@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,6 +20,14 @@ using Behaviour = HostileGateway::Behaviour;
 using namespace std::chrono_literals;
 
 constexpr long long megabyte = 1024 * 1024;
+
+// Under AddressSanitizer the shadow memory and the quarantine of freed blocks make
+// the resident size no measure of what the program keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sizesMean = false;
+#else
+constexpr bool sizesMean = true;
+#endif
 
 // The resident peak of a running process so far, in bytes; 0 once it is gone.
 long long peakRss(qint64 pid) {
@@ -85,10 +94,12 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         {"a flood in place of the set-up's answer", Behaviour::Flood, "rfc2217", {"status"}},
         {"an endless subnegotiation", Behaviour::EndlessSubnegotiation, "rfc2217", {"status"}},
     };
+    const QString trace = rig.dir.filePath(QStringLiteral("trace.txt"));
     for (const auto& c : cases) {
         HostileGateway gateway(c.behaviour);
+        QFile::remove(trace);
         QProcess process;
-        rig.start(process, QStringList{"-p", gateway.url(c.scheme)} + c.args);
+        rig.start(process, QStringList{"-p", gateway.url(c.scheme), "--trace", trace} + c.args);
         long long peak = 0;
         QElapsedTimer clock;
         clock.start();
@@ -100,14 +111,24 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         ASSERT_EQ(process.state(), QProcess::NotRunning) << c.what;
         EXPECT_EQ(process.exitCode(), 2)
             << c.what << ": " << process.readAllStandardError().toStdString();
-        EXPECT_LT(peak, 64 * megabyte) << c.what;
+        EXPECT_TRUE(!sizesMean || peak < 64 * megabyte) << c.what << ": peak " << peak;
+        // What an exchange could not use is said as noise in the trace.
+        if (QLatin1String(c.scheme) == QLatin1String("socket")) {
+            QFile file(trace);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_TRUE(QString::fromUtf8(file.readAll())
+                            .contains(QRegularExpression(
+                                QStringLiteral(R"( noise \d+ byte\(s\) dropped unread\n)"))))
+                << c.what;
+        }
         std::cout << c.what << ": peak " << peak / megabyte << " MB after "
                   << gateway.bytesSent() / megabyte << " MB sent\n";
     }
     // Every run's true peak, as the kernel kept it for the children waited for.
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
-    EXPECT_LT(children.ru_maxrss * 1024LL, 64 * megabyte);
+    EXPECT_TRUE(!sizesMean || children.ru_maxrss * 1024LL < 64 * megabyte)
+        << "peak " << children.ru_maxrss << " KB";
 }
 
 // Each wait starts after a sign that the program is in it, and Ctrl-C is given
