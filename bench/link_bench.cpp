@@ -59,7 +59,7 @@ void run(int delayMs, bool fast, int n) {
     std::printf("reply delay %d ms at %s bit/s\n", delayMs, fast ? "115200" : "9600");
     measure("readByte", n, delayMs,
             [&](int i) { return link.readByte(static_cast<std::int16_t>(0x2400 + i)); });
-    const std::uint8_t block[] = {1, 2, 3, 4, 5};
+    const std::array<std::uint8_t, 5> block = {1, 2, 3, 4, 5};
     measure("writeBlock", n, delayMs, [&](int i) {
         return link.writeBlock(static_cast<std::int16_t>(0x2400 + 5 * i), block);
     });

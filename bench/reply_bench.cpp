@@ -41,7 +41,7 @@ double cpuSeconds() {
 }
 
 struct Quiet : engine::UploadListener, engine::VerifyListener {
-    void blockWritten(std::int32_t) override {}
+    void sendingBlock(std::int32_t) override {}
     void difference(std::int32_t, std::uint8_t, std::uint8_t) override { ++differences; }
     void byteCompared(std::int32_t) override {}
     int differences = 0;

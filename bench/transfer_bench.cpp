@@ -94,7 +94,7 @@ double sleepRatio(int delayMs) {
 
 // Progress goes nowhere: only the time counts.
 struct Quiet : engine::UploadListener, engine::VerifyListener {
-    void blockWritten(std::int32_t) override {}
+    void sendingBlock(std::int32_t) override {}
     void difference(std::int32_t, std::uint8_t, std::uint8_t) override { ++differences; }
     void byteCompared(std::int32_t) override {}
     int differences = 0;

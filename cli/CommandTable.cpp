@@ -152,10 +152,13 @@ output: the offset, the file's byte and the controller's, in decimal. Then
 "Program Verify" or "Program Dont Verify" on standard error. With --json one
 object is printed instead of the lines, whatever the end:
   {"verified": bool, "complete": bool, "length": L, "compared": N,
-   "differences": [{"address": A, "computer": C, "plc": P}, ...], "error": E}
+   "differences": [{"address": A, "computer": C, "plc": P}, ...],
+   "doubtful": D, "error": E}
 "complete" is whether the comparison ran to its end; "compared" counts the
-bytes compared, the trailing 0 included; "error" is null, or why it stopped:
-"no reply", "wrong reply", "port lost", "no port" or "interrupted".
+bytes compared, the trailing 0 included; "doubtful" the replies that may be
+another frame's; "error" is null, or what went wrong: "no reply", "wrong
+reply", "port lost", "no port", "interrupted", "bad input" (nothing was sent),
+or "doubtful replies" when "doubtful" is above 0.
 Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
@@ -193,8 +196,9 @@ Makes the controller commit that memory area to its EEPROM.
 Reads the controller's error status and prints each reported error as the
 ERROR button's text, one a line on standard error; "no error bits set" when
 there is none. With --json one object on standard output instead:
-  {"status": S, "errors": ["Program Defect", ...]}
-S being the status byte.
+  {"status": S, "errors": ["Program Defect", ...], "doubtful": D, "error": E}
+S being the status byte (null when none was read); "doubtful" and "error" as
+for verify.
 )"},
         {.word = "param",
          .options = {json},
@@ -220,7 +224,8 @@ S being the status byte.
 Reads or writes the controller's configuration parameters 90..97. "get N"
 prints the value; "get all" prints each parameter and its value, one a line.
 VALUE is 0..255. "get" with --json prints one object:
-  {"parameters": [{"number": 90, "value": V}, ...], "complete": bool, "error": E}
+  {"parameters": [{"number": 90, "value": V}, ...], "complete": bool,
+   "doubtful": D, "error": E}
 "complete" is whether every parameter asked for was read; "error" as for verify.
 )"},
         {.word = "read",
@@ -236,8 +241,9 @@ Reads COUNT memory bytes (default 16) from ADDRESS, one exchange each, and
 prints them as a hex dump: address, 16 bytes, and their ASCII text. ADDRESS and
 COUNT are 0..65535, decimal or hex with 0x; the bytes may not run past 65535.
 With --json one object, the bytes read as numbers, whatever the end:
-  {"address": A, "count": N, "bytes": [B, ...], "complete": bool, "error": E}
-"error" as for verify.
+  {"address": A, "count": N, "bytes": [B, ...], "complete": bool,
+   "doubtful": D, "error": E}
+"doubtful" and "error" as for verify.
 )"},
         {.word = "monitor",
          .options = {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),

@@ -16,105 +16,125 @@
 namespace cli {
 
 namespace {
-int exitFor(const engine::Exchange& exchange, Session& session) {
-    if (exchange.status == engine::ExchangeStatus::Interrupted)
-        return session.interruptedAfter(QStringLiteral("no reply was taken"));
-    return exchange.ok() ? exitDone : exitNoCommunication;
-}
 
-// One exchange, after opening the port.
-int runOne(const Invocation& inv, const std::function<engine::Exchange(engine::Link&)>& exchange) {
+// One acknowledged command, after opening the port. An acknowledge that may be
+// another frame's leaves it unknown whether the controller got the command.
+int runAcknowledged(const Invocation& inv, const QString& what,
+                    const std::function<engine::ReplyResult(engine::Link&)>& command) {
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
-    return exitFor(exchange(session.link()), session);
-}
-
-// How a command of several reads ended, for --json: whether it ran to its end,
-// and why not.
-std::optional<QString> endProblem(bool complete, bool interrupted, const Session& session) {
-    if (complete) return std::nullopt;
-    return interrupted ? QStringLiteral("interrupted") : session.problem();
+    if (const auto failed = session.open()) return failed->exitCode;
+    const engine::ReplyResult result = command(session.link());
+    if (result.status == engine::ExchangeStatus::Interrupted)
+        return session.interruptedAfter(QStringLiteral("no reply was taken"));
+    tellDoubts(result, QStringLiteral("%1 may not have reached the controller: its acknowledge "
+                                      "may be another frame's.")
+                           .arg(what));
+    return ending(result, false).exitCode;
 }
 
 } // namespace
 
 int runStart(const Invocation& inv) {
-    return runOne(inv, [](engine::Link& link) { return engine::startPlc(link); });
+    return runAcknowledged(inv, QStringLiteral("START"),
+                           [](engine::Link& link) { return engine::startPlc(link); });
 }
 
 int runStop(const Invocation& inv) {
-    return runOne(inv, [](engine::Link& link) { return engine::stopPlc(link); });
+    return runAcknowledged(inv, QStringLiteral("STOP"),
+                           [](engine::Link& link) { return engine::stopPlc(link); });
 }
 
 int runEeprom(const Invocation& inv) {
     const auto area = static_cast<std::uint8_t>(inv.area);
-    return runOne(inv, [area](engine::Link& link) {
+    return runAcknowledged(inv, QStringLiteral("EEPROM"), [area](engine::Link& link) {
         return engine::saveEeprom(link, [area] { return area; });
     });
 }
 
 int runStatus(const Invocation& inv) {
-    Session session(inv);
-    if (const auto failed = session.open()) return *failed;
-    const engine::Exchange status = engine::readErrorStatus(session.link());
-    if (!status.ok()) return exitFor(status, session);
-    const QStringList errors = engine::errorMessages(status.reply);
-    if (inv.json) {
+    auto printJson = [&](const engine::ReplyResult* status, const QStringList& errors,
+                         const Ending& end) {
+        if (!inv.json) return;
         QStringList texts;
         for (const QString& text : errors)
             texts << jsonString(text);
-        printLine(JsonObject()
-                      .add("status", static_cast<int>(status.reply))
-                      .addRaw("errors", jsonArray(texts))
+        JsonObject object;
+        if (status && status->ok())
+            object.add("status", static_cast<int>(status->reply));
+        else
+            object.add("status", std::optional<QString>());
+        printLine(object.addRaw("errors", jsonArray(texts))
+                      .add("doubtful", status ? status->doubtfulReplies : 0)
+                      .add("error", end.error)
                       .text());
-    } else {
+    };
+    Session session(inv);
+    if (const auto failed = session.open()) {
+        printJson(nullptr, {}, *failed);
+        return failed->exitCode;
+    }
+    const engine::ReplyResult status = engine::readErrorStatus(session.link());
+    const Ending end = ending(status, false);
+    const QStringList errors = status.ok() ? engine::errorMessages(status.reply) : QStringList();
+    printJson(&status, errors, end);
+    if (status.status == engine::ExchangeStatus::Interrupted)
+        return session.interruptedAfter(QStringLiteral("no reply was taken"));
+    if (!status.ok()) return end.exitCode;
+    // Said first, so that no error text below passes as the controller's.
+    tellDoubts(status, QStringLiteral("The status may be another frame's:"));
+    if (!inv.json) {
         for (const QString& text : errors)
             printErrorLine(text);
         if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
     }
-    return Session::toldDoubts(status.doubtful ? 1 : 0) ? exitNoCommunication : exitDone;
+    return end.exitCode;
 }
 
 int runParamSet(const Invocation& inv) {
-    return runOne(inv, [&inv](engine::Link& link) {
-        return engine::writeParameter(link, *inv.parameter - engine::firstParameter, inv.value);
-    });
+    return runAcknowledged(inv, QStringLiteral("The value of parameter %1").arg(*inv.parameter),
+                           [&inv](engine::Link& link) {
+                               return engine::writeParameter(
+                                   link, *inv.parameter - engine::firstParameter, inv.value);
+                           });
 }
 
 int runParamGet(const Invocation& inv) {
-    Session session(inv);
-    if (const auto failed = session.open()) return *failed;
-    engine::Link& link = session.link();
-    engine::Values values;
-    const int first = inv.parameter ? *inv.parameter - engine::firstParameter : 0;
-    const int end = inv.parameter ? first + 1 : engine::pageCount;
+    engine::LinkOutcome outcome;
     QStringList read;
-    auto printJson = [&](bool complete, bool interrupted) {
+    bool complete = false;
+    auto printJson = [&](const Ending& end) {
         if (inv.json)
             printLine(JsonObject()
                           .addRaw("parameters", jsonArray(read))
                           .add("complete", complete)
-                          .add("error", endProblem(complete, interrupted, session))
+                          .add("doubtful", outcome.doubtfulReplies)
+                          .add("error", end.error)
                           .text());
+        return end.exitCode;
     };
-    int doubtful = 0;
+    Session session(inv);
+    if (const auto failed = session.open()) return printJson(*failed);
+    engine::Link& link = session.link();
+    engine::Values values;
+    const int first = inv.parameter ? *inv.parameter - engine::firstParameter : 0;
+    const int end = inv.parameter ? first + 1 : engine::pageCount;
     for (int page = first; page < end; ++page) {
         if (Session::interrupted()) {
-            printJson(false, true);
+            printJson(interruptedEnding());
             return session.interruptedAfter(
                 QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
         }
-        const engine::Exchange got = engine::readPage(link, values, page);
+        const engine::ReplyResult got = engine::readPage(link, values, page);
         if (got.status == engine::ExchangeStatus::Interrupted) {
-            printJson(false, true);
+            printJson(interruptedEnding());
             return session.interruptedAfter(
                 QStringLiteral("%1 of %2 parameters read").arg(page - first).arg(end - first));
         }
-        if (!got.ok()) {
-            printJson(false, false);
-            return exitNoCommunication;
-        }
-        if (got.doubtful) ++doubtful;
+        // Each parameter is a command of its own; the doubt adds up.
+        outcome.status = got.status;
+        outcome.doubtfulReplies += got.doubtfulReplies;
+        outcome.noisyReplies += got.noisyReplies;
+        if (!got.ok()) break;
         const int number = engine::firstParameter + page;
         read << JsonObject().add("number", number).add("value", static_cast<int>(got.reply)).text();
         if (inv.json) continue;
@@ -123,17 +143,14 @@ int runParamGet(const Invocation& inv) {
         else
             printLine(QStringLiteral("%1 %2").arg(number).arg(got.reply));
     }
-    printJson(true, false);
-    return Session::toldDoubts(doubtful) ? exitNoCommunication : exitDone;
+    complete = outcome.ok();
+    tellDoubts(outcome);
+    return printJson(ending(outcome, false));
 }
 
 int runRead(const Invocation& inv) {
-    Session session(inv);
-    if (const auto failed = session.open()) return *failed;
-    const engine::MemoryRead read =
-        engine::readMemory(session.link(), inv.address, inv.count, Session::steps());
-    const bool complete = read.end == engine::TransferEnd::Done;
-    if (inv.json) {
+    auto printJson = [&](const engine::MemoryRead& read, bool complete, const Ending& end) {
+        if (!inv.json) return;
         QStringList numbers;
         for (const char byte : read.bytes)
             numbers << QString::number(static_cast<std::uint8_t>(byte));
@@ -142,24 +159,28 @@ int runRead(const Invocation& inv) {
                       .add("count", inv.count)
                       .addRaw("bytes", jsonArray(numbers))
                       .add("complete", complete)
-                      .add("error",
-                           endProblem(complete, read.end == engine::TransferEnd::Stopped, session))
+                      .add("doubtful", read.doubtfulReplies)
+                      .add("error", end.error)
                       .text());
-    } else {
+    };
+    Session session(inv);
+    if (const auto failed = session.open()) {
+        printJson(engine::MemoryRead{}, false, *failed);
+        return failed->exitCode;
+    }
+    const engine::MemoryRead read =
+        engine::readMemory(session.link(), inv.address, inv.count, Session::steps());
+    const bool stopped = read.end == engine::TransferEnd::Stopped;
+    const Ending end = ending(read, stopped);
+    printJson(read, read.end == engine::TransferEnd::Done, end);
+    if (!inv.json)
         for (const QString& line : hexDump(inv.address, read.bytes))
             printLine(line);
-    }
-    if (Session::toldDoubts(read.doubtfulReplies)) return exitNoCommunication;
-    switch (read.end) {
-    case engine::TransferEnd::Done:
-        return exitDone;
-    case engine::TransferEnd::Failed:
-        return exitNoCommunication;
-    case engine::TransferEnd::Stopped:
-        break;
-    }
-    return session.interruptedAfter(
-        QStringLiteral("%1 of %2 bytes read").arg(read.bytes.size()).arg(inv.count));
+    tellDoubts(read);
+    if (stopped)
+        return session.interruptedAfter(
+            QStringLiteral("%1 of %2 bytes read").arg(read.bytes.size()).arg(inv.count));
+    return end.exitCode;
 }
 
 } // namespace cli

@@ -231,7 +231,7 @@ int runMonitor(const Invocation& inv) {
             [&target = targets[i]](const QByteArray& b) { return target.write(b); });
     }
     Session session(inv);
-    if (const auto failed = session.open(QStringList{path} + outputs)) return *failed;
+    if (const auto failed = session.open(QStringList{path} + outputs)) return failed->exitCode;
 
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
@@ -242,16 +242,17 @@ int runMonitor(const Invocation& inv) {
     platform::ThreadSleeper sleeper;
     const auto result = engine::runMonitor(monitorSession, session.link(), noKey,
                                            {&printer, nullptr}, pacedSteps(inv.everyMs, sleeper));
+    tellDoubts(result);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (printer.recordingLost) return exitRecordingLost;
-    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
+    if (result.doubtfulReplies > 0) return exitNoCommunication;
     if (inv.cycles && printer.shown >= *inv.cycles) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 cycles shown").arg(printer.shown));
 }
 
 int runLcd(const Invocation& inv) {
     Session session(inv);
-    if (const auto failed = session.open()) return *failed;
+    if (const auto failed = session.open()) return failed->exitCode;
     engine::MonitorSession monitorSession;
     monitorSession.mode = static_cast<engine::MonitorSession::Mode>(
         static_cast<int>(engine::MonitorSession::Mode::Lcd1) + inv.screen - 1);
@@ -263,8 +264,9 @@ int runLcd(const Invocation& inv) {
                                            Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
+    tellDoubts(result);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
-    if (Session::toldDoubts(result.doubtfulReplies)) return exitNoCommunication;
+    if (result.doubtfulReplies > 0) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;
     return session.interruptedAfter(QStringLiteral("%1 of 2 rows read").arg(screen.rows.size()));
 }

@@ -8,30 +8,12 @@
 namespace cli {
 
 void ErrorLineListener::exchangeFailed(const engine::LinkFailure& failure) {
-    switch (failure.status) {
-    case engine::ExchangeStatus::WrongReply:
-        lastProblem = QStringLiteral("wrong reply");
-        break;
-    case engine::ExchangeStatus::PortLost:
-        lastProblem = QStringLiteral("port lost");
-        break;
-    case engine::ExchangeStatus::NoPortOpen:
-    case engine::ExchangeStatus::Closed:
-        lastProblem = QStringLiteral("no port");
-        break;
-    case engine::ExchangeStatus::NoReply:
-    case engine::ExchangeStatus::Interrupted:
-    case engine::ExchangeStatus::Ok:
-        lastProblem = QStringLiteral("no reply");
-        break;
-    }
     printErrorLine(engine::noCommunicationText);
     for (const QString& detail : failure.details)
         printErrorText(detail);
 }
 
 void ErrorLineListener::portUnavailable(const platform::OpenResult& result) {
-    lastProblem = QStringLiteral("no port");
     printErrorLine(engine::openFailureText(result));
 }
 
@@ -39,9 +21,7 @@ Session::Session(const Invocation& invocation) : invocation(invocation), connect
     engine::Link& link = connection.link();
     link.setListener(&listener);
     link.setSettings(invocation.link);
-    link.setSettingWords(
-        {QStringLiteral("try --baud %1 if the controller runs at that speed"),
-         QStringLiteral("--delay %1, with --fast so that a long delay slows only a late reply")});
+    link.setSettingWords(settingWords());
 }
 
 Session::~Session() {
@@ -49,7 +29,7 @@ Session::~Session() {
     connection.link().setListener(nullptr);
 }
 
-std::optional<int> Session::startTrace(const QStringList& inputs) {
+std::optional<Ending> Session::startTrace(const QStringList& inputs) {
     const QString& path = invocation.tracePath;
     const QStringList program = engine::filesOfName(invocation.name, invocation.folder);
     const engine::TraceRefusal refusal = connection.startTrace(
@@ -77,32 +57,30 @@ std::optional<int> Session::startTrace(const QStringList& inputs) {
         break;
     }
     }
-    return exitBadInput;
+    return badInputEnding();
 }
 
-std::optional<int> Session::open(const QStringList& inputs) {
+std::optional<Ending> Session::open(const QStringList& inputs) {
     if (!invocation.tracePath.isEmpty())
         if (const auto failed = startTrace(inputs)) return failed;
     const platform::OpenResult opened = connection.open();
-    if (!opened.ok() && interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
+    auto stopped = [this] {
+        interruptedAfter(QStringLiteral("nothing was sent"));
+        return interruptedEnding();
+    };
+    // An open cut short by Ctrl-C is no port problem.
+    if (!opened.ok() && interrupted()) return stopped();
     if (!opened.ok()) {
         printErrorLine(engine::openFailureText(opened));
-        return exitNoCommunication;
+        return noPortEnding();
     }
     if (const QString note = connection.untoldNote(opened); !note.isEmpty()) printErrorLine(note);
-    if (interrupted()) return interruptedAfter(QStringLiteral("nothing was sent"));
+    if (interrupted()) return stopped();
     return std::nullopt;
 }
 
 engine::Steps Session::steps() {
     return {nullptr, [] { return platform::interruptRequested(); }};
-}
-
-bool Session::toldDoubts(int count) {
-    if (count <= 0) return false;
-    printErrorLine(engine::doubtfulRepliesText(count) +
-                   QStringLiteral(" Raise --delay or use --fast."));
-    return true;
 }
 
 bool Session::interrupted() {

@@ -19,12 +19,11 @@ namespace {
 
 class UploadProgress : public engine::UploadListener {
   public:
-    UploadProgress(ProgressBar& bar, std::int32_t length) : bar(bar), length(length) {}
-    void blockWritten(std::int32_t offset) override { bar.update(std::min(offset + 5, length)); }
+    explicit UploadProgress(ProgressBar& bar) : bar(bar) {}
+    void sendingBlock(std::int32_t offset) override { bar.update(offset); }
 
   private:
     ProgressBar& bar;
-    std::int32_t length;
 };
 
 class VerifyRows : public engine::VerifyListener {
@@ -41,9 +40,10 @@ class VerifyRows : public engine::VerifyListener {
     ProgressBar& bar;
 };
 
-// The verdict as one JSON object, its keys in the order scripts are told.
-QString verifyJson(const engine::VerifyResult& result, std::int32_t length,
-                   const std::vector<std::array<int, 3>>& rows, const Session& session) {
+// The verdict as one JSON object, its keys in the order scripts are told. A
+// comparison that never began has compared nothing.
+void printVerifyJson(const engine::VerifyResult& result, std::int32_t length,
+                     const std::vector<std::array<int, 3>>& rows, const Ending& end) {
     QStringList differences;
     for (const auto& row : rows)
         differences << JsonObject()
@@ -53,17 +53,25 @@ QString verifyJson(const engine::VerifyResult& result, std::int32_t length,
                            .text();
     const bool complete =
         result.end == engine::VerifyEnd::Verified || result.end == engine::VerifyEnd::Differs;
-    std::optional<QString> error;
-    if (result.end == engine::VerifyEnd::Stopped) error = QStringLiteral("interrupted");
-    if (result.end == engine::VerifyEnd::Failed) error = session.problem();
-    return JsonObject()
-        .add("verified", result.end == engine::VerifyEnd::Verified)
-        .add("complete", complete)
-        .add("length", length)
-        .add("compared", result.compared)
-        .addRaw("differences", jsonArray(differences))
-        .add("error", error)
-        .text();
+    printLine(JsonObject()
+                  .add("verified", result.end == engine::VerifyEnd::Verified)
+                  .add("complete", complete)
+                  .add("length", length)
+                  .add("compared", result.compared)
+                  .addRaw("differences", jsonArray(differences))
+                  .add("doubtful", result.doubtfulReplies)
+                  .add("error", end.error)
+                  .text());
+}
+
+// The object of a comparison that could not begin.
+int verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& end) {
+    if (inv.json) {
+        engine::VerifyResult none;
+        none.end = engine::VerifyEnd::Failed;
+        printVerifyJson(none, length, {}, end);
+    }
+    return end.exitCode;
 }
 
 // Reads the image's area back and tells the verdict: the differences on
@@ -75,29 +83,26 @@ int compareImage(Session& session, const Invocation& inv, const engine::Image& i
     VerifyRows found(bar);
     const auto result = engine::verify(session.link(), image, area, found, Session::steps());
     bar.finish(result.compared);
+    const bool stopped = result.end == engine::VerifyEnd::Stopped;
+    const Ending end =
+        ending(result, stopped, result.end == engine::VerifyEnd::Differs ? exitDiffers : exitDone);
     if (inv.json)
-        printLine(verifyJson(result, image.length, found.rows, session));
+        printVerifyJson(result, image.length, found.rows, end);
     else
         for (const auto& row : found.rows)
             printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
     const QString howFar =
         QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
     // The window's verdict texts, kept as operators know them ("Dont" included).
-    switch (result.end) {
-    case engine::VerifyEnd::Verified:
-        printErrorLine(QStringLiteral("Program Verify"));
-        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDone;
-    case engine::VerifyEnd::Differs:
-        printErrorLine(QStringLiteral("Program Dont Verify"));
-        return Session::toldDoubts(result.doubtfulReplies) ? exitNoCommunication : exitDiffers;
-    case engine::VerifyEnd::Failed:
-        printErrorLine(QStringLiteral("Program Dont Verify"));
+    if (!stopped)
+        printErrorLine(result.end == engine::VerifyEnd::Verified
+                           ? QStringLiteral("Program Verify")
+                           : QStringLiteral("Program Dont Verify"));
+    if (result.end == engine::VerifyEnd::Failed)
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
-        return exitNoCommunication;
-    case engine::VerifyEnd::Stopped:
-        break;
-    }
-    return session.interruptedAfter(howFar);
+    tellDoubts(result);
+    if (stopped) return session.interruptedAfter(howFar);
+    return end.exitCode;
 }
 
 } // namespace
@@ -109,27 +114,29 @@ int runUpload(const Invocation& inv) {
     const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
-        return exitBadInput;
+        return verifyNotBegun(inv, 0, badInputEnding());
     }
     Session session(inv);
-    if (const auto failed = session.open({path})) return *failed;
+    if (const auto failed = session.open({path})) return verifyNotBegun(inv, image.length, *failed);
 
     ProgressBar bar(image.length);
-    UploadProgress progress(bar, image.length);
+    UploadProgress progress(bar);
     const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
     bar.finish(result.written);
     const QString howFar =
         QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
-    switch (result.end) {
-    case engine::TransferEnd::Done:
-        return inv.verifyAfter ? compareImage(session, inv, image, area) : exitDone;
-    case engine::TransferEnd::Failed:
+    const bool stopped = result.end == engine::TransferEnd::Stopped;
+    const Ending end = ending(result, stopped);
+    if (result.end == engine::TransferEnd::Failed)
         printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
-        return exitNoCommunication;
-    case engine::TransferEnd::Stopped:
-        break;
+    tellDoubts(result, QStringLiteral("The upload's acknowledges may be other frames':"));
+    if (stopped) {
+        session.interruptedAfter(howFar);
+        return verifyNotBegun(inv, image.length, end);
     }
-    return session.interruptedAfter(howFar);
+    // Nothing is compared after an upload that may not have reached the controller whole.
+    if (end.exitCode != exitDone || !inv.verifyAfter) return verifyNotBegun(inv, image.length, end);
+    return compareImage(session, inv, image, area);
 }
 
 int runVerify(const Invocation& inv) {
@@ -139,10 +146,10 @@ int runVerify(const Invocation& inv) {
     const engine::Image image = engine::loadImageFile(files, path, area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
-        return exitBadInput;
+        return verifyNotBegun(inv, 0, badInputEnding());
     }
     Session session(inv);
-    if (const auto failed = session.open({path})) return *failed;
+    if (const auto failed = session.open({path})) return verifyNotBegun(inv, image.length, *failed);
     return compareImage(session, inv, image, area);
 }
 

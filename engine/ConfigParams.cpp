@@ -34,18 +34,19 @@ const std::array<Page, pageCount> pages = {{
     {Kind::Baud, "Baud Rate", 1, 6, false, 0, {}},
 }};
 
-engine::Exchange readPage(engine::Link& link, Values& values, int page) {
+ReplyResult readPage(engine::Link& link, Values& values, int page) {
     const auto command = link.beginCommand();
     const engine::Exchange read =
         link.readConfigParam(static_cast<std::int16_t>(firstParameter + page));
     values.held[static_cast<size_t>(page)] = read.reply;
     values.readFailed[static_cast<size_t>(page)] = !read.ok();
-    return read;
+    return command.replied(read);
 }
 
-engine::Exchange writeParameter(engine::Link& link, int page, std::uint8_t value) {
+ReplyResult writeParameter(engine::Link& link, int page, std::uint8_t value) {
     const auto command = link.beginCommand();
-    return link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value);
+    return command.replied(
+        link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value));
 }
 
 std::uint8_t stepped(int page, std::uint8_t value) {

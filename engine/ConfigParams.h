@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LinkListener.h"
+#include "engine/Outcome.h"
 
 #include <QString>
 #include <array>
@@ -48,8 +48,8 @@ struct Values {
 };
 
 // Reads the page's parameter into the held value (0 when the link gave up).
-engine::Exchange readPage(engine::Link& link, Values& values, int page);
-engine::Exchange writeParameter(engine::Link& link, int page, std::uint8_t value);
+ReplyResult readPage(engine::Link& link, Values& values, int page);
+ReplyResult writeParameter(engine::Link& link, int page, std::uint8_t value);
 
 // The held value after one press of the page's "++".
 std::uint8_t stepped(int page, std::uint8_t value);

@@ -11,36 +11,42 @@ std::uint8_t highByte(std::int16_t value) {
 }
 
 namespace {
-void putChecksum(FrameBuffer& frame) {
-    const auto sum = static_cast<std::int16_t>(frame[2] + frame[3] + frame[4] + frame[5]);
-    frame[0] = lowByte(sum);
-    frame[1] = highByte(sum);
+void putChecksum(Frame& frame) {
+    const auto& b = frame.bytes;
+    const auto sum = static_cast<std::int16_t>(b[2] + b[3] + b[4] + b[5]);
+    frame.bytes[0] = lowByte(sum);
+    frame.bytes[1] = highByte(sum);
 }
 } // namespace
 
-void buildFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
-                std::uint8_t argument) {
-    frame[2] = command;
-    frame[3] = argument;
-    frame[4] = lowByte(address);
-    frame[5] = highByte(address);
-    frame[6] = 0;
-    frame[7] = 0xFF;
-    frame[8] = 0xFF;
+Frame shortFrame(std::int16_t address, std::uint8_t command, std::uint8_t argument) {
+    Frame frame;
+    frame.length = shortFrameLength;
+    frame.bytes[2] = command;
+    frame.bytes[3] = argument;
+    frame.bytes[4] = lowByte(address);
+    frame.bytes[5] = highByte(address);
+    frame.bytes[6] = 0;
+    frame.bytes[7] = 0xFF;
+    frame.bytes[8] = 0xFF;
     putChecksum(frame);
+    return frame;
 }
 
-void buildLongFrame(FrameBuffer& frame, std::int16_t address, std::uint8_t command,
-                    const std::uint8_t* data) {
-    frame[2] = command;
-    for (int i = 0; i < 5; ++i)
-        frame[3 + i] = data[i];
-    frame[8] = lowByte(address);
-    frame[9] = highByte(address);
-    frame[10] = 0;
-    frame[11] = 0xFF;
-    frame[12] = 0xFF;
+Frame longFrame(std::int16_t address, std::uint8_t command,
+                const std::array<std::uint8_t, 5>& data) {
+    Frame frame;
+    frame.length = longFrameLength;
+    frame.bytes[2] = command;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        frame.bytes[3 + i] = data[i];
+    frame.bytes[8] = lowByte(address);
+    frame.bytes[9] = highByte(address);
+    frame.bytes[10] = 0;
+    frame.bytes[11] = 0xFF;
+    frame.bytes[12] = 0xFF;
     putChecksum(frame);
+    return frame;
 }
 
 } // namespace engine

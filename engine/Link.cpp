@@ -34,10 +34,10 @@ void Link::traceLine(const QString& text) {
     trace->writeLine(QStringLiteral("%1 %2").arg(traceClock.elapsed(), 8).arg(text));
 }
 
-void Link::traceSent(int length, bool portLost, const char* what) {
+void Link::traceSent(const Frame& frame, bool portLost, const char* what) {
     if (!trace) return;
-    const QByteArray bytes(reinterpret_cast<const char*>(frameBuffer.data()), length);
-    QString text = QStringLiteral("sent  ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
+    QString text =
+        QStringLiteral("sent  ") + QString::fromLatin1(frame.wire().toHex(' ').toUpper());
     if (portLost) text += QStringLiteral("  (port lost while sending)");
     if (what) text += QStringLiteral("  ") + QLatin1String(what);
     traceLine(text);
@@ -55,13 +55,6 @@ QString openFailureText(const platform::OpenResult& result) {
                               "serial port) or a device such as /dev/ttyUSB0.");
     return QStringLiteral("The serial port %1 could not be opened: %2.")
         .arg(result.port.name(), result.reason);
-}
-
-QString doubtfulRepliesText(int count) {
-    return QStringLiteral("%1 %2 after the reply delay: values may belong to the previous "
-                          "address.")
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("reply came") : QStringLiteral("replies came"));
 }
 
 platform::OpenResult Link::open() {
@@ -111,61 +104,45 @@ void Link::noteTrouble(ExchangeStatus status) {
     if (command) command->portTroubleTold = status;
 }
 
-bool Link::beginExchange(Exchange& result) {
-    if (closedByOwner) {
-        // The owner has unloaded: a loop still winding down sends nothing.
-        result.status = ExchangeStatus::Closed;
-        return false;
-    }
-    if (sleeper.interrupted()) {
-        result.status = ExchangeStatus::Interrupted;
-        return false;
-    }
-    if (command && command->portTroubleTold) {
-        // Told once in this command already; the next command tries the port again.
-        result.status = *command->portTroubleTold;
-        return false;
-    }
-    if (ensurePort()) return true;
-    if (sleeper.interrupted()) {
-        result.status = ExchangeStatus::Interrupted;
-        return false;
-    }
+std::optional<ExchangeStatus> Link::cannotSend() {
+    // The owner has unloaded: a loop still winding down sends nothing.
+    if (closedByOwner) return ExchangeStatus::Closed;
+    if (sleeper.interrupted()) return ExchangeStatus::Interrupted;
+    // Told once in this command already; the next command tries the port again.
+    if (command && command->portTroubleTold) return *command->portTroubleTold;
+    if (ensurePort()) return std::nullopt;
+    // An open cut short by Ctrl-C is no port problem.
+    if (sleeper.interrupted()) return ExchangeStatus::Interrupted;
     // Nothing is sent; the listener has been told why.
-    result.status = ExchangeStatus::NoPortOpen;
-    noteTrouble(result.status);
-    return false;
+    noteTrouble(ExchangeStatus::NoPortOpen);
+    return ExchangeStatus::NoPortOpen;
 }
 
-void Link::sendByte(std::uint8_t b, bool& portLost) {
-    if (portLost) return;
-    if (!port.write(QByteArray(1, static_cast<char>(b)))) portLost = true;
+bool Link::sendFrame(const Frame& frame, FrameWrite how) {
+    if (how == FrameWrite::OneWrite) return port.write(frame.wire());
+    for (int i = 0; i < frame.length; ++i)
+        if (!port.write(QByteArray(1, static_cast<char>(frame.bytes[static_cast<size_t>(i)]))))
+            return false;
+    return true;
 }
 
-void Link::sendFrame(int length, FrameWrite how, bool& portLost) {
-    if (how == FrameWrite::ByteByByte) {
-        for (int i = 0; i < length; ++i)
-            sendByte(frameBuffer[static_cast<size_t>(i)], portLost);
-        return;
-    }
-    if (portLost) return;
-    const QByteArray bytes(reinterpret_cast<const char*>(frameBuffer.data()), length);
-    if (!port.write(bytes)) portLost = true;
-}
-
-void Link::sendBurst(bool& portLost) {
-    buildFrame(frameBuffer, 255, cmdResync, 255);
-    for (int i = 0; i < 5; ++i)
-        sendByte(frameBuffer[static_cast<size_t>(i)], portLost);
-    traceSent(5, portLost, "burst");
-    if (!portLost) sleeper.sleepMs(current.replyDelayMs);
+bool Link::sendBurst() {
+    Frame burst = shortFrame(255, cmdResync, 255);
+    burst.length = 5; // the resync frame's first five bytes
+    const bool sent = sendFrame(burst, FrameWrite::ByteByByte);
+    traceSent(burst, !sent, "burst");
+    if (sent) sleeper.sleepMs(current.replyDelayMs);
+    return sent;
 }
 
 Exchange Link::resync() {
     Exchange result;
-    if (!beginExchange(result)) return result;
-    bool portLost = false;
-    sendBurst(portLost);
+    if (const auto why = cannotSend()) {
+        result.status = *why;
+        return result;
+    }
+    // A port lost while sending is left for the first frame to find and tell.
+    sendBurst();
     return result;
 }
 
@@ -199,35 +176,41 @@ Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
 // sooner than the frame's time on the line, since the reply byte carries no mark
 // of the frame it answers. A failed attempt sends the burst; after the third the
 // listener is told once.
-Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int frameLength,
-                        bool wantAck) {
+//
+// A look that finds two or more bytes saw noise: a frame is answered by one
+// byte, and a reply late enough to meet a later look comes alone. A lone stray
+// byte can't be told from a late reply, and is counted as one.
+Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, bool wantAck) {
     Exchange result;
-    if (!beginExchange(result)) return result;
+    if (const auto why = cannotSend()) {
+        result.status = *why;
+        return result;
+    }
     const bool fast = current.replyMode == ReplyMode::Fast;
-    const qint64 frameTimeUs = qint64{frameLength} * 10 * 1000000 / std::max(current.baud, 1);
     LinkFailure failure;
-    bool portLost = false;
-    auto clearInput = [&] {
-        port.clearInput();
-        if (!port.isOpen()) portLost = true;
-    };
     // Bytes waiting before the first frame came after an earlier exchange's wait:
     // the replies taken then may have been another frame's.
-    if (port.bytesWaiting() > 0) result.doubtful = true;
+    const int waitingBefore = port.bytesWaiting();
+    if (waitingBefore > 0) result.doubtful = true;
+    if (waitingBefore > 1) result.noise = true;
     if (!port.isOpen()) return lost(result);
     qint64 noiseBefore = port.noiseDropped();
     for (int bursts = 0;;) {
-        build();
+        const Frame frame = frameNow();
+        const qint64 frameTimeUs = qint64{frame.length} * 10 * 1000000 / std::max(current.baud, 1);
         if (fast) {
-            clearInput();
-            if (portLost) return lost(result);
+            port.clearInput();
+            if (!port.isOpen()) return lost(result);
         }
         const qint64 sentAtUs = sleeper.nowUs();
-        sendFrame(frameLength, how, portLost);
+        const bool sent = sendFrame(frame, how);
         ++result.attempts;
-        traceSent(frameLength, portLost);
-        if (!fast) clearInput();
-        if (portLost) return lost(result);
+        traceSent(frame, !sent);
+        if (!sent) return lost(result);
+        if (!fast) {
+            port.clearInput();
+            if (!port.isOpen()) return lost(result);
+        }
         if (fast)
             port.waitForInput(current.replyDelayMs);
         else
@@ -243,17 +226,21 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         const bool answered = count >= 1 && !data.isEmpty();
         const bool early = fast && answered && tookUs < frameTimeUs;
         const bool noisy = fast && data.size() > 1;
+        if (data.size() > 1) failure.noise = true;
         const bool acknowledged =
             !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == ackByte);
         if (answered && !early && !noisy && acknowledged) {
-            // Fixed: only the first byte is used; more may be an earlier frame's.
-            if (data.size() > 1) result.doubtful = true;
+            // Fixed: only the first byte is used; the others are no reply of this frame.
+            if (data.size() > 1) result.doubtful = result.noise = true;
             traceLine(
                 QStringLiteral("reply ") + replyText(data) +
                 (result.doubtful ? QStringLiteral("  good, doubtful") : QStringLiteral("  good")));
             result.status = ExchangeStatus::Ok;
             result.reply = static_cast<std::uint8_t>(data.at(0));
-            if (result.doubtful && command) ++command->doubtful;
+            if (result.doubtful && command) {
+                ++command->doubtful;
+                if (result.noise) ++command->noisy;
+            }
             return result;
         }
         if (sleeper.interrupted()) return interrupted(result, data);
@@ -273,16 +260,18 @@ Exchange Link::exchange(const std::function<void()>& build, FrameWrite how, int 
         // The third failed attempt is the last.
         traceLine(QStringLiteral("reply ") + replyText(data) + why +
                   (bursts >= 2 ? QStringLiteral("  failed") : QStringLiteral("  retried")));
-        sendBurst(portLost);
+        const bool burstSent = sendBurst();
         ++bursts;
-        if (portLost) return lost(result);
+        if (!burstSent) return lost(result);
         // The burst is never answered: what waits now came after the wait ended.
         const int late = port.bytesWaiting();
         if (late > 0) {
             failure.lateBytes += late;
+            if (late > 1) failure.noise = true;
             traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late));
             // Fixed: such a reply may yet be taken as a later frame's answer.
             if (!fast) result.doubtful = true;
+            if (!fast && late > 1) result.noise = true;
         }
         if (bursts > 2) return tellFailure(result, failure);
         if (sleeper.interrupted()) return interrupted(result, {});
@@ -296,39 +285,37 @@ Exchange Link::interrupted(Exchange result, const QByteArray& data) {
     return result;
 }
 
-Exchange Link::writeBlock(std::int16_t address, const std::uint8_t* data) {
-    return exchange([&] { buildLongFrame(frameBuffer, address, cmdWriteBlock, data); },
-                    FrameWrite::ByteByByte, longFrameLength, true);
+Exchange Link::exchange(const Frame& frame, FrameWrite how, bool wantAck) {
+    return exchange([&frame] { return frame; }, how, wantAck);
+}
+
+Exchange Link::writeBlock(std::int16_t address, const std::array<std::uint8_t, 5>& data) {
+    return exchange(longFrame(address, cmdWriteBlock, data), FrameWrite::ByteByByte, true);
 }
 
 Exchange Link::readByte(std::int16_t address) {
-    return exchange([&] { buildFrame(frameBuffer, address, cmdReadByte, 0); }, FrameWrite::OneWrite,
-                    shortFrameLength, false);
+    return exchange(shortFrame(address, cmdReadByte, 0), FrameWrite::OneWrite, false);
 }
 
 Exchange Link::readByteWithKey(std::int16_t address, std::uint8_t key) {
-    return exchange([&] { buildFrame(frameBuffer, address, cmdReadByteWithKey, key); },
-                    FrameWrite::ByteByByte, shortFrameLength, false);
+    return exchange(shortFrame(address, cmdReadByteWithKey, key), FrameWrite::ByteByByte, false);
 }
 
 Exchange Link::readConfigParam(std::int16_t number) {
-    return exchange([&] { buildFrame(frameBuffer, number, cmdReadParam, 0); }, FrameWrite::OneWrite,
-                    shortFrameLength, false);
+    return exchange(shortFrame(number, cmdReadParam, 0), FrameWrite::OneWrite, false);
 }
 
 Exchange Link::writeConfigParam(std::int16_t number, std::uint8_t value) {
-    return exchange([&] { buildFrame(frameBuffer, number, cmdWriteParam, value); },
-                    FrameWrite::OneWrite, shortFrameLength, true);
+    return exchange(shortFrame(number, cmdWriteParam, value), FrameWrite::OneWrite, true);
 }
 
 Exchange Link::controlCommand(std::uint8_t command, const std::function<std::uint8_t()>& argument) {
-    return exchange([&] { buildFrame(frameBuffer, 0, command, argument()); },
-                    FrameWrite::ByteByByte, shortFrameLength, true);
+    return exchange([&] { return shortFrame(0, command, argument()); }, FrameWrite::ByteByByte,
+                    true);
 }
 
 Exchange Link::readErrorStatus() {
-    return exchange([&] { buildFrame(frameBuffer, 0, cmdErrorStatus, 0); }, FrameWrite::ByteByByte,
-                    shortFrameLength, false);
+    return exchange(shortFrame(0, cmdErrorStatus, 0), FrameWrite::ByteByByte, false);
 }
 
 } // namespace engine

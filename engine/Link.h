@@ -3,10 +3,12 @@
 #include "engine/Frame.h"
 #include "engine/LinkDoctor.h"
 #include "engine/LinkListener.h"
+#include "engine/Outcome.h"
 #include "platform/SerialPort.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,15 +57,25 @@ class [[nodiscard]] CommandScope {
   public:
     // Replies of this command taken though they may belong to another frame.
     int doubtfulReplies() const { return doubtful; }
+    // The command's result as it ends with an exchange of that status.
+    LinkOutcome outcome(ExchangeStatus status) const { return {status, doubtful, noisy}; }
+    // The command's result as its one exchange ended.
+    ReplyResult replied(const Exchange& exchange) const {
+        ReplyResult result;
+        static_cast<LinkOutcome&>(result) = outcome(exchange.status);
+        result.reply = exchange.reply;
+        return result;
+    }
 
   private:
     // Once told that its port went away or can't be opened, the rest of the
     // command fails quietly: the reopen, and what it says, belong to the next one.
     std::optional<ExchangeStatus> portTroubleTold;
     int doubtful = 0;
+    int noisy = 0; // of the doubtful, those taken among bytes that are no reply
 };
 
-// The PLC link: one serial port, one shared frame buffer, and the
+// The PLC link: one serial port, and the
 // request-and-reply exchange with resynchronisation and a three-attempt limit.
 // A failed exchange is told to the listener once; the link shows nothing. Every
 // call returns its outcome; nothing of one call is left for the next to read.
@@ -98,7 +110,7 @@ class Link {
     // how far an upload got.
     CommandScope beginCommand(std::function<QStringList()> note = {});
 
-    Exchange writeBlock(std::int16_t address, const std::uint8_t* data);
+    Exchange writeBlock(std::int16_t address, const std::array<std::uint8_t, 5>& data);
     Exchange readByte(std::int16_t address);
     Exchange readByteWithKey(std::int16_t address, std::uint8_t key);
     Exchange readConfigParam(std::int16_t number);
@@ -115,19 +127,21 @@ class Link {
 
   private:
     friend class CommandScope;
-    Exchange exchange(const std::function<void()>& build, FrameWrite how, int frameLength,
-                      bool wantAck);
-    bool beginExchange(Exchange& result);
+    Exchange exchange(const Frame& frame, FrameWrite how, bool wantAck);
+    // The frame is asked again at every attempt.
+    Exchange exchange(const std::function<Frame()>& frameNow, FrameWrite how, bool wantAck);
+    // Why no frame may go out now; nullopt when the port is ready.
+    std::optional<ExchangeStatus> cannotSend();
     bool ensurePort();
-    void sendByte(std::uint8_t b, bool& portLost);
-    void sendFrame(int length, FrameWrite how, bool& portLost);
-    void sendBurst(bool& portLost);
+    // Each returns false when the port went away while sending.
+    bool sendFrame(const Frame& frame, FrameWrite how);
+    bool sendBurst();
     Exchange lost(Exchange result);
     Exchange interrupted(Exchange result, const QByteArray& data);
     Exchange tellFailure(const Exchange& result, LinkFailure failure);
     void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);
-    void traceSent(int length, bool portLost, const char* what = nullptr);
+    void traceSent(const Frame& frame, bool portLost, const char* what = nullptr);
 
     platform::SerialPort& port;
     platform::Sleeper& sleeper;
@@ -138,7 +152,6 @@ class Link {
     SystemRoots roots;
     SettingWords settingWords;
     LinkSettings current;
-    FrameBuffer frameBuffer{};
     bool closedByOwner = false;
     CommandScope* command = nullptr; // the innermost command running; none between commands
 };

@@ -44,6 +44,16 @@ QStringList lateLines(const LinkFailure& f, const SettingWords& words, const QSt
             advice.arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)))};
 }
 
+// Two or more bytes where one reply could come: no raising of the delay helps.
+QString noiseLine(const LinkFailure& f) {
+    const QString last = f.lastBytes.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (the last: %1)").arg(hexBytes(f.lastBytes));
+    return QStringLiteral("Bytes came back that are no reply: noise on the line, or a speed "
+                          "mismatch%1.")
+        .arg(last);
+}
+
 // What to check on a gateway whose connection works while the controller stays silent
 // or answers garbage: its side of the serial line.
 QString gatewayCheck(const LinkFailure& f, const platform::PortAddress& gateway,
@@ -69,6 +79,7 @@ QStringList diagnoseGateway(const LinkFailure& f, const platform::PortAddress& g
                     .arg(where),
                 QStringLiteral("The next command connects again.")};
     QStringList lines;
+    if (f.noise) return {noiseLine(f), gatewayCheck(f, gateway, words)};
     if (f.lateBytes > 0)
         return lateLines(
             f, words, QStringLiteral("The network adds to each wait: raise the reply delay (%1)."));
@@ -111,6 +122,12 @@ QStringList diagnose(const LinkFailure& f, const SystemRoots& roots, const Setti
         if (f.msSinceOpen >= 0 && f.msSinceOpen < soonAfterOpenMs &&
             platform::brailleServiceInstalled(roots.root))
             lines << platform::brailleAdvice();
+        return lines;
+    }
+    if (f.noise) {
+        lines << noiseLine(f);
+        lines << QStringLiteral("Check the cable, %1, and that no other device sends on the port.")
+                     .arg(speedCheck(f, words));
         return lines;
     }
     if (f.lateBytes > 0) {

@@ -21,6 +21,11 @@ struct SettingWords {
     QString speed = QStringLiteral("the \"115Kb\" box must match the controller");
     // How to raise the reply delay; %1: a longer delay in ms.
     QString raiseDelay = QStringLiteral("\"PC ++\"");
+    // What to do about replies taken after the reply delay, and about replies
+    // taken among bytes that are no reply.
+    QString lateAdvice = QStringLiteral("Raise the delay with PC ++ or use Fast reply.");
+    QString noiseAdvice = QStringLiteral("Check the cable and that the \"115Kb\" box matches the "
+                                         "controller; Fast reply refuses such replies.");
 };
 
 // What a failed exchange tells the operator after "No Comunication": what was

@@ -32,6 +32,9 @@ struct Exchange {
     // The reply was taken, but it may belong to another frame: bytes were waiting
     // before the frame went out, or more than one came where one was expected.
     bool doubtful = false;
+    // Of a doubtful reply: a look found more bytes than one reply, so some are
+    // no reply at all (noise, or a speed mismatch) rather than a late one.
+    bool noise = false;
     bool ok() const { return status == ExchangeStatus::Ok; }
 };
 
@@ -55,6 +58,9 @@ struct LinkFailure {
     int lateBytes = 0;         // bytes that came after a wait had ended
     int earlyReplies = 0;      // fast replies sooner than the frame's time on the line
     int noisyReplies = 0;      // fast replies of more than one byte
+    // A look found more bytes than one reply: a frame is answered by one byte, so
+    // those are noise or a speed mismatch, not a late reply.
+    bool noise = false;
     // What was seen and what to check, a line each, for the operator: after
     // "No Comunication" in the box's details, or on the command line.
     QStringList details;
@@ -73,9 +79,5 @@ class LinkListener {
 // Human text for a port that could not be opened, naming the device: the one
 // place that words an open failure, for every face.
 QString openFailureText(const platform::OpenResult& result);
-
-// What a command's doubtful replies mean, for its result's details: "2 replies
-// came after the reply delay: values may belong to the previous address."
-QString doubtfulRepliesText(int count);
 
 } // namespace engine

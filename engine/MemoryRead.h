@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Outcome.h"
 #include "engine/Steps.h"
 #include "engine/Upload.h"
 
@@ -9,10 +10,9 @@ namespace engine {
 
 class Link;
 
-struct MemoryRead {
+struct MemoryRead : LinkOutcome {
     QByteArray bytes; // those read, in order, up to a failure or a stop
     TransferEnd end = TransferEnd::Done;
-    int doubtfulReplies = 0; // bytes from replies that may be another frame's
 };
 
 // Reads count bytes from address on, one exchange each, as one command; stops

@@ -21,9 +21,14 @@ std::int16_t at(int address, int offset) {
     return static_cast<std::int16_t>(address + offset);
 }
 
-// The value of slot k, or nullopt when the link gave up on the slot's last read
-// (an earlier read that gave up has been told and counts as 0).
-std::optional<MonitorValue> pollSlot(engine::Link& link, const MonitorSlots& table, int k) {
+// A slot's value, unless the link gave up on the slot's last read (an earlier
+// read that gave up has been told and counts as 0): then how that read ended.
+struct Polled {
+    ExchangeStatus status = ExchangeStatus::Ok;
+    MonitorValue value;
+};
+
+Polled pollSlot(engine::Link& link, const MonitorSlots& table, int k) {
     const auto i = static_cast<size_t>(k);
     const int address = table.slotAddress[i];
     using Kind = MonitorSlots::Kind;
@@ -32,23 +37,23 @@ std::optional<MonitorValue> pollSlot(engine::Link& link, const MonitorSlots& tab
         break;
     case MonitorSlots::Kind::Bit: {
         const engine::Exchange b = link.readByte(at(address, 0));
-        if (!b.ok()) return std::nullopt;
-        return MonitorValue{k, Kind::Bit, b.reply & 1};
+        if (!b.ok()) return {b.status, {}};
+        return {b.status, {k, Kind::Bit, b.reply & 1}};
     }
     case MonitorSlots::Kind::WordBit: {
         const int bit = table.bitNumber[i] & 15;
         const int offset = bit >= 8 ? 1 : 0;
         if (!fits(address, offset)) break;
         const engine::Exchange b = link.readByte(at(address, offset));
-        if (!b.ok()) return std::nullopt;
-        return MonitorValue{k, Kind::WordBit, (b.reply >> (bit - 8 * offset)) & 1};
+        if (!b.ok()) return {b.status, {}};
+        return {b.status, {k, Kind::WordBit, (b.reply >> (bit - 8 * offset)) & 1}};
     }
     case MonitorSlots::Kind::Word: {
         if (!fits(address, 1)) break;
         const std::uint8_t lo = link.readByte(at(address, 0)).reply;
         const engine::Exchange hi = link.readByte(at(address, 1));
-        if (!hi.ok()) return std::nullopt;
-        return MonitorValue{k, Kind::Word, static_cast<std::int16_t>(lo | hi.reply << 8)};
+        if (!hi.ok()) return {hi.status, {}};
+        return {hi.status, {k, Kind::Word, static_cast<std::int16_t>(lo | hi.reply << 8)}};
     }
     case MonitorSlots::Kind::DoubleWord: {
         if (!fits(address, 3)) break;
@@ -58,34 +63,39 @@ std::optional<MonitorValue> pollSlot(engine::Link& link, const MonitorSlots& tab
             last = link.readByte(at(address, n));
             value |= static_cast<std::uint32_t>(last.reply) << (8 * n);
         }
-        if (!last.ok()) return std::nullopt;
-        return MonitorValue{k, Kind::DoubleWord, static_cast<std::int32_t>(value)};
+        if (!last.ok()) return {last.status, {}};
+        return {last.status, {k, Kind::DoubleWord, static_cast<std::int32_t>(value)}};
     }
     }
-    return MonitorValue{k, Kind::None, 0};
+    return {ExchangeStatus::Ok, {k, Kind::None, 0}};
 }
 
-// One row of an LCD screen; nullopt when the link gave up.
-std::optional<QString> readLcdRow(engine::Link& link, int first, const engine::PanelKey& key) {
+// One row of an LCD screen, unless the link gave up: then how that read ended.
+struct LcdRow {
+    ExchangeStatus status = ExchangeStatus::Ok;
     QString text;
+};
+
+LcdRow readLcdRow(engine::Link& link, int first, const engine::PanelKey& key) {
+    LcdRow row;
     for (int n = 0; n < lcdRowLength; ++n) {
         const engine::Exchange code = link.readByteWithKey(at(first, n), key.code());
-        if (!code.ok()) return std::nullopt;
-        text += lcdCharacter(code.reply);
+        if (!code.ok()) return {code.status, {}};
+        row.text += lcdCharacter(code.reply);
     }
-    return text;
+    return row;
 }
 
-bool readLcdScreen(engine::Link& link, int first, const engine::PanelKey& key,
-                   MonitorLcdListener* listener) {
-    const auto top = readLcdRow(link, first, key);
-    if (!top) return false;
-    const QString shown = *top + QStringLiteral("\r\n");
+ExchangeStatus readLcdScreen(engine::Link& link, int first, const engine::PanelKey& key,
+                             MonitorLcdListener* listener) {
+    const LcdRow top = readLcdRow(link, first, key);
+    if (top.status != ExchangeStatus::Ok) return top.status;
+    const QString shown = top.text + QStringLiteral("\r\n");
     if (listener) listener->lcdText(shown);
-    const auto bottom = readLcdRow(link, first + lcdRowLength, key);
-    if (!bottom) return false;
-    if (listener) listener->lcdText(shown + *bottom);
-    return true;
+    const LcdRow bottom = readLcdRow(link, first + lcdRowLength, key);
+    if (bottom.status != ExchangeStatus::Ok) return bottom.status;
+    if (listener) listener->lcdText(shown + bottom.text);
+    return ExchangeStatus::Ok;
 }
 
 MonitorEnd stopAfterFailure(MonitorSession& session) {
@@ -131,7 +141,12 @@ MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
                          const engine::PanelKey& panelKey, const MonitorDisplays& displays,
                          const Steps& steps) {
     const auto command = link.beginCommand();
-    auto ended = [&](MonitorEnd end) { return MonitorResult{end, command.doubtfulReplies()}; };
+    auto ended = [&](MonitorEnd end, ExchangeStatus status = ExchangeStatus::Ok) {
+        MonitorResult result;
+        static_cast<LinkOutcome&>(result) = command.outcome(status);
+        result.end = end;
+        return result;
+    };
     for (;;) {
         // A stop is seen here only: one pressed during the yield lets the cycle
         // after it run to its end, and the displays are emptied at the top of
@@ -148,18 +163,21 @@ MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
         if (session.mode == MonitorSession::Mode::Plc) {
             if (values) values->valuesBegin(session.wideValueColumn);
             for (int k = 0; k < rowsPolled; ++k) {
-                const auto value = pollSlot(link, session.pageSlots, k);
+                const Polled polled = pollSlot(link, session.pageSlots, k);
                 if (steps.gone()) return ended(MonitorEnd::OwnerGone);
-                if (!value) return ended(stopAfterFailure(session));
-                if (values) values->valueRow(formatValue(*value, session.hexDisplay), *value);
+                if (polled.status != ExchangeStatus::Ok)
+                    return ended(stopAfterFailure(session), polled.status);
+                if (values)
+                    values->valueRow(formatValue(polled.value, session.hexDisplay), polled.value);
             }
             if (values) values->valuesEnd();
             continue;
         }
         const int screen = static_cast<int>(session.mode) - 1;
-        const bool ok = readLcdScreen(link, lcdScreenAddress[screen], panelKey, displays.lcd);
+        const ExchangeStatus read =
+            readLcdScreen(link, lcdScreenAddress[screen], panelKey, displays.lcd);
         if (steps.gone()) return ended(MonitorEnd::OwnerGone);
-        if (!ok) return ended(stopAfterFailure(session));
+        if (read != ExchangeStatus::Ok) return ended(stopAfterFailure(session), read);
     }
 }
 

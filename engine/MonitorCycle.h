@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MonitorSession.h"
+#include "engine/Outcome.h"
 #include "engine/PanelKey.h"
 #include "engine/Steps.h"
 
@@ -64,9 +65,8 @@ enum class MonitorEnd {
 // every LCD read.
 // How the loop ended, and how many values it showed from replies that may be
 // another frame's.
-struct MonitorResult {
+struct MonitorResult : LinkOutcome {
     MonitorEnd end = MonitorEnd::Stopped;
-    int doubtfulReplies = 0;
 };
 MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
                          const engine::PanelKey& panelKey, const MonitorDisplays& displays,

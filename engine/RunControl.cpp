@@ -4,24 +4,24 @@
 
 namespace engine {
 
-engine::Exchange startPlc(engine::Link& link) {
+ReplyResult startPlc(engine::Link& link) {
     const auto command = link.beginCommand();
-    return link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; });
+    return command.replied(link.controlCommand(engine::cmdStart, [] { return std::uint8_t{0}; }));
 }
 
-engine::Exchange stopPlc(engine::Link& link) {
+ReplyResult stopPlc(engine::Link& link) {
     const auto command = link.beginCommand();
-    return link.controlCommand(engine::cmdStop, [] { return std::uint8_t{0}; });
+    return command.replied(link.controlCommand(engine::cmdStop, [] { return std::uint8_t{0}; }));
 }
 
-engine::Exchange saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area) {
+ReplyResult saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area) {
     const auto command = link.beginCommand();
-    return link.controlCommand(engine::cmdSaveEeprom, area);
+    return command.replied(link.controlCommand(engine::cmdSaveEeprom, area));
 }
 
-engine::Exchange readErrorStatus(engine::Link& link) {
+ReplyResult readErrorStatus(engine::Link& link) {
     const auto command = link.beginCommand();
-    return link.readErrorStatus();
+    return command.replied(link.readErrorStatus());
 }
 
 QStringList errorMessages(std::uint8_t status) {

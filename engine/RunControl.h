@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LinkListener.h"
+#include "engine/Outcome.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -13,12 +13,12 @@ class Link;
 // START, STOP, EEPROM and ERROR: one exchange each, address field 0.
 namespace engine {
 
-engine::Exchange startPlc(engine::Link& link);
-engine::Exchange stopPlc(engine::Link& link);
+ReplyResult startPlc(engine::Link& link);
+ReplyResult stopPlc(engine::Link& link);
 // The area is asked at every attempt, so a retry sends the area selected then.
-engine::Exchange saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area);
+ReplyResult saveEeprom(engine::Link& link, const std::function<std::uint8_t()>& area);
 // The status byte is the reply; 0 when the link gave up.
-engine::Exchange readErrorStatus(engine::Link& link);
+ReplyResult readErrorStatus(engine::Link& link);
 // One text per reported bit, in the order the operator sees them.
 QStringList errorMessages(std::uint8_t status);
 

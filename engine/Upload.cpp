@@ -8,6 +8,13 @@
 namespace engine {
 
 QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea& area) {
+    const QString at =
+        QStringLiteral("H") + QString::number(area.base + image.length, 16).toUpper();
+    if (written >= image.length)
+        return QStringLiteral("The upload wrote all %1 bytes but broke off before the 0 that ends "
+                              "the program at %2. Upload again.")
+            .arg(image.length)
+            .arg(at);
     return QStringLiteral("The upload broke off after %1 of %2 bytes: the %3 at %4 now holds a "
                           "partial program. Verify it, or upload again.")
         .arg(written)
@@ -22,27 +29,32 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
     // A failure from here on leaves the area half written: say so with it.
     const auto command =
         link.beginCommand([&] { return QStringList{brokenOffText(result.written, image, area)}; });
-    bool failed = !link.resync().ok();
-    auto ended = [&](TransferEnd end) {
+    auto ended = [&](TransferEnd end, ExchangeStatus status) {
+        static_cast<LinkOutcome&>(result) = command.outcome(status);
         result.end = end;
-        result.doubtfulReplies = command.doubtfulReplies();
         return result;
     };
-    std::int32_t offset = 0;
-    for (;;) {
-        if (!steps.between()) return ended(TransferEnd::Stopped);
-        if (failed) return ended(TransferEnd::Failed);
+    ExchangeStatus status = link.resync().status;
+    // Offsets 0, 5, ... up to the block that holds position `length`: the byte
+    // after the program, its closing 0, is written too, unless the file fills
+    // its area and that byte lies outside it.
+    const std::int32_t end = length < area.limit ? length + 1 : length;
+    for (std::int32_t offset = 0; offset < end || offset == 0; offset += 5) {
+        const bool ofTheFile = offset < length || length == 0;
+        if (ofTheFile && !steps.between()) return ended(TransferEnd::Stopped, ExchangeStatus::Ok);
+        if (status != ExchangeStatus::Ok) return ended(TransferEnd::Failed, status);
         std::array<std::uint8_t, 5> block{};
         for (std::int32_t k = 0; k < 5 && offset + k < length; ++k)
             block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(offset + k));
         const auto address =
             static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
-        failed = !link.writeBlock(address, block.data()).ok();
-        if (!failed) result.written = std::min(offset + 5, length);
-        listener.blockWritten(offset);
-        offset += 5;
-        if (offset >= length) return ended(failed ? TransferEnd::Failed : TransferEnd::Done);
+        if (ofTheFile) listener.sendingBlock(offset);
+        status = link.writeBlock(address, block).status;
+        if (status == ExchangeStatus::Ok) result.written = std::min(offset + 5, length);
     }
+    if (status == ExchangeStatus::Ok) return ended(TransferEnd::Done, status);
+    // A block cut short by the operator is a stop, not a failure.
+    return ended(steps.gone() ? TransferEnd::Stopped : TransferEnd::Failed, status);
 }
 
 } // namespace engine

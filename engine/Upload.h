@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Outcome.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Steps.h"
 
@@ -11,27 +12,30 @@ class Link;
 
 namespace engine {
 
-// Told of each block written, by its offset in the image.
+// Told as each block of the file goes out, by its offset in the image: every
+// byte before it has been acknowledged. Told before the exchange, so that a
+// failure told meanwhile meets the same figure as the result's `written`.
 class UploadListener {
   public:
     virtual ~UploadListener() = default;
-    virtual void blockWritten(std::int32_t offset) = 0;
+    virtual void sendingBlock(std::int32_t offset) = 0;
 };
 
 enum class TransferEnd { Done, Failed, Stopped };
 
-struct UploadResult {
+struct UploadResult : LinkOutcome {
     TransferEnd end = TransferEnd::Done;
     std::int32_t written = 0; // bytes of the image acknowledged by the controller
-    int doubtfulReplies = 0;  // acknowledges that may have been another frame's
 };
 
 // What a failure during an upload adds to its details.
 QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea& area);
 
 // Sends the image to its area in acknowledged five-byte blocks, after one burst;
-// positions past the end of the file go out as 0. Yields before each block. A
-// failure's details say how far it got.
+// positions past the end of the file go out as 0, and a file that fills its last
+// block gets one more block of zeros, so that the program's closing 0 is
+// written (when it lies inside the area). Yields before each block of the file. A failure's details
+// say how far it got.
 UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps);
 

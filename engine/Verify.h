@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Outcome.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Steps.h"
 
@@ -22,10 +23,9 @@ class VerifyListener {
 
 enum class VerifyEnd { Verified, Differs, Failed, Stopped };
 
-struct VerifyResult {
+struct VerifyResult : LinkOutcome {
     VerifyEnd end = VerifyEnd::Verified;
     std::int32_t compared = 0;
-    int doubtfulReplies = 0; // bytes read from replies that may be another frame's
 };
 
 // Reads the area back byte by byte over the image and its trailing 0 (length + 1

@@ -70,13 +70,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!n) return std::nullopt;
             o.turnaroundUs = static_cast<int>(*n);
         } else if (name == "--drop-every" || name == "--late" || name == "--garbage" ||
-                   name == "--hangup-after") {
+                   name == "--trailing" || name == "--hangup-after") {
             const auto n = number(100000);
             if (!n) return std::nullopt;
             const int v = static_cast<int>(*n);
             if (name == "--drop-every") o.faults.dropEvery = v;
             if (name == "--late") o.faults.lateMs = v;
             if (name == "--garbage") o.faults.garbage = v;
+            if (name == "--trailing") o.faults.trailing = v;
             if (name == "--hangup-after") o.faults.hangupAfter = v;
         } else if (name == "--count-word") {
             const auto n = number(0xFFFE);
@@ -159,6 +160,7 @@ Faults:
   --drop-every N       execute but do not answer every Nth frame that is due an answer
   --late MS            answer MS milliseconds later than normal
   --garbage N          send N bytes 0x5A before each answer
+  --trailing N         send N bytes 0x5A after each answer
   --hangup-after N     after answering N frames, close the device, remove the link, exit 0
 
 Memory that changes while running (every 100 ms):

@@ -14,6 +14,7 @@ struct Faults {
     int dropEvery = 0;
     int lateMs = 0;
     int garbage = 0;
+    int trailing = 0; // bytes 0x5A after each answer
     int hangupAfter = 0;
 };
 

@@ -21,8 +21,11 @@ Answer ReplyPolicy::shape(const Outcome& outcome) {
     answer.bytes.assign(static_cast<std::size_t>(faults_.garbage), kGarbageByte);
     const bool wrong = outcome.ack && faults_.wrongReply;
     answer.bytes.push_back(wrong ? *faults_.wrongReply : *outcome.reply);
+    answer.bytes.insert(answer.bytes.end(), static_cast<std::size_t>(faults_.trailing),
+                        kGarbageByte);
     if (wrong) answer.note += ", wrong reply";
     if (faults_.garbage > 0) answer.note += ", garbage first";
+    if (faults_.trailing > 0) answer.note += ", garbage after";
     if (faults_.lateMs > 0) answer.note += ", late";
     ++answered_;
     return answer;

@@ -1,5 +1,7 @@
 #include "windows/ConfigWindow.h"
 
+#include "windows/DialogLinkListener.h"
+
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
 #include "platform/Dialogs.h"
@@ -233,7 +235,11 @@ void ConfigWindow::save() {
         }
         value = *typed;
     }
-    engine::writeParameter(link, page, value);
+    tellDoubts(dialogs,
+               QStringLiteral("Parameter %1 may not have been saved: its acknowledge may be "
+                              "another frame's.")
+                   .arg(parameter),
+               engine::writeParameter(link, page, value));
 }
 
 } // namespace windows

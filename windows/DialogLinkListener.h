@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LinkListener.h"
+#include "engine/Outcome.h"
 
 namespace platform {
 class Dialogs;
@@ -18,5 +19,10 @@ class DialogLinkListener : public engine::LinkListener {
   private:
     platform::Dialogs& dialogs;
 };
+
+// A box for an operation whose replies may not be the controller's: `text` says
+// what that leaves unknown, the details why. No box for an outcome without doubt.
+void tellDoubts(platform::Dialogs& dialogs, const QString& text,
+                const engine::LinkOutcome& outcome);
 
 } // namespace windows

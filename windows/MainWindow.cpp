@@ -6,6 +6,7 @@
 #include "engine/PanelKey.h"
 #include "engine/RunControl.h"
 #include "platform/Dialogs.h"
+#include "windows/DialogLinkListener.h"
 #include "windows/Placing.h"
 
 #include <QApplication>
@@ -17,6 +18,15 @@
 #include <QRadioButton>
 
 namespace windows {
+
+namespace {
+// The box's text for a command whose acknowledge may be another frame's.
+QString acknowledgeDoubt(const QString& command) {
+    return QStringLiteral("%1 may not have reached the PLC: its acknowledge may be another "
+                          "frame's.")
+        .arg(command);
+}
+} // namespace
 
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferPanel(this),
@@ -206,23 +216,27 @@ int MainWindow::selectedArea() const {
 
 void MainWindow::startPlc() {
     if (!portPanel.askIfNone()) return;
-    engine::startPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")),
+               engine::startPlc(services.link));
 }
 
 void MainWindow::stopPlc() {
     if (!portPanel.askIfNone()) return;
-    engine::stopPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")),
+               engine::stopPlc(services.link));
 }
 
 void MainWindow::saveEeprom() {
     if (!portPanel.askIfNone()) return;
     // The area counts as selected at each attempt.
-    engine::saveEeprom(services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")),
+               engine::saveEeprom(services.link,
+                                  [this] { return static_cast<std::uint8_t>(selectedArea()); }));
 }
 
 void MainWindow::showErrorStatus() {
     if (!portPanel.askIfNone()) return;
-    const engine::Exchange status = engine::readErrorStatus(services.link);
+    const engine::ReplyResult status = engine::readErrorStatus(services.link);
     for (const QString& text : engine::errorMessages(status.reply))
         services.dialogs.message(text);
 }

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "windows/DialogLinkListener.h"
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
@@ -36,8 +37,15 @@ void MainWindow::uploadProgram() {
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
-    const auto mark = running.mark(Command::Upload);
-    engine::upload(services.link, image, area, transferPanel, steps());
+    const auto result = [&] {
+        const auto mark = running.mark(Command::Upload);
+        return engine::upload(services.link, image, area, transferPanel, steps());
+    }();
+    if (result.end == engine::TransferEnd::Done)
+        tellDoubts(services.dialogs,
+                   QStringLiteral("The program may not have reached the PLC whole: acknowledges "
+                                  "may be other frames'. Verify it."),
+                   result);
 }
 
 void MainWindow::verifyProgram() {
@@ -60,13 +68,7 @@ void MainWindow::verifyProgram() {
     const QString verdict = result.end == engine::VerifyEnd::Verified
                                 ? QStringLiteral("Program Verify")
                                 : QStringLiteral("Program Dont Verify");
-    if (result.doubtfulReplies == 0) {
-        services.dialogs.message(verdict);
-        return;
-    }
-    services.dialogs.message(verdict, engine::doubtfulRepliesText(result.doubtfulReplies) +
-                                          QStringLiteral(" Raise the delay with PC ++ or use "
-                                                         "Fast reply."));
+    services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{}));
 }
 
 // Asks for the program name, then starts the tool on the program's path without

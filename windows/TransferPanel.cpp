@@ -50,7 +50,8 @@ void TransferPanel::clearDifferences() {
     plcList->clear();
 }
 
-void TransferPanel::blockWritten(std::int32_t offset) {
+// Shown as the block goes out: a failure told meanwhile names the same figure.
+void TransferPanel::sendingBlock(std::int32_t offset) {
     progressBox->setText(QString::number(offset));
 }
 

@@ -22,7 +22,7 @@ class TransferPanel : public engine::UploadListener, public engine::VerifyListen
     void clearNote();
     void clearDifferences();
 
-    void blockWritten(std::int32_t offset) override;
+    void sendingBlock(std::int32_t offset) override;
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
     void byteCompared(std::int32_t offset) override;
 

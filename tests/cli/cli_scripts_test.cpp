@@ -26,12 +26,15 @@ QString traceHeader(const QString& path) {
 TEST(CliScripts, StatusParamReadAndPortsPrintOneJsonObject) {
     CliRig rig({"--error-status", "0x12", "--set", "0x3000=0x41", "--set", "0x3001=0xFF"});
     const std::vector<std::pair<QStringList, QString>> cases = {
-        {{"status", "--json"}, R"({"status": 18, "errors": ["Program Defect", "PC-Stop"]})"},
+        {{"status", "--json"},
+         R"({"status": 18, "errors": ["Program Defect", "PC-Stop"], "doubtful": 0, )"
+         R"("error": null})"},
         {{"param", "get", "96", "--json"},
-         R"({"parameters": [{"number": 96, "value": 1}], "complete": true, "error": null})"},
+         R"({"parameters": [{"number": 96, "value": 1}], "complete": true, "doubtful": 0, )"
+         R"("error": null})"},
         {{"read", "0x3000", "3", "--json"},
          R"({"address": 12288, "count": 3, "bytes": [65, 255, 0], "complete": true, )"
-         R"("error": null})"},
+         R"("doubtful": 0, "error": null})"},
     };
     for (const auto& [args, out] : cases) {
         const CliRun run = rig.run(rig.onTheSimulator(args));
@@ -68,13 +71,13 @@ TEST(CliScripts, JsonTellsAComparisonOrReadThatDidNotRunToItsEnd) {
     EXPECT_EQ(verify.exitCode, 2);
     EXPECT_EQ(verify.out, QStringLiteral(R"({"verified": false, "complete": false, "length": 4, )"
                                          R"("compared": 0, "differences": [], )"
-                                         R"("error": "no reply"})"
+                                         R"("doubtful": 0, "error": "no reply"})"
                                          "\n"));
 
     const CliRun read = silent.run(silent.onTheSimulator({"read", "0", "2", "--json"}));
     EXPECT_EQ(read.exitCode, 2);
     EXPECT_EQ(read.out, QStringLiteral(R"({"address": 0, "count": 2, "bytes": [], )"
-                                       R"("complete": false, "error": "no reply"})"
+                                       R"("complete": false, "doubtful": 0, "error": "no reply"})"
                                        "\n"));
     EXPECT_TRUE(read.err.startsWith(QStringLiteral("No Comunication\n"))) << "messages stay apart";
 
@@ -88,7 +91,7 @@ TEST(CliScripts, JsonTellsAComparisonOrReadThatDidNotRunToItsEnd) {
               QStringLiteral(R"({"verified": false, "complete": true, "length": 2, )"
                              R"("compared": 3, "differences": )"
                              R"([{"address": 1, "computer": 2, "plc": 9}], )"
-                             R"("error": null})"
+                             R"("doubtful": 0, "error": null})"
                              "\n")
                   .toStdString());
 }

@@ -57,6 +57,18 @@ TEST(CliOnSimulator, UploadThenVerifyGoRoundTripWithExitZero) {
     EXPECT_EQ(frames[28], "3C 00 01 00 17 24 00 FF FF -> 00");
 }
 
+// A program ends at its first 0, which verify compares: a file of whole blocks,
+// uploaded over a longer program, must still end in a 0.
+TEST(CliOnSimulator, UploadThenVerifyAgreeOnAFileOfWholeBlocksOverALongerProgram) {
+    CliRig rig({"--set", "0x2428=11", "--set", "0x2429=12"});
+    rig.write(QStringLiteral("demo.plx"), counting(40));
+    const CliRun run =
+        rig.run(rig.onTheSimulator({"upload", "demo", "--verify", "--folder", rig.folder()}));
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("Program Verify\n"))) << run.err.toStdString();
+}
+
 TEST(CliOnSimulator, VerifyWithDifferencesExitsOneWithTheRowsOrOneJsonObject) {
     CliRig rig({"--set", "0x2403=0x99", "--set", "0x2407=7", "--set", "0x240A=5"});
     QByteArray file(10, '\0');
@@ -76,7 +88,7 @@ TEST(CliOnSimulator, VerifyWithDifferencesExitsOneWithTheRowsOrOneJsonObject) {
                                        R"({"address": 3, "computer": 4, "plc": 153}, )"
                                        R"({"address": 7, "computer": 0, "plc": 7}, )"
                                        R"({"address": 10, "computer": 0, "plc": 5}], )"
-                                       R"("error": null})"
+                                       R"("doubtful": 0, "error": null})"
                                        "\n"));
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(json.out.toUtf8(), &error);

@@ -9,7 +9,7 @@
 namespace {
 
 struct Blocks : engine::UploadListener {
-    void blockWritten(std::int32_t) override {}
+    void sendingBlock(std::int32_t) override {}
 };
 struct Bytes : engine::VerifyListener {
     void difference(std::int32_t, std::uint8_t, std::uint8_t) override {}

@@ -110,8 +110,7 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
          "72 00 15 03 5A 00 00 FF FF", 1, 0xA5},
         {"writeBlock",
          [&] {
-             const std::uint8_t d[] = {1, 2, 3, 0xFF, 0xFF, 9};
-             return link.writeBlock(0, d);
+             return link.writeBlock(0, {1, 2, 3, 0xFF, 0xFF});
          },
          "06 00 00 01 02 03 FF FF 00 00 00 FF FF", 13, 0xA5},
     };
@@ -384,6 +383,39 @@ TEST_F(LinkFixture, RepliesLaterThanTheDelayAreToldAsLate) {
     }
 }
 
+// A line that answers with several 0xFF bytes, or floods, is no late controller:
+// raising the delay would not help, and the details say so.
+TEST_F(LinkFixture, BytesBeyondOneReplyAreToldAsNoiseNotAsLate) {
+    const struct {
+        const char* what;
+        QByteArray reply;  // to each frame, within its wait
+        QByteArray during; // arriving in each burst's sleep
+    } cases[] = {
+        {"FF bytes for a reply", hex("FF FF FF"), {}},
+        {"a flood", hex("FF"), hex("FF FF FF FF")},
+    };
+    for (const ReplyMode mode : {ReplyMode::Fixed, ReplyMode::Fast})
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + (mode == ReplyMode::Fast ? " fast" : "");
+            setReplyMode(link, mode);
+            listener.failures.clear();
+            port.answer = [&](const QByteArray&) { return c.reply; };
+            int sleeps = 0;
+            sleeper.onSleep = [&] {
+                if (++sleeps % 2 == 0) port.preload(c.during);
+            };
+            EXPECT_FALSE(startPlc().ok()) << what;
+            ASSERT_EQ(listener.failures.size(), 1u) << what;
+            const LinkFailure& f = listener.failures[0];
+            EXPECT_TRUE(f.noise) << what;
+            ASSERT_FALSE(f.details.isEmpty()) << what;
+            EXPECT_TRUE(f.details[0].startsWith(QStringLiteral(
+                "Bytes came back that are no reply: noise on the line, or a speed mismatch")))
+                << what << ": " << f.details[0].toStdString();
+            sleeper.onSleep = nullptr;
+        }
+}
+
 TEST_F(LinkFixture, AfterThePortWentAwayTheRestOfTheCommandFailsQuietlyAndTheNextOneReopens) {
     port.unplugOnDeliver = true;
     int opens = 0;
@@ -452,16 +484,21 @@ TEST_F(LinkFixture,
     EXPECT_TRUE(clean.ok());
     EXPECT_FALSE(clean.doubtful);
 
+    // Two bytes where one reply could come: noise, not a late reply.
     port.script = {hex("5A 12")};
     const Exchange twoBytes = link.readByte(0x2201);
     EXPECT_EQ(twoBytes.reply, 0x5A) << "only the first is used";
     EXPECT_TRUE(twoBytes.doubtful);
+    EXPECT_TRUE(twoBytes.noise);
 
-    port.preload(hex("77")); // came after an earlier wait
+    // One byte that came after an earlier wait can't be told from a late reply.
+    port.preload(hex("77"));
     port.script = {hex("13")};
     const Exchange stale = link.readByte(0x2202);
     EXPECT_EQ(stale.reply, 0x13);
     EXPECT_TRUE(stale.doubtful);
+    EXPECT_FALSE(stale.noise);
     EXPECT_EQ(command.doubtfulReplies(), 2);
+    EXPECT_EQ(command.outcome(ExchangeStatus::Ok).noisyReplies, 1);
     EXPECT_TRUE(listener.messages.isEmpty());
 }

@@ -7,9 +7,6 @@ using namespace engine;
 
 namespace {
 
-QByteArray bytes(const FrameBuffer& f, int n) {
-    return QByteArray(reinterpret_cast<const char*>(f.data()), n);
-}
 QByteArray hex(const char* s) {
     return QByteArray::fromHex(s);
 }
@@ -40,9 +37,8 @@ const ShortCase shortCases[] = {
 
 TEST(Frame, ShortFramesMatchTheWorkedBytes) {
     for (const auto& c : shortCases) {
-        FrameBuffer f{};
-        buildFrame(f, c.address, c.command, c.argument);
-        EXPECT_EQ(bytes(f, 9).toHex(' '), hex(c.wire).toHex(' ')) << c.name;
+        const Frame f = shortFrame(c.address, c.command, c.argument);
+        EXPECT_EQ(f.wire().toHex(' '), hex(c.wire).toHex(' ')) << c.name;
     }
 }
 
@@ -56,25 +52,9 @@ TEST(Frame, LowAndHighByteSplitTheTwosComplementPattern) {
 }
 
 TEST(Frame, LongFrameChecksumCoversCommandAndFirstThreeDataBytesOnly) {
-    FrameBuffer f{};
-    const std::uint8_t data[] = {0x11, 0x22, 0x33, 0x44, 0x55};
-    buildLongFrame(f, 0x0100, 0, data);
-    EXPECT_EQ(bytes(f, 13), hex("66 00 00 11 22 33 44 55 00 01 00 FF FF"));
-
-    const std::uint8_t tail[] = {1, 2, 3, 0xFF, 0xFF};
-    buildLongFrame(f, 0, 0, tail);
-    EXPECT_EQ(bytes(f, 13), hex("06 00 00 01 02 03 FF FF 00 00 00 FF FF"));
-
-    const std::uint8_t other[] = {1, 2, 3, 0x00, 0x7F};
-    buildLongFrame(f, 0x7FFF, 0, other);
-    EXPECT_EQ(f[0], 0x06);
-    EXPECT_EQ(f[1], 0x00);
-}
-
-TEST(Frame, ShortBuildLeavesTheLongFramesTailInPlace) {
-    FrameBuffer f{};
-    const std::uint8_t data[] = {0x11, 0x22, 0x33, 0x44, 0x55};
-    buildLongFrame(f, 0x0100, 0, data);
-    buildFrame(f, 0, 4, 0);
-    EXPECT_EQ(bytes(f, 13), hex("04 00 04 00 00 00 00 FF FF 01 00 FF FF"));
+    EXPECT_EQ(longFrame(0x0100, 0, {0x11, 0x22, 0x33, 0x44, 0x55}).wire(),
+              hex("66 00 00 11 22 33 44 55 00 01 00 FF FF"));
+    EXPECT_EQ(longFrame(0, 0, {1, 2, 3, 0xFF, 0xFF}).wire(),
+              hex("06 00 00 01 02 03 FF FF 00 00 00 FF FF"));
+    EXPECT_EQ(longFrame(0x7FFF, 0, {1, 2, 3, 0x00, 0x7F}).wire().left(2), hex("06 00"));
 }

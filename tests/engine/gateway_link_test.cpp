@@ -69,7 +69,7 @@ TEST_P(LinkThroughGateway, EveryByteCrossesUnchangedFFIncludedBothWays) {
     ASSERT_TRUE(opened.ok()) << opened.reason.toStdString();
     const auto command = g.link.beginCommand();
     ASSERT_EQ(g.link.resync().status, ExchangeStatus::Ok);
-    const std::uint8_t block[] = {0xFF, 0x00, 0xFF, 0x7E, 0xFF};
+    const std::array<std::uint8_t, 5> block = {0xFF, 0x00, 0xFF, 0x7E, 0xFF};
     EXPECT_EQ(g.link.writeBlock(0x0200, block).status, ExchangeStatus::Ok);
     EXPECT_EQ(g.link.readByte(0x0102).reply, 0xFF);
     EXPECT_EQ(g.link.readByte(0x01FF).reply, 0x00);
@@ -142,7 +142,7 @@ TEST_P(LinkThroughGateway, AGatewayStoppedMidUploadIsOneFailureAndTheNextCommand
     ASSERT_TRUE(openLink(g.link, g.url(GetParam()), 9600).ok());
 
     struct : UploadListener {
-        void blockWritten(std::int32_t) override {}
+        void sendingBlock(std::int32_t) override {}
     } quiet;
     int steps = 0;
     const Steps stopGatewayAt10{[&] {

@@ -1,6 +1,7 @@
 // What the operator is told after "No Comunication", from what the link saw and
 // from a fake system tree.
 #include "engine/LinkDoctor.h"
+#include "engine/Outcome.h"
 #include "tests/support/LinkSetup.h"
 
 #include <QDir>
@@ -47,6 +48,13 @@ TEST_F(Doctor, EachKindOfFailureIsToldWhatWasSeenAndWhatToCheck) {
     LinkFailure late = failure(ExchangeStatus::NoReply);
     late.lateBytes = 2;
     LinkFailure lost = failure(ExchangeStatus::PortLost);
+    // Three bytes where one reply could come, some of them after the wait: noise,
+    // which no longer delay would mend.
+    LinkFailure noise = failure(ExchangeStatus::WrongReply);
+    noise.attemptsWithBytes = 3;
+    noise.lastBytes = QByteArray::fromHex("FFFFFF");
+    noise.lateBytes = 6;
+    noise.noise = true;
     const struct {
         const char* what;
         LinkFailure f;
@@ -66,6 +74,11 @@ TEST_F(Doctor, EachKindOfFailureIsToldWhatWasSeenAndWhatToCheck) {
          "Raise the reply delay (\"PC ++\""},
         {"lost", lost, "The port /dev/ttyUSB0 went away",
          "Plug it back in; the next command opens it again."},
+        {"noise", noise,
+         "Bytes came back that are no reply: noise on the line, or a speed mismatch (the last: "
+         "FF FF FF).",
+         "Check the cable, the speed (the \"115Kb\" box must match the controller; the port runs "
+         "at 9600 bit/s), and that no other device sends on the port."},
     };
     for (const auto& c : cases) {
         const QStringList lines = diagnose(c.f, roots);
@@ -118,6 +131,11 @@ TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBrai
     wrong.lastBytes = QByteArray::fromHex("5A");
     LinkFailure late = at(ExchangeStatus::NoReply, "rfc2217://gw:4001");
     late.lateBytes = 1;
+    LinkFailure flood = at(ExchangeStatus::WrongReply, "socket://gw:2000");
+    flood.attemptsWithBytes = 3;
+    flood.lastBytes = QByteArray(4096, '\xFF');
+    flood.lateBytes = 8192;
+    flood.noise = true;
     const struct {
         LinkFailure f;
         const char* first;
@@ -133,6 +151,10 @@ TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBrai
          "Check the gateway's serial settings (its speed must match the controller's, as "
          "socket:// can't set it;"},
         {late, "The reply came after the reply delay of 30 ms", "The network adds to each wait"},
+        {flood,
+         "Bytes came back that are no reply: noise on the line, or a speed mismatch (the last: "
+         "FF FF FF FF FF FF FF FF ...).",
+         "Check the gateway's serial settings"},
         {at(ExchangeStatus::PortLost, "rfc2217://gw:4001"),
          "The connection to the gateway gw port 4001 was lost", "The next command connects again."},
     };
@@ -141,5 +163,31 @@ TEST_F(Doctor, AGatewayIsToldOfItsConnectionAndItsSerialSettingsNeverOfUsbOrBrai
         ASSERT_EQ(lines.size(), 2) << all(c.f).toStdString();
         EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.first))) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.advice))) << lines[1].toStdString();
+    }
+}
+
+// A result's doubt in words: late replies and noise are told apart, each with
+// its own advice in the face's words.
+TEST(OutcomeWords, LateRepliesAndNoiseEachGetTheirOwnSentence) {
+    const QString late = QStringLiteral("2 replies came after the reply delay: values may belong "
+                                        "to the previous address. Raise the delay with PC ++ or "
+                                        "use Fast reply.");
+    const QString noise =
+        QStringLiteral("1 reply came among bytes that are no reply: noise on the line, or a speed "
+                       "mismatch; values may be wrong. Check the cable and that the \"115Kb\" box "
+                       "matches the controller; Fast reply refuses such replies.");
+    const struct {
+        int doubtful;
+        int noisy;
+        QString words;
+    } cases[] = {
+        {0, 0, QString()},
+        {2, 0, late},
+        {1, 1, noise},
+        {3, 1, late + u' ' + noise},
+    };
+    for (const auto& c : cases) {
+        const LinkOutcome outcome{ExchangeStatus::Ok, c.doubtful, c.noisy};
+        EXPECT_EQ(outcomeWords(outcome, SettingWords{}), c.words) << c.doubtful << " " << c.noisy;
     }
 }

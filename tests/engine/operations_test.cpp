@@ -24,7 +24,7 @@ Image sevenBytes() {
 }
 
 struct Recorder : UploadListener, VerifyListener {
-    void blockWritten(std::int32_t offset) override { offsets.push_back(offset); }
+    void sendingBlock(std::int32_t offset) override { offsets.push_back(offset); }
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override {
         rows.push_back({offset, computer, plc});
     }
@@ -57,6 +57,49 @@ TEST_F(Operations, UploadSendsOneBurstThenAcknowledgedBlocksAndTellsEachOffset) 
     EXPECT_EQ(recorder.offsets, (std::vector<std::int32_t>{0, 5}));
     EXPECT_EQ(counted.yields, 2) << "one yield before each block";
     EXPECT_TRUE(listener.messages.isEmpty());
+}
+
+// The program ends at its first 0, which verify compares: a file that fills its
+// last block gets a block of zeros after it; progress and `written` count the
+// file alone. A file that fills its area has no room for it.
+TEST_F(Operations, AFileThatFillsItsLastBlockGetsABlockOfZerosForItsClosingZero) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        MemoryArea area;
+        QByteArray blocks; // after the burst
+        std::vector<std::int32_t> told;
+    } cases[] = {
+        {"ten bytes",
+         hex("01 02 03 04 05 06 07 08 09 0A"),
+         programArea(false),
+         hex("06 00 00 01 02 03 04 05 00 24 00 FF FF") +
+             hex("15 00 00 06 07 08 09 0A 05 24 00 FF FF") +
+             hex("00 00 00 00 00 00 00 00 0A 24 00 FF FF"),
+         {0, 5}},
+        {"empty",
+         QByteArray(),
+         programArea(false),
+         hex("00 00 00 00 00 00 00 00 00 24 00 FF FF"),
+         {0}},
+        {"the whole area",
+         hex("01 02 03 04 05"),
+         MemoryArea{QStringLiteral("area"), QStringLiteral(".plx"), 0x2400, 5},
+         hex("06 00 00 01 02 03 04 05 00 24 00 FF FF"),
+         {0}},
+    };
+    for (const auto& c : cases) {
+        port.wire.clear();
+        Image image;
+        image.bytes = c.file + '\0';
+        image.length = static_cast<std::int32_t>(c.file.size());
+        Recorder recorder;
+        const auto result = upload(link, image, c.area, recorder, {});
+        EXPECT_EQ(result.end, TransferEnd::Done) << c.what;
+        EXPECT_EQ(result.written, image.length) << c.what;
+        EXPECT_EQ(port.wire, burst + c.blocks) << c.what;
+        EXPECT_EQ(recorder.offsets, c.told) << c.what;
+    }
 }
 
 TEST_F(Operations, UploadStopsAtTheStepBoundaryWithWholeFramesOnly) {
@@ -125,7 +168,7 @@ TEST_F(Operations, RunControlSendsItsFramesByteByByteAndReturnsTheReply) {
     port.answer = [](const QByteArray& frame) { return frame.at(2) == 5 ? hex("12") : hex("A5"); };
     const struct {
         const char* what;
-        std::function<engine::Exchange()> run;
+        std::function<engine::ReplyResult()> run;
         const char* wire;
         int reply;
     } cases[] = {
@@ -139,7 +182,7 @@ TEST_F(Operations, RunControlSendsItsFramesByteByByteAndReturnsTheReply) {
     for (const auto& c : cases) {
         port.wire.clear();
         port.writes.clear();
-        const engine::Exchange result = c.run();
+        const engine::ReplyResult result = c.run();
         EXPECT_TRUE(result.ok()) << c.what;
         EXPECT_EQ(result.reply, c.reply) << c.what;
         EXPECT_EQ(port.wire, hex(c.wire)) << c.what;

@@ -60,7 +60,7 @@ const std::string burst = "ignored 08 02 0A FF FF -> no reply (resync burst)";
 TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
     SimLink s({"--error-status", "0x12", "--turnaround-us", loadedTurnaroundUs});
     setReplyDelay(s.link, loadedReplyDelayMs);
-    const std::uint8_t block[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+    const std::array<std::uint8_t, 5> block = {0x11, 0x22, 0x33, 0x44, 0x55};
     s.link.writeBlock(0x0100, block);
     EXPECT_EQ(s.link.readByte(0x0102).reply, 0x33);
     s.start();
@@ -115,9 +115,11 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
         {{"--wrong-reply", "0x5A", "--turnaround-us", wideTurnaroundUs},
          "300",
          "Bytes came back on 3 of the 3 attempts"},
+        // Three bytes where one reply could come: no delay would help.
         {{"--garbage", "2", "--turnaround-us", wideTurnaroundUs},
          "300",
-         "Bytes came back on 3 of the 3 attempts"},
+         "Bytes came back that are no reply: noise on the line, or a speed mismatch (the last: "
+         "5A 5A A5)."},
         {{"--late", "3000"}, "20", "Nothing at all came back"},
         // Each reply comes some 910 ms after its frame: in the middle of the burst's
         // 600 ms sleep, 300 ms from either edge, so a busy machine can't move it.
@@ -194,7 +196,7 @@ TEST(LinkOnSimulator, AfterAnUploadLostItsPortTheNextVerifyOpensWithTheBurst) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("tty")).toStdString();
     struct : UploadListener {
-        void blockWritten(std::int32_t) override {}
+        void sendingBlock(std::int32_t) override {}
     } blocks;
     struct : VerifyListener {
         void difference(std::int32_t, std::uint8_t, std::uint8_t) override {}

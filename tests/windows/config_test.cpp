@@ -232,6 +232,16 @@ TEST_F(ConfigWindow, TextTypedIntoTheAddressBoxIsNoChoiceAndASuccessfulReadUnloc
     EXPECT_EQ(sent().last(), QStringLiteral("78 00 15 03 60 00 00 FF FF"));
 }
 
+TEST_F(ConfigWindow, ASaveWhoseAcknowledgeMayBeAnotherFramesSaysSo) {
+    w.showFirstPage();
+    port.answer = [](const QByteArray& f) { return f.at(2) == 21 ? hex("A5 5A") : hex("02"); };
+    control<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Parameter 90 may not have been saved: "
+                                                           "its acknowledge may be another "
+                                                           "frame's.")});
+    EXPECT_TRUE(dialogs.details.value(0).startsWith(QStringLiteral("1 reply came among bytes")));
+}
+
 TEST_F(ConfigWindow, AFailedWriteLeavesEverythingAndSaveMayBePressedAgain) {
     w.showFirstPage();
     control<QRadioButton>(w, "Option4")->click();

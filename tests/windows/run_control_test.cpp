@@ -46,6 +46,28 @@ TEST(RunControl, ButtonsSendTheirFramesByteByByte) {
     }
 }
 
+// An acknowledge with a stray byte behind it may be another frame's: the
+// operator is told the command may not have arrived, the reason in the details.
+TEST(RunControl, ADoubtfulAcknowledgeGetsABoxThatSaysWhy) {
+    const struct {
+        const char* button;
+        const char* command;
+    } cases[] = {{"Command3", "START"}, {"Command4", "STOP"}, {"Command7", "EEPROM"}};
+    for (const auto& c : cases) {
+        FakeProgram f;
+        f.load();
+        f.port.answer = [](const QByteArray&) { return hex("A5 5A"); };
+        control<QPushButton>(f.w, c.button)->click();
+        EXPECT_EQ(f.dialogs.messages,
+                  QStringList{QLatin1String(c.command) +
+                              QStringLiteral(" may not have reached the PLC: its acknowledge may "
+                                             "be another frame's.")});
+        EXPECT_TRUE(f.dialogs.details.value(0).startsWith(
+            QStringLiteral("1 reply came among bytes that are no reply")))
+            << f.dialogs.details.value(0).toStdString();
+    }
+}
+
 TEST(RunControl, EepromTakesTheAreaSelectedAtEachAttempt) {
     FakeProgram f;
     f.load();

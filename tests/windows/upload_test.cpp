@@ -38,22 +38,27 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, UploadOnTheSimulator,
-    ::testing::Values(
-        UploadCase{"five", 5, {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5"}, {"0"}},
-        UploadCase{"six",
-                   6,
-                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
-                    "06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5"},
-                   {"0", "5"}},
-        UploadCase{"twelve",
-                   12,
-                   {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
-                    "15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5",
-                    "17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5"},
-                   {"0", "5", "10"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Lengths, UploadOnTheSimulator,
+                         ::testing::Values(
+                             // A file that fills its last block gets a block of zeros for its
+                             // closing 0, which the progress box does not count.
+                             UploadCase{"five",
+                                        5,
+                                        {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                                         "00 00 00 00 00 00 00 00 05 24 00 FF FF -> A5"},
+                                        {"0"}},
+                             UploadCase{"six",
+                                        6,
+                                        {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                                         "06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5"},
+                                        {"0", "5"}},
+                             UploadCase{"twelve",
+                                        12,
+                                        {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
+                                         "15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5",
+                                         "17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5"},
+                                        {"0", "5", "10"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdFile) {
     SimulatedProgram p;
@@ -73,9 +78,12 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     control<QPushButton>(p.w, "Command1")->click();
 
-    EXPECT_EQ(p.trace(), (Lines{"burst", "06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5", "burst",
-                                "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5", "burst",
-                                "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5"}));
+    EXPECT_EQ(p.trace(), (Lines{"burst", "06 00 00 01 02 03 04 05 00 3A 00 FF FF -> A5",
+                                "00 00 00 00 00 00 00 00 05 3A 00 FF FF -> A5", "burst",
+                                "C6 00 00 41 42 43 44 45 00 A0 00 FF FF -> A5",
+                                "00 00 00 00 00 00 00 00 05 A0 00 FF FF -> A5", "burst",
+                                "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5",
+                                "00 00 00 00 00 00 00 00 05 BC 00 FF FF -> A5"}));
     EXPECT_TRUE(p.dialogs.messages.isEmpty());
 }
 
@@ -105,6 +113,10 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
     };
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
+    QString shownWithTheBox;
+    p.dialogs.onMessage = [&](const QString&) {
+        shownWithTheBox = control<QLineEdit>(p.w, "Text1")->text();
+    };
 
     control<QPushButton>(p.w, "Command1")->click();
 
@@ -120,6 +132,21 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
         QStringLiteral("The upload broke off after 10 of 30 bytes: the program area at H2400 now "
                        "holds a partial program. Verify it, or upload again.")))
         << p.dialogs.details[0].toStdString();
+    EXPECT_EQ(shownWithTheBox, QStringLiteral("10")) << "one figure in the box and its details";
+}
+
+TEST(UploadDoubt, AcknowledgesThatMayBeOtherFramesGetABoxThatSaysWhy) {
+    ScriptedProgram p;
+    p.home.write(QStringLiteral("mixer.plx"), counting(7));
+    p.port.answer = [](const QByteArray&) { return hex("A5 5A"); };
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    control<QPushButton>(p.w, "Command1")->click();
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("The program may not have reached the PLC whole: "
+                                         "acknowledges may be other frames'. Verify it.")});
+    EXPECT_TRUE(p.dialogs.details.value(0).startsWith(
+        QStringLiteral("2 replies came among bytes that are no reply")))
+        << p.dialogs.details.value(0).toStdString();
 }
 
 TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
@@ -130,11 +157,16 @@ TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
     p.port.openFailure = platform::OpenResult{
         platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
+    QString shownWithTheBox;
+    p.dialogs.onMessage = [&](const QString&) {
+        shownWithTheBox = control<QLineEdit>(p.w, "Text1")->text();
+    };
     control<QPushButton>(p.w, "Command1")->click();
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
     ASSERT_EQ(p.dialogs.details.size(), 1);
     EXPECT_TRUE(p.dialogs.details[0].startsWith(QStringLiteral("The port /dev/plc went away")));
     EXPECT_TRUE(p.dialogs.details[0].contains(QStringLiteral("after 5 of 30 bytes")));
+    EXPECT_EQ(shownWithTheBox, QStringLiteral("5")) << "the bytes acknowledged, as the details say";
 }
 
 // An empty file, often a compiler's broken-off output, would zero the head of

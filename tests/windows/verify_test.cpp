@@ -159,7 +159,8 @@ TEST(VerifyYield, WindowEventsRunOnceBeforeEachByte) {
 TEST(VerifyDoubt, RepliesThatMayBeAnotherFramesAreSaidInTheVerdictsDetails) {
     ScriptedProgram p;
     p.home.write(QStringLiteral("mixer.plx"), counting(3));
-    // Each right byte with a stray one behind it: the first is taken, and doubted.
+    // Each right byte with a stray one behind it: the first is taken, and doubted;
+    // two bytes where one reply could come are noise, not a late reply.
     p.port.answer = [](const QByteArray& frame) {
         const int offset = static_cast<unsigned char>(frame.at(4));
         return QByteArray(1, static_cast<char>(offset < 3 ? offset + 1 : 0)) + '\x5A';
@@ -168,7 +169,8 @@ TEST(VerifyDoubt, RepliesThatMayBeAnotherFramesAreSaidInTheVerdictsDetails) {
     control<QPushButton>(p.w, "Command2")->click();
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
     EXPECT_EQ(p.dialogs.details,
-              QStringList{QStringLiteral("4 replies came after the reply delay: values may belong "
-                                         "to the previous address. Raise the delay with PC ++ or "
-                                         "use Fast reply.")});
+              QStringList{QStringLiteral(
+                  "4 replies came among bytes that are no reply: noise on the line, or a speed "
+                  "mismatch; values may be wrong. Check the cable and that the \"115Kb\" box "
+                  "matches the controller; Fast reply refuses such replies.")});
 }

@@ -182,7 +182,7 @@ inline std::string checkReplies(const std::uint8_t* data, std::size_t size) {
         for (int i = 0; i < 4; ++i)
             modelSteer.next();
         const auto address = static_cast<std::int16_t>(low | high << 8);
-        const std::uint8_t block[5] = {value, 1, 2, 3, value};
+        const std::array<std::uint8_t, 5> block = {value, 1, 2, 3, value};
 
         QByteArray frame;
         bool wantAck = true;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cli/ExitCode.h"
+#include "engine/LinkDoctor.h"
+#include "engine/Outcome.h"
+
+#include <QString>
+#include <optional>
+
+namespace cli {
+
+// How a command ends for a script: its exit code, and the "error" of its JSON
+// object (null when nothing went wrong).
+struct Ending {
+    int exitCode = exitDone;
+    std::optional<QString> error;
+};
+
+// The one place an operation's outcome becomes an exit code and an error word.
+// `clean` is the exit code of a run that went well (1: verify found
+// differences). A failed exchange outranks doubt; doubt outranks `clean`.
+Ending ending(const engine::LinkOutcome& outcome, bool interrupted, int clean = exitDone);
+
+// Endings that come before any exchange.
+inline Ending noPortEnding() {
+    return {exitNoCommunication, QStringLiteral("no port")};
+}
+inline Ending badInputEnding() {
+    return {exitBadInput, QStringLiteral("bad input")};
+}
+inline Ending interruptedEnding() {
+    return {exitInterrupted, QStringLiteral("interrupted")};
+}
+
+// How the command line's advice names its options.
+engine::SettingWords settingWords();
+
+// Says on standard error why the outcome's replies may not be the controller's,
+// after `lead` (what they stand for); nothing for an outcome without doubt.
+void tellDoubts(const engine::LinkOutcome& outcome, const QString& lead = {});
+
+} // namespace cli

@@ -1,0 +1,23 @@
+#include "engine/Outcome.h"
+
+namespace engine {
+
+QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words) {
+    const int late = outcome.doubtfulReplies - outcome.noisyReplies;
+    QStringList lines;
+    auto replies = [](int count) {
+        return count == 1 ? QStringLiteral("1 reply came")
+                          : QStringLiteral("%1 replies came").arg(count);
+    };
+    if (late > 0)
+        lines << QStringLiteral("%1 after the reply delay: values may belong to the previous "
+                                "address. %2")
+                     .arg(replies(late), words.lateAdvice);
+    if (outcome.noisyReplies > 0)
+        lines << QStringLiteral("%1 among bytes that are no reply: noise on the line, or a speed "
+                                "mismatch; values may be wrong. %2")
+                     .arg(replies(outcome.noisyReplies), words.noiseAdvice);
+    return lines.join(u' ');
+}
+
+} // namespace engine
