@@ -7,10 +7,10 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/insta
 seconds=${FUZZ_SECONDS:-18}
 # Each target with its folder, its dictionary and its seed corpus in that folder.
 targets=(
-    "monitor_line_fuzz tests/monitor/fuzz stl.dict corpus"
+    "monitor_line_fuzz tests/engine/fuzz stl.dict line-corpus"
     "sim_frame_fuzz tests/sim/fuzz frame.dict corpus"
-    "link_number_fuzz tests/link/fuzz number.dict corpus"
-    "link_reply_fuzz tests/link/fuzz reply.dict reply-corpus"
+    "link_number_fuzz tests/engine/fuzz number.dict number-corpus"
+    "link_reply_fuzz tests/engine/fuzz reply.dict reply-corpus"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done

@@ -2,12 +2,12 @@
 // accepters bridging to the simulator: upload, verify and a monitor cycle.
 #include "platform/AnyPort.h"
 #include "platform/Places.h"
-#include "tests/monitor/MonitorRig.h"
 #include "tests/support/AtYields.h"
 #include "tests/support/GatewayProcess.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 #include "tests/support/SmallListing.h"
+#include "tests/windows/MonitorRig.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 // A bounded, repeatable run of the number checks over texts built from the pieces
 // of numbers, blanks and characters that can't be part of one.
-#include "tests/link/fuzz/NumberChecks.h"
+#include "tests/engine/fuzz/NumberChecks.h"
 
 #include <gtest/gtest.h>
 #include <random>

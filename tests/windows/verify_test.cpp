@@ -1,4 +1,4 @@
-#include "tests/transfer/TransferFixtures.h"
+#include "tests/windows/TransferFixtures.h"
 #include <QPushButton>
 
 #include <QCheckBox>

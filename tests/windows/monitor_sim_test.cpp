@@ -1,10 +1,10 @@
 // The monitor over the real serial code against the controller simulator; the
 // simulator's trace is the witness of every read.
 #include "platform/Places.h"
-#include "tests/monitor/MonitorRig.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
 #include "tests/support/SmallListing.h"
+#include "tests/windows/MonitorRig.h"
 #include "windows/LcdBox.h"
 
 #include <QCheckBox>

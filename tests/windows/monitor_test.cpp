@@ -1,5 +1,5 @@
 #include "platform/Places.h"
-#include "tests/monitor/MonitorRig.h"
+#include "tests/windows/MonitorRig.h"
 #include "windows/LcdBox.h"
 #include "windows/Placing.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/monitor/MemoryFiles.h"
 #include "tests/support/AtYields.h"
 #include "tests/support/ProgramRigs.h"
+#include "tests/windows/MemoryFiles.h"
 
 #include <QApplication>
 #include <QCoreApplication>

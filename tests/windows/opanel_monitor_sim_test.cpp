@@ -1,8 +1,8 @@
 // A key held on the O-PANEL reaches the controller inside the monitor's LCD
 // reads, and only while it is held; the simulator's trace is the witness.
-#include "tests/monitor/MonitorRig.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
+#include "tests/windows/MonitorRig.h"
 #include "windows/PanelWindow.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // A bounded, repeatable run of the reply checks: random replies and arrival
 // times for runs of exchanges, from replies in time to a silent controller.
-#include "tests/link/fuzz/ReplyChecks.h"
+#include "tests/engine/fuzz/ReplyChecks.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as one listing line.
-#include "tests/monitor/fuzz/LineChecks.h"
+#include "tests/engine/fuzz/LineChecks.h"
 
 #include <cstdio>
 #include <cstdlib>

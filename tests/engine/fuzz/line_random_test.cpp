@@ -1,6 +1,6 @@
 // A bounded, repeatable run of the line checks over random lines built from the
 // listing's own words, numbers near the address limits, blanks and stray bytes.
-#include "tests/monitor/fuzz/LineChecks.h"
+#include "tests/engine/fuzz/LineChecks.h"
 
 #include <gtest/gtest.h>
 #include <random>

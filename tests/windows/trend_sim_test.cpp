@@ -1,8 +1,8 @@
 // TREND on the monitor over the real serial code and the controller simulator:
 // a word that counts up each cycle and a bit that flips each cycle.
 #include "platform/Places.h"
-#include "tests/monitor/MonitorRig.h"
 #include "tests/support/SimTrace.h"
+#include "tests/windows/MonitorRig.h"
 
 #include <QChart>
 #include <QCheckBox>

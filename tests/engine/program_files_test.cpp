@@ -1,7 +1,7 @@
 #include "engine/ProgramFiles.h"
 #include "platform/Files.h"
 #include "platform/Places.h"
-#include "tests/transfer/TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>

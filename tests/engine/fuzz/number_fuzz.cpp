@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as what the operator typed into a number box.
-#include "tests/link/fuzz/NumberChecks.h"
+#include "tests/engine/fuzz/NumberChecks.h"
 
 #include <cstdio>
 #include <cstdlib>

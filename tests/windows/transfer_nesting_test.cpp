@@ -4,7 +4,7 @@
 // describes; a monitor would hold the transfer until STOP-M.
 
 #include "tests/support/AtYields.h"
-#include "tests/transfer/TransferFixtures.h"
+#include "tests/windows/TransferFixtures.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "engine/ReplyDelay.h"
-#include "tests/transfer/TransferFixtures.h"
+#include "tests/windows/TransferFixtures.h"
 #include <QPushButton>
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 // TREND on a scripted controller: what it saves, its legend and its time span.
 #include "platform/Places.h"
-#include "tests/monitor/MonitorRig.h"
+#include "tests/windows/MonitorRig.h"
 
 #include <QCategoryAxis>
 #include <QChart>

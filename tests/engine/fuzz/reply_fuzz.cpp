@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as what a controller answers to the link's frames,
 // and when, checked against a model of the line.
-#include "tests/link/fuzz/ReplyChecks.h"
+#include "tests/engine/fuzz/ReplyChecks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "tests/support/LinkSetup.h"
 #include "tests/support/ProgramRigs.h"
 #include "tests/support/SimTrace.h"
-#include "tests/transfer/TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <QLineEdit>
 #include <memory>
