@@ -7,6 +7,7 @@
 #include "cli/HexDump.h"
 #include "cli/Json.h"
 #include "cli/Session.h"
+#include "engine/CommandVerdict.h"
 #include "engine/ConfigParams.h"
 #include "engine/MemoryRead.h"
 #include "engine/RunControl.h"
@@ -85,7 +86,7 @@ int runStatus(const Invocation& inv) {
     if (!inv.json) {
         for (const QString& text : errors)
             printErrorLine(text);
-        if (errors.isEmpty()) printErrorLine(QStringLiteral("no error bits set"));
+        if (errors.isEmpty()) printErrorLine(engine::noErrorBitsText);
     }
     return end.exitCode;
 }

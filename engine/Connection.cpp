@@ -44,6 +44,9 @@ platform::OpenResult Connection::open() {
 
 platform::OpenResult Connection::openOn(const platform::PortAddress& address, int baud) {
     LinkSettings next = settings();
+    // A trace started before the port was asked names it once it is chosen.
+    if (!address.isNone() && address != next.port)
+        trace.writeHeader(QStringLiteral("port %1").arg(address.name()));
     next.port = address;
     next.baud = baud;
     link_.setSettings(next);

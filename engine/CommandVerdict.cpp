@@ -1,0 +1,61 @@
+#include "engine/CommandVerdict.h"
+
+#include "engine/ProgramFiles.h"
+#include "engine/RunControl.h"
+#include "engine/Upload.h"
+#include "engine/Verify.h"
+
+namespace engine {
+
+namespace {
+// Nothing is claimed for an operation that ended on the link.
+std::optional<QString> unfinished(const QString& command, const LinkOutcome& outcome) {
+    if (outcome.status == ExchangeStatus::Interrupted)
+        return QStringLiteral("%1 interrupted").arg(command);
+    if (!outcome.ok()) return QStringLiteral("%1 (%2)").arg(noCommunicationText, command);
+    return std::nullopt;
+}
+} // namespace
+
+QString acknowledgeVerdict(const QString& command, const ReplyResult& result) {
+    if (const auto end = unfinished(command, result)) return *end;
+    // An acknowledge that may be another frame's proves nothing.
+    if (result.doubtfulReplies > 0)
+        return QStringLiteral("%1 not confirmed: acknowledge doubtful").arg(command);
+    return QStringLiteral("%1 acknowledged").arg(command);
+}
+
+QString errorStatusVerdict(const ReplyResult& result) {
+    const QString command = QStringLiteral("ERROR");
+    if (const auto end = unfinished(command, result)) return *end;
+    const QStringList errors = errorMessages(result.reply);
+    const QString said = errors.isEmpty() ? noErrorBitsText : errors.join(QStringLiteral(", "));
+    if (result.doubtfulReplies > 0) return QStringLiteral("ERROR: %1 (status doubtful)").arg(said);
+    return QStringLiteral("ERROR: %1").arg(said);
+}
+
+QString uploadVerdict(const UploadResult& result, const MemoryArea& area) {
+    const QString command = QStringLiteral("UPLOAD");
+    if (result.end == TransferEnd::Stopped)
+        return QStringLiteral("Upload stopped: %1 bytes written").arg(result.written);
+    if (const auto end = unfinished(command, result)) return *end;
+    QString text =
+        QStringLiteral("Upload: %1 bytes written to the %2").arg(result.written).arg(area.name);
+    if (result.doubtfulReplies > 0) text += QStringLiteral(" (acknowledges doubtful)");
+    return text;
+}
+
+QString verifyVerdict(const VerifyResult& result) {
+    const QString command = QStringLiteral("VERIFY");
+    if (result.end == VerifyEnd::Stopped)
+        return QStringLiteral("Verify stopped: %1 bytes compared").arg(result.compared);
+    if (const auto end = unfinished(command, result)) return *end;
+    QString text =
+        result.end == VerifyEnd::Verified
+            ? QStringLiteral("Verify: %1 bytes match").arg(result.compared)
+            : QStringLiteral("Verify: differences found in %1 bytes compared").arg(result.compared);
+    if (result.doubtfulReplies > 0) text += QStringLiteral(" (replies doubtful)");
+    return text;
+}
+
+} // namespace engine

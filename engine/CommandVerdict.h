@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Outcome.h"
+
+#include <QString>
+
+namespace engine {
+
+struct UploadResult;
+struct VerifyResult;
+struct MemoryArea;
+
+// What the command line says when the status byte has no bit set.
+inline const QString noErrorBitsText = QStringLiteral("no error bits set");
+
+// One line on how a command ended, the same in the window and on the command
+// line: "START acknowledged", "Upload: 40 bytes written to the program area",
+// "No Comunication (START)". Empty for an operation the operator stopped.
+QString acknowledgeVerdict(const QString& command, const ReplyResult& result);
+QString errorStatusVerdict(const ReplyResult& result);
+QString uploadVerdict(const UploadResult& result, const MemoryArea& area);
+QString verifyVerdict(const VerifyResult& result);
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/CommandVerdict.h"
+#include "engine/Connection.h"
+#include "engine/Verify.h"
+#include "tests/support/FakePort.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
+    const auto result = [](engine::VerifyEnd end, int compared, engine::ExchangeStatus status,
+                           int doubtful) {
+        engine::VerifyResult r;
+        r.end = end;
+        r.compared = compared;
+        r.status = status;
+        r.doubtfulReplies = doubtful;
+        return r;
+    };
+    using E = engine::VerifyEnd;
+    using S = engine::ExchangeStatus;
+    const struct {
+        engine::VerifyResult result;
+        const char* verdict;
+    } cases[] = {
+        {result(E::Verified, 41, S::Ok, 0), "Verify: 41 bytes match"},
+        {result(E::Verified, 41, S::Ok, 1), "Verify: 41 bytes match (replies doubtful)"},
+        {result(E::Differs, 41, S::Ok, 0), "Verify: differences found in 41 bytes compared"},
+        {result(E::Failed, 7, S::NoReply, 0), "No Comunication (VERIFY)"},
+        {result(E::Stopped, 7, S::Ok, 0), "Verify stopped: 7 bytes compared"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::verifyVerdict(c.result), QLatin1String(c.verdict));
+}
+
+// A trace started before the port was asked names the port once it is chosen.
+TEST(ConnectionTrace, NamesThePortOnceItIsChosen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.txt"));
+    FakePort port;
+    FakeSleeper sleeper{&port};
+    engine::Connection connection{port, sleeper};
+    ASSERT_FALSE(connection.startTrace(path, {}, {QStringLiteral("tamsel 1.0")}, {}).refused());
+    const auto plc = platform::parsePortAddress(QStringLiteral("3")).address;
+    connection.openOn(plc, 9600);
+    connection.openOn(plc, 115200); // the same port at another speed: named once
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", port to be asked"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("# port /dev/ttyS2 (port 3)"));
+    EXPECT_EQ(lines.filter(QStringLiteral("# port")).size(), 1);
+}
