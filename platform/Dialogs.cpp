@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextDocument>
@@ -56,11 +57,14 @@ void QtDialogs::message(const QString& text, const QString& details) {
 }
 
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& defaultText) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(owner(), QString(), prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return answer;
+    QInputDialog dialog(owner());
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The offered text is selected, so Return takes it and typing replaces it.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& folder, const QString& filter) {

@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include "engine/CommandVerdict.h"
 #include "engine/Connection.h"
 #include "engine/Link.h"
 #include "engine/ListingPager.h"
@@ -20,6 +21,10 @@
 namespace windows {
 
 namespace {
+// The layout tables' area; the status line sits under it.
+constexpr int mainAreaHeight = 7230;
+constexpr int statusLineHeight = 315;
+
 // The box's text for a command whose acknowledge may be another frame's.
 QString acknowledgeDoubt(const QString& command) {
     return QStringLiteral("%1 may not have reached the PLC: its acknowledge may be another "
@@ -38,16 +43,19 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       monitorPanel(this, {services.monitor, services.pager, services.files, services.dialogs,
                           [this] { return program; }, [this] { return dw512Check->isChecked(); },
                           [this] { askProgramName(); }}),
-      uploadButton(new QPushButton(this)), verifyButton(new QPushButton(this)),
-      startButton(new QPushButton(this)), stopButton(new QPushButton(this)),
-      errorButton(new QPushButton(this)), monitorButton(new QPushButton(this)),
-      eepromButton(new QPushButton(this)), panelButton(new QPushButton(this)),
-      configButton(new QPushButton(this)), trendButton(new QPushButton(this)),
-      editorButton(new QPushButton(this)), compilerButton(new QPushButton(this)),
-      upperRule(new QFrame(this)), lowerRule(new QFrame(this)) {
+      statusLine(this, mainAreaHeight), uploadButton(new QPushButton(this)),
+      verifyButton(new QPushButton(this)), startButton(new QPushButton(this)),
+      stopButton(new QPushButton(this)), errorButton(new QPushButton(this)),
+      monitorButton(new QPushButton(this)), eepromButton(new QPushButton(this)),
+      panelButton(new QPushButton(this)), configButton(new QPushButton(this)),
+      trendButton(new QPushButton(this)), editorButton(new QPushButton(this)),
+      compilerButton(new QPushButton(this)), upperRule(new QFrame(this)),
+      lowerRule(new QFrame(this)) {
     buildLayout();
     keepTableOrder();
     connectControls();
+    portPanel.onPortChange = [this] { statusLine.showPort(this->services.connection.settings()); };
+    statusLine.showPort(services.connection.settings());
 }
 
 MainWindow::~MainWindow() = default;
@@ -58,7 +66,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("Tamsel"));
     setWindowTitle(QStringLiteral("Tamsel"));
-    setFixedSize(twips(13455), twips(7230));
+    setFixedSize(twips(13455), twips(mainAreaHeight + statusLineHeight));
     // The places are sized for a small dialog font; a condensed 8 pt face fits them.
     QFont small = font();
     small.setPointSize(8);
@@ -167,6 +175,16 @@ void MainWindow::startFresh() {
     services.monitor.running = false;
     monitorPanel.choosePlcMode();
     portPanel.resetReplyDelay();
+    statusLine.setRunState(RunState::Unknown);
+    statusLine.showPort(services.connection.settings());
+}
+
+void MainWindow::tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome) {
+    statusLine.showPort(services.connection.settings());
+    statusLine.showVerdict(verdict);
+    if (outcome.status == engine::ExchangeStatus::PortLost ||
+        outcome.status == engine::ExchangeStatus::NoPortOpen)
+        statusLine.setRunState(RunState::Unknown);
 }
 
 QString MainWindow::portText() const {
@@ -216,22 +234,32 @@ int MainWindow::selectedArea() const {
 
 void MainWindow::startPlc() {
     if (!portPanel.askIfNone()) return;
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")),
-               engine::startPlc(services.link));
+    const engine::ReplyResult result = engine::startPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")), result);
+    tellOutcome(engine::acknowledgeVerdict(QStringLiteral("START"), result), result);
+    // Only an acknowledge beyond doubt says what the controller does now.
+    if (result.status != engine::ExchangeStatus::Interrupted)
+        statusLine.setRunState(result.ok() && result.doubtfulReplies == 0 ? RunState::Run
+                                                                          : RunState::Unknown);
 }
 
 void MainWindow::stopPlc() {
     if (!portPanel.askIfNone()) return;
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")),
-               engine::stopPlc(services.link));
+    const engine::ReplyResult result = engine::stopPlc(services.link);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")), result);
+    tellOutcome(engine::acknowledgeVerdict(QStringLiteral("STOP"), result), result);
+    if (result.status != engine::ExchangeStatus::Interrupted)
+        statusLine.setRunState(result.ok() && result.doubtfulReplies == 0 ? RunState::Stop
+                                                                          : RunState::Unknown);
 }
 
 void MainWindow::saveEeprom() {
     if (!portPanel.askIfNone()) return;
     // The area counts as selected at each attempt.
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")),
-               engine::saveEeprom(services.link,
-                                  [this] { return static_cast<std::uint8_t>(selectedArea()); }));
+    const engine::ReplyResult result = engine::saveEeprom(
+        services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")), result);
+    tellOutcome(engine::acknowledgeVerdict(QStringLiteral("EEPROM"), result), result);
 }
 
 void MainWindow::showErrorStatus() {
@@ -239,6 +267,7 @@ void MainWindow::showErrorStatus() {
     const engine::ReplyResult status = engine::readErrorStatus(services.link);
     for (const QString& text : engine::errorMessages(status.reply))
         services.dialogs.message(text);
+    tellOutcome(engine::errorStatusVerdict(status), status);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include "windows/CommandNesting.h"
 #include "windows/MonitorPanel.h"
 #include "windows/PortPanel.h"
+#include "windows/StatusLine.h"
 #include "windows/TransferPanel.h"
 
 #include <QWidget>
@@ -93,6 +94,9 @@ class MainWindow : public QWidget {
 
     // What start-up clears and sets once a port is chosen (or none).
     void startFresh();
+    // The status line after a command: the port as it is now, the verdict, and
+    // the run state unknown once the port was lost.
+    void tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome);
 
     // Run control.
     void startPlc();
@@ -132,6 +136,7 @@ class MainWindow : public QWidget {
     QRadioButton* opanelTextOption;
     QRadioButton* pmetreTextOption;
     MonitorPanel monitorPanel;
+    StatusLine statusLine;
     QPushButton* uploadButton;
     QPushButton* verifyButton;
     QPushButton* startButton;

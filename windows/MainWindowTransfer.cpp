@@ -1,6 +1,7 @@
 // The main window's program-file commands: UPLOAD, VERIFY, EDITOR, COMPILE
 // and Open File.
 
+#include "engine/CommandVerdict.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Dialogs.h"
@@ -41,6 +42,7 @@ void MainWindow::uploadProgram() {
         const auto mark = running.mark(Command::Upload);
         return engine::upload(services.link, image, area, transferPanel, steps());
     }();
+    if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
     if (result.end == engine::TransferEnd::Done)
         tellDoubts(services.dialogs,
                    QStringLiteral("The program may not have reached the PLC whole: acknowledges "
@@ -63,6 +65,7 @@ void MainWindow::verifyProgram() {
         const auto mark = running.mark(Command::Verify);
         return engine::verify(services.link, image, area, transferPanel, steps());
     }();
+    if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
     const QString verdict = result.end == engine::VerifyEnd::Verified

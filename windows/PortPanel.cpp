@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace windows {
 
@@ -23,16 +24,26 @@ QString portsFound() {
     return ports.isEmpty() ? QStringLiteral("none") : ports.join(QStringLiteral(", "));
 }
 
+const QString lastPortKey = QStringLiteral("lastPort");
+
+// The prompt with an example of each kind of address under it.
+QString portPrompt(const QString& more = {}) {
+    const QString prompt =
+        QStringLiteral("SERI PORT NO\ne.g. 1, /dev/ttyUSB0 or rfc2217://host:4001");
+    return more.isEmpty() ? prompt : prompt + QStringLiteral("\n\n") + more;
+}
+
 // Asks until the answer reads as an address, or the operator cancels (nullopt).
 // A malformed one comes back with what is wrong and the text to mend.
 std::optional<platform::PortAddress> askAddress(platform::Dialogs& dialogs, const QString& prompt,
+                                                const QString& offered,
                                                 platform::PortAddressParse typed = {}) {
     for (;;) {
         const auto answer =
-            typed.ok() ? dialogs.input(prompt, QString())
-                       : dialogs.input(QStringLiteral("SERI PORT NO\n\nNot a port address: %1.\n"
-                                                      "Serial ports found: %2")
-                                           .arg(typed.problem, portsFound()),
+            typed.ok() ? dialogs.input(prompt, offered)
+                       : dialogs.input(portPrompt(QStringLiteral("Not a port address: %1.\n"
+                                                                 "Serial ports found: %2")
+                                                      .arg(typed.problem, portsFound())),
                                        typed.typed);
         if (!answer) return std::nullopt;
         typed = platform::parsePortAddress(*answer);
@@ -69,11 +80,13 @@ PortPanel::PortPanel(QWidget* window, engine::Connection& connection, platform::
 }
 
 void PortPanel::askUntilOpenOrCancel(const platform::PortAddressParse& refused) {
-    QString prompt = QStringLiteral("SERI PORT NO");
+    QString prompt = portPrompt();
+    // The last port that opened is offered; a port that failed is offered again to mend.
+    QString offered = preferences.text(lastPortKey);
     platform::PortAddressParse typed = refused;
     const int baud = engine::LinkSettings{}.baud;
     for (;;) {
-        const auto address = askAddress(dialogs, prompt, typed);
+        const auto address = askAddress(dialogs, prompt, offered, typed);
         if (!address) {
             // Cancelled: run without a port, also when one was tried and failed,
             // until a command that talks to the controller asks for one.
@@ -81,17 +94,28 @@ void PortPanel::askUntilOpenOrCancel(const platform::PortAddressParse& refused) 
             return;
         }
         const auto result = connection.openOn(*address, baud);
-        if (result.ok()) return;
+        if (result.ok()) {
+            remember(*address);
+            return;
+        }
         reportOpenFailure(result);
         typed = {};
-        prompt = QStringLiteral("SERI PORT NO\n\nSerial ports found: %1").arg(portsFound());
+        offered = address->typed();
+        prompt = portPrompt(QStringLiteral("Serial ports found: %1").arg(portsFound()));
     }
 }
 
 bool PortPanel::openGiven(const platform::PortAddress& address) {
     const auto result = connection.openOn(address, engine::LinkSettings{}.baud);
-    if (!result.ok()) reportOpenFailure(result);
+    if (result.ok())
+        remember(address);
+    else
+        reportOpenFailure(result);
     return result.ok();
+}
+
+void PortPanel::remember(const platform::PortAddress& address) {
+    preferences.setText(lastPortKey, address.typed());
 }
 
 void PortPanel::resetReplyDelay() {
@@ -128,17 +152,32 @@ void PortPanel::changeSpeed() {
     if (!result.ok() && result.error != platform::OpenError::NoPortGiven) reportOpenFailure(result);
     // A raw network gateway can't take the speed: told once for that port.
     if (const QString note = connection.untoldNote(result); !note.isEmpty()) dialogs.message(note);
+    // The gateway's own speed rules, so the box must not claim 115Kb.
+    if (connection.settings().port.kind() == platform::PortAddress::Kind::Socket &&
+        baud115kCheck->isChecked()) {
+        const QSignalBlocker quiet(baud115kCheck);
+        baud115kCheck->setChecked(false);
+        engine::LinkSettings settings = connection.settings();
+        settings.baud = baud();
+        connection.setSettings(settings);
+    }
+    if (onPortChange) onPortChange();
 }
 
 bool PortPanel::askIfNone() {
     if (!connection.settings().port.isNone()) return true;
-    const auto address = askAddress(dialogs, QStringLiteral("SERI PORT NO\n\nThis command needs "
-                                                            "the serial port. Serial ports "
-                                                            "found: %1")
-                                                 .arg(portsFound()));
+    const auto address =
+        askAddress(dialogs,
+                   portPrompt(QStringLiteral("This command needs the serial port. Serial ports "
+                                             "found: %1")
+                                  .arg(portsFound())),
+                   preferences.text(lastPortKey));
     if (!address) return false;
     const auto result = connection.openOn(*address, baud());
-    if (result.ok()) return true;
+    if (result.ok()) {
+        remember(*address);
+        return true;
+    }
     reportOpenFailure(result, QStringLiteral("The next command that talks to the PLC asks again."));
     connection.openOn({}, baud());
     return false;

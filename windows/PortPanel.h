@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -47,7 +48,11 @@ class PortPanel : public QObject {
     // The delay box back at the controller's own delay, as at start-up.
     void resetReplyDelay();
 
+    // Told after the speed switch reopened the port (or tried to).
+    std::function<void()> onPortChange;
+
   private:
+    void remember(const platform::PortAddress& address);
     void reportOpenFailure(const platform::OpenResult& result, const QString& then = {});
     void applyReplyTiming();
     int baud() const;

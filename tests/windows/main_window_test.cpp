@@ -15,6 +15,9 @@ using windows::twips;
 
 namespace {
 
+const QString portPrompt =
+    QStringLiteral("SERI PORT NO\ne.g. 1, /dev/ttyUSB0 or rfc2217://host:4001");
+
 const platform::OpenResult noDevice{
     platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
 
@@ -25,7 +28,7 @@ TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
     f.program.panelKey.press(7);
     f.program.monitor.running = true;
     f.load(QStringLiteral("3"));
-    EXPECT_EQ(f.dialogs.prompts, QStringList{QStringLiteral("SERI PORT NO")});
+    EXPECT_EQ(f.dialogs.prompts, QStringList{portPrompt});
     EXPECT_EQ(f.dialogs.defaults, QStringList{QString()});
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyS2"));
     EXPECT_EQ(f.port.baud, 9600);
@@ -58,7 +61,7 @@ TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
     EXPECT_TRUE(f.dialogs.messages[1].startsWith(QStringLiteral("No port number was given.")));
     ASSERT_EQ(f.dialogs.prompts.size(), 3);
     EXPECT_TRUE(
-        f.dialogs.prompts[1].startsWith(QStringLiteral("SERI PORT NO\n\nSerial ports found: ")));
+        f.dialogs.prompts[1].startsWith(portPrompt + QStringLiteral("\n\nSerial ports found: ")));
     EXPECT_TRUE(f.port.isOpen());
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
@@ -85,14 +88,14 @@ TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplained
     EXPECT_EQ(failing.dialogs.messages,
               QStringList{QStringLiteral(
                   "The serial port /dev/ttyUSB9 could not be opened: no such device.")});
-    EXPECT_EQ(failing.dialogs.prompts, QStringList{QStringLiteral("SERI PORT NO")});
+    EXPECT_EQ(failing.dialogs.prompts, QStringList{portPrompt});
     EXPECT_TRUE(failing.port.isOpen());
     EXPECT_EQ(failing.port.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(control<QLineEdit>(failing.w, "Text3")->text(), QStringLiteral("30"));
 }
 
 TEST(MainWindow, AMalformedAddressIsAskedAgainWithWhatIsWrongAndTheTextToMend) {
-    const QString wrong = QStringLiteral("SERI PORT NO\n\nNot a port address: ");
+    const QString wrong = portPrompt + QStringLiteral("\n\nNot a port address: ");
     FakeProgram f;
     f.dialogs.answers = {QStringLiteral("rfc2217://127.0.0.1"),
                          QStringLiteral("rfc2217://127.0.0.1:65536"), QStringLiteral("/dev/plc")};
@@ -139,7 +142,7 @@ TEST(MainWindow, AfterCancelAtStartUpEachCommandThatTalksToThePlcAsksForThePortO
         control<QPushButton>(f.w, name)->click(); // asked, and cancelled again
         ASSERT_EQ(f.dialogs.prompts.size(), 2) << name;
         EXPECT_TRUE(f.dialogs.prompts[1].startsWith(
-            QStringLiteral("SERI PORT NO\n\nThis command needs the serial port.")))
+            portPrompt + QStringLiteral("\n\nThis command needs the serial port.")))
             << name;
         EXPECT_TRUE(f.port.wire.isEmpty()) << name;
         EXPECT_TRUE(f.dialogs.messages.isEmpty()) << name;
@@ -303,7 +306,7 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
         {"Label6", "Scroll Keys - F1,F2,F3,F4,(F6)", 6480, 1320, 2175, 255},
         {"Text2", "Line No", 8880, 1320, 855, 285},
     };
-    EXPECT_EQ(f.w.size(), QSize(897, 482));
+    EXPECT_EQ(f.w.size(), QSize(897, 482 + 21)) << "the status line adds its height";
     EXPECT_EQ(f.w.windowTitle(), QStringLiteral("Tamsel"));
     for (const auto& c : table) {
         auto* widget = f.w.findChild<QWidget*>(QLatin1String(c.name));

@@ -1,0 +1,75 @@
+#include "windows/StatusLine.h"
+
+#include "platform/PortList.h"
+#include "windows/Placing.h"
+
+#include <QLabel>
+#include <QTime>
+
+namespace windows {
+
+namespace {
+// The stable name of a local device where the system has one; else its device.
+QString resolvedName(const platform::PortAddress& address) {
+    if (address.isGateway()) return address.typed();
+    for (const platform::SerialPortEntry& entry : platform::serialPorts())
+        if (entry.device == address.device() && !entry.stableName.isEmpty())
+            return entry.stableName;
+    return address.device();
+}
+
+QString runStateText(RunState state) {
+    switch (state) {
+    case RunState::Run:
+        return QStringLiteral("RUN");
+    case RunState::Stop:
+        return QStringLiteral("STOP");
+    case RunState::Unknown:
+        break;
+    }
+    return QStringLiteral("state unknown");
+}
+} // namespace
+
+QString portStatus(const engine::LinkSettings& settings) {
+    if (settings.port.isNone()) return QStringLiteral("no port");
+    const QString typed = settings.port.typed();
+    const QString resolved = resolvedName(settings.port);
+    const QString where =
+        resolved == typed ? typed : QStringLiteral("%1 = %2").arg(typed, resolved);
+    return QStringLiteral("%1, %2 bit/s").arg(where).arg(settings.baud);
+}
+
+StatusLine::StatusLine(QWidget* window, int top)
+    : line(new QLabel(window)), runState(new QLabel(window)) {
+    applyLayout({
+        {line, "StatusLine", nullptr, 120, top, 11160, 255},
+        {runState, "RunState", nullptr, 11400, top, 1935, 255},
+    });
+    line->setAccessibleName(QStringLiteral("Port and last command"));
+    runState->setAccessibleName(QStringLiteral("PLC run state"));
+    runState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setRunState(RunState::Unknown);
+}
+
+void StatusLine::showPort(const engine::LinkSettings& settings) {
+    port = portStatus(settings);
+    refresh();
+}
+
+void StatusLine::showVerdict(const QString& text) {
+    if (text.isEmpty()) return;
+    verdict = QStringLiteral("%1 %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                                          text);
+    refresh();
+}
+
+void StatusLine::setRunState(RunState state) {
+    runState->setText(runStateText(state));
+}
+
+void StatusLine::refresh() {
+    line->setText(verdict.isEmpty() ? port : QStringLiteral("%1  |  %2").arg(port, verdict));
+}
+
+} // namespace windows
