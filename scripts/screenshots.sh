@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Saves PNGs of the three windows (main, O-PANEL, PLC CONFIGURATION) talking to
 # the controller simulator, drawn under a virtual X server; and of the main window
-# after a verify with differences and with the monitor running on the sample
-# program "demo" (a program folder of its own, under a temporary home), and TREND
+# after a verify with differences, after an upload, and with the monitor running
+# on the sample program "demo" (a program folder of its own, under a temporary home), and TREND
 # plotting that monitor's 20 lines at three sizes and after the simulator fell
 # silent and answered again.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]

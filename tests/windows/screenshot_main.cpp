@@ -1,6 +1,6 @@
 // Opens the three windows on a controller at the given device and saves a PNG
 // of each, so their layout can be compared with the layout tables by eye; then
-// the main window after a verify of the program "demo", and with the monitor
+// the main window after a verify of the program "demo", after its upload, and with the monitor
 // running in PLC mode and on LCD screen 1; then TREND plotting the monitor on
 // the demo page's 20 lines, at two more sizes, and after a lost and restored
 // link when the simulator's process id is given (SIGUSR1 silences it and back).
@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
     const bool verified = dialogs.messages.removeAll(QStringLiteral("Program Dont Verify")) == 1;
     std::printf("verify with differences: %s\n", verified ? "yes" : "NO");
     ok = verified && ok;
+
+    // UPLOAD of the same program: the status line says what reached the controller.
+    dialogs.answers.push_back(QStringLiteral("demo"));
+    control<QPushButton>(w, "Command1")->click();
+    settle();
+    ok = saveScreen(&w, folder, QStringLiteral("tamsel-upload.png")) && ok;
 
     QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);
