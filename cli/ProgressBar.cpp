@@ -21,7 +21,7 @@ QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsed
                      const QString& label) {
     const std::int64_t whole = std::max<std::int64_t>(total, 1);
     const std::int64_t part = std::clamp<std::int64_t>(done, 0, whole);
-    const QString lead = label.isEmpty() ? QString() : label + u' ';
+    const QString prefix = label.isEmpty() ? QString() : label + u' ';
     QString figures =
         QStringLiteral("%1%  %2/%3 bytes").arg(part * 100 / whole, 3).arg(done).arg(total);
     if (elapsedMs <= 0 || done <= 0) {
@@ -36,11 +36,13 @@ QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsed
                        .arg(minutesAndSeconds(left));
     }
     // The last column stays free: writing into it wraps on some terminals.
-    const qsizetype room = columns > 0 ? columns - 1 : lead.size() + figures.size() + barWidth + 3;
-    const qsizetype width = std::min<qsizetype>(barWidth, room - lead.size() - figures.size() - 3);
-    if (width < 5) return (lead + figures).left(room);
+    const qsizetype room =
+        columns > 0 ? columns - 1 : prefix.size() + figures.size() + barWidth + 3;
+    const qsizetype width =
+        std::min<qsizetype>(barWidth, room - prefix.size() - figures.size() - 3);
+    if (width < 5) return (prefix + figures).left(room);
     const auto filled = static_cast<qsizetype>(part * width / whole);
-    return lead + QLatin1Char('[') + QString(filled, u'#') + QString(width - filled, u'.') +
+    return prefix + QLatin1Char('[') + QString(filled, u'#') + QString(width - filled, u'.') +
            QStringLiteral("] ") + figures;
 }
 
