@@ -20,11 +20,15 @@ Desktop tool for a small programmable logic controller on a serial line: upload 
 verify programs, start and stop the controller, watch the live monitor, press the
 operator panel's keys and set its parameters.
 
-At start-up it asks for the serial port ("SERI PORT NO"): a port number or a device
-path such as /dev/ttyUSB0. Program files live in ~/nordak/, made empty when missing.
+At start-up it asks for the serial port ("SERI PORT NO"): a port number, a device
+path such as /dev/ttyUSB0, or a serial gateway on the network:
+  rfc2217://HOST:PORT   a gateway speaking RFC 2217 (it sets the speed too)
+  socket://HOST:PORT    a raw TCP gateway (its speed is set on the gateway)
+Program files live in ~/nordak/, made empty when missing.
 
-  --port DEVICE   open this port (a port number or a device path) at start-up
-                  without asking; the prompt comes only when it can't be opened
+  --port DEVICE   open this port (a port number, a device path or a gateway
+                  address) at start-up without asking; the prompt comes only
+                  when it can't be opened
   --trace FILE    a flight recorder: a line per frame sent and per reply or
                   missing reply, with milliseconds since start
 )";

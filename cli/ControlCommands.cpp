@@ -141,8 +141,12 @@ int runParamGet(const Invocation& inv) {
         if (inv.json) continue;
         if (inv.parameter)
             printLine(QString::number(got.reply));
-        else
-            printLine(QStringLiteral("%1 %2").arg(number).arg(got.reply));
+        else // the name last, so that the number and value stay the first two fields
+            printLine(
+                QStringLiteral("%1 %2 %3")
+                    .arg(number)
+                    .arg(got.reply)
+                    .arg(QString::fromLatin1(engine::pages[static_cast<size_t>(page)].caption)));
     }
     complete = outcome.ok();
     tellDoubts(outcome);

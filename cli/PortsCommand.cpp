@@ -5,6 +5,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Json.h"
 #include "platform/PortList.h"
+#include "platform/Terminal.h"
 
 #include <QList>
 #include <algorithm>
@@ -54,6 +55,12 @@ int listPorts(const Invocation& inv) {
     auto known = [](const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; };
     auto hex4 = [](quint16 id) { return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')); };
     QList<QStringList> table;
+    // The header names the columns on a terminal only: scripts reading the pipe
+    // get the rows alone, as before.
+    if (platform::stdoutIsTerminal())
+        table << QStringList{QStringLiteral("device"),      QStringLiteral("by-id"),
+                             QStringLiteral("description"), QStringLiteral("manufacturer"),
+                             QStringLiteral("usb"),         QStringLiteral("serial")};
     for (const auto& port : ports) {
         const QString usb = port.vendorId && port.productId
                                 ? hex4(*port.vendorId) + u':' + hex4(*port.productId)

@@ -4,6 +4,7 @@
 #include "platform/Terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cli {
 
@@ -16,9 +17,11 @@ QString minutesAndSeconds(std::int64_t seconds) {
 }
 } // namespace
 
-QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns) {
+QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns,
+                     const QString& label) {
     const std::int64_t whole = std::max<std::int64_t>(total, 1);
     const std::int64_t part = std::clamp<std::int64_t>(done, 0, whole);
+    const QString prefix = label.isEmpty() ? QString() : label + u' ';
     QString figures =
         QStringLiteral("%1%  %2/%3 bytes").arg(part * 100 / whole, 3).arg(done).arg(total);
     if (elapsedMs <= 0 || done <= 0) {
@@ -33,17 +36,19 @@ QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsed
                        .arg(minutesAndSeconds(left));
     }
     // The last column stays free: writing into it wraps on some terminals.
-    const qsizetype room = columns > 0 ? columns - 1 : figures.size() + barWidth + 3;
-    const qsizetype width = std::min<qsizetype>(barWidth, room - figures.size() - 3);
-    if (width < 5) return figures.left(room);
+    const qsizetype room =
+        columns > 0 ? columns - 1 : prefix.size() + figures.size() + barWidth + 3;
+    const qsizetype width =
+        std::min<qsizetype>(barWidth, room - prefix.size() - figures.size() - 3);
+    if (width < 5) return (prefix + figures).left(room);
     const auto filled = static_cast<qsizetype>(part * width / whole);
-    return QLatin1Char('[') + QString(filled, u'#') + QString(width - filled, u'.') +
+    return prefix + QLatin1Char('[') + QString(filled, u'#') + QString(width - filled, u'.') +
            QStringLiteral("] ") + figures;
 }
 
-ProgressBar::ProgressBar(std::int64_t total)
+ProgressBar::ProgressBar(std::int64_t total, QString label)
     : shown(platform::stderrIsTerminal()), columns(shown ? platform::stderrColumns() : 0),
-      total(total) {
+      label(std::move(label)), total(total) {
     clock.start();
 }
 
@@ -61,7 +66,7 @@ void ProgressBar::update(std::int64_t doneNow) {
 
 void ProgressBar::draw() {
     lastDrawMs = clock.elapsed();
-    writeLiveLine(progressLine(done, total, lastDrawMs, columns));
+    writeLiveLine(progressLine(done, total, lastDrawMs, columns, label));
     drawn = true;
 }
 

@@ -8,16 +8,17 @@ namespace cli {
 
 // The progress line of a transfer: bar, percent, bytes, rate and time left,
 // within columns - 1 characters (0: no limit): the bar shrinks, then goes, then
-// the line is cut. elapsedMs 0: no rate yet.
-QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs,
-                     int columns = 0);
+// the line is cut. elapsedMs 0: no rate yet. A label goes first, so that two bars
+// of one command tell which stage each is.
+QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns = 0,
+                     const QString& label = {});
 
 // Draws progressLine on standard error in place, only when it is a terminal:
 // into a pipe or a file a transfer prints no bar. A message printed meanwhile
 // takes the line first (see Console).
 class ProgressBar {
   public:
-    explicit ProgressBar(std::int64_t total);
+    explicit ProgressBar(std::int64_t total, QString label = {});
     ~ProgressBar();
     void update(std::int64_t done);
     // The final count drawn for good and the line ended, before the summary;
@@ -29,6 +30,7 @@ class ProgressBar {
     bool shown;
     bool drawn = false;
     int columns;
+    QString label;
     std::int64_t total;
     std::int64_t done = 0;
     qint64 lastDrawMs = 0;

@@ -9,6 +9,7 @@
 #include "engine/Upload.h"
 #include "engine/Verify.h"
 #include "platform/Files.h"
+#include "platform/Terminal.h"
 
 #include <array>
 #include <vector>
@@ -64,6 +65,15 @@ void printVerifyJson(const engine::VerifyResult& result, std::int32_t length,
                   .text());
 }
 
+// A row per differing byte. The header names the columns on a terminal only:
+// scripts reading the pipe get the rows alone, as before.
+void printDifferences(const std::vector<std::array<int, 3>>& rows) {
+    if (rows.empty()) return;
+    if (platform::stdoutIsTerminal()) printLine(QStringLiteral("address computer plc"));
+    for (const auto& row : rows)
+        printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
+}
+
 // The object of a comparison that could not begin.
 int verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& end) {
     if (inv.json) {
@@ -79,7 +89,7 @@ int verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& end
 int compareImage(Session& session, const Invocation& inv, const engine::Image& image,
                  const engine::MemoryArea& area) {
     // The trailing 0 is compared too.
-    ProgressBar bar(image.length + 1);
+    ProgressBar bar(image.length + 1, QStringLiteral("verify"));
     VerifyRows found(bar);
     const auto result = engine::verify(session.link(), image, area, found, Session::steps());
     bar.finish(result.compared);
@@ -89,8 +99,7 @@ int compareImage(Session& session, const Invocation& inv, const engine::Image& i
     if (inv.json)
         printVerifyJson(result, image.length, found.rows, end);
     else
-        for (const auto& row : found.rows)
-            printLine(QStringLiteral("%1 %2 %3").arg(row[0]).arg(row[1]).arg(row[2]));
+        printDifferences(found.rows);
     const QString howFar =
         QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
     // The window's verdict texts, kept as operators know them ("Dont" included).
@@ -119,7 +128,7 @@ int runUpload(const Invocation& inv) {
     Session session(inv);
     if (const auto failed = session.open({path})) return verifyNotBegun(inv, image.length, *failed);
 
-    ProgressBar bar(image.length);
+    ProgressBar bar(image.length, QStringLiteral("upload"));
     UploadProgress progress(bar);
     const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
     bar.finish(result.written);

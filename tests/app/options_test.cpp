@@ -72,3 +72,11 @@ TEST(TamselOptions, AnsweredWithoutADisplay) {
         EXPECT_EQ(run.err.isEmpty(), errStart.isEmpty()) << what << ": " << run.err.toStdString();
     }
 }
+
+// Someone on a network gateway learns from the usage text how to name it.
+TEST(TamselOptions, HelpNamesBothGatewayAddresses) {
+    const TamselRun run = tamsel({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* address : {"\n  rfc2217://HOST:PORT ", "\n  socket://HOST:PORT "})
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(address))) << address;
+}

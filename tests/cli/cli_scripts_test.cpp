@@ -21,6 +21,57 @@ QString traceHeader(const QString& path) {
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
+enum class Stream { Out, Err };
+
+// A run with standard output or standard error on a terminal 100 columns wide,
+// the other into the run's pipe; what the terminal showed, as screen lines
+// (the last draw of each line, erases taken out).
+struct TerminalRun {
+    int exitCode = -1;
+    QString piped;
+    QStringList screen;
+};
+
+TerminalRun onATerminal(const CliRig& rig, const QStringList& args, Stream stream) {
+    TerminalRun result;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal, 0);
+    if (terminal < 0) return result;
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 24;
+    EXPECT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(terminal));
+
+    QProcess process;
+    if (stream == Stream::Out)
+        process.setStandardOutputFile(device);
+    else
+        process.setStandardErrorFile(device);
+    rig.start(process, args);
+    QByteArray shown;
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+    };
+    while (!process.waitForFinished(50))
+        drain();
+    QThread::msleep(100);
+    drain();
+    ::close(terminal);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.piped = QString::fromUtf8(stream == Stream::Out ? process.readAllStandardError()
+                                                           : process.readAllStandardOutput());
+    const QString text = QString::fromUtf8(shown).remove(QStringLiteral("\x1b[K"));
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        result.screen << line.split(u'\r').back();
+    return result;
+}
+
 } // namespace
 
 TEST(CliScripts, StatusParamReadAndPortsPrintOneJsonObject) {
@@ -255,4 +306,57 @@ TEST(CliScripts, TheProgressBarFitsTheTerminalAndYieldsItsLineToMessages) {
     EXPECT_TRUE(screen[summary - 1].contains(QStringLiteral("200/5000 bytes")))
         << screen[summary - 1].toStdString();
     EXPECT_EQ(screen.mid(summary + 1).join(QString()), QString());
+}
+
+// Upload then verify draw a bar each; the label tells which is which.
+TEST(CliScripts, UploadWithVerifyLabelsItsTwoBars) {
+    CliRig rig;
+    rig.write(QStringLiteral("demo.plx"), counting(40));
+    const TerminalRun run = onATerminal(
+        rig, rig.onTheSimulator({"upload", "demo", "--verify", "--folder", rig.folder()}),
+        Stream::Err);
+    EXPECT_EQ(run.exitCode, 0) << run.screen.join(u'\n').toStdString();
+    EXPECT_EQ(run.piped, QString());
+    ASSERT_EQ(run.screen.size(), 4) << run.screen.join(u'\n').toStdString();
+    EXPECT_TRUE(run.screen[0].startsWith(QStringLiteral("upload [####")))
+        << run.screen[0].toStdString();
+    EXPECT_TRUE(run.screen[0].contains(QStringLiteral(" 40/40 bytes")))
+        << run.screen[0].toStdString();
+    EXPECT_TRUE(run.screen[1].startsWith(QStringLiteral("verify [####")))
+        << run.screen[1].toStdString();
+    EXPECT_TRUE(run.screen[1].contains(QStringLiteral(" 41/41 bytes")))
+        << run.screen[1].toStdString();
+    EXPECT_EQ(run.screen.mid(2), (QStringList{"Program Verify", ""}));
+}
+
+// A header names the columns on a terminal; in a pipe the rows come alone
+// (see VerifyWithDifferencesExitsOneWithTheRowsOrOneJsonObject), as scripts read them.
+TEST(CliScripts, VerifyDifferencesAndPortsHaveAHeaderOnATerminal) {
+    CliRig rig({"--set", "0x2403=0x99"});
+    QByteArray file(10, '\0');
+    file[3] = 4;
+    rig.write(QStringLiteral("mixer.plx"), file);
+    const TerminalRun verify = onATerminal(
+        rig, rig.onTheSimulator({"verify", "mixer", "--folder", rig.folder()}), Stream::Out);
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.screen, (QStringList{"address computer plc", "3 4 153", ""}));
+
+    const TerminalRun json = onATerminal(
+        rig, rig.onTheSimulator({"verify", "mixer", "--folder", rig.folder(), "--json"}),
+        Stream::Out);
+    EXPECT_TRUE(json.screen.first().startsWith(u'{')) << json.screen.first().toStdString();
+
+    const TerminalRun ports = onATerminal(rig, {"ports"}, Stream::Out);
+    EXPECT_EQ(ports.exitCode, 0);
+    if (ports.piped.contains(QStringLiteral("No serial ports found.")))
+        GTEST_SKIP() << "this machine has no serial port to list";
+    ASSERT_GE(ports.screen.size(), 3);
+    EXPECT_TRUE(ports.screen[0].startsWith(QStringLiteral("device ")))
+        << ports.screen[0].toStdString();
+    EXPECT_TRUE(ports.screen[0].contains(QStringLiteral("  by-id  ")) &&
+                ports.screen[0].endsWith(QStringLiteral("  serial")))
+        << ports.screen[0].toStdString();
+    const CliRun piped = rig.run({"ports"});
+    EXPECT_FALSE(piped.out.contains(QStringLiteral("device "))) << piped.out.toStdString();
+    EXPECT_EQ(lines(piped.out).size(), ports.screen.size() - 2);
 }

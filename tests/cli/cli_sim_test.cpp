@@ -131,7 +131,14 @@ TEST(CliOnSimulator, ParamSetThenParamGet) {
 
     const CliRun all = rig.run(rig.onTheSimulator({"param", "get", "all"}));
     EXPECT_EQ(all.exitCode, 0);
-    EXPECT_EQ(all.out, QStringLiteral("90 2\n91 4\n92 2\n93 1\n94 4\n95 1\n96 7\n97 1\n"));
+    EXPECT_EQ(all.out, QStringLiteral("90 2 RS 485\n"
+                                      "91 4 DOP Read Word Count\n"
+                                      "92 2 DOP Write Word Count\n"
+                                      "93 1 COM3\n"
+                                      "94 4 Extension Port\n"
+                                      "95 1 Follow Mode\n"
+                                      "96 7 MODBUS Address\n"
+                                      "97 1 Baud Rate\n"));
     EXPECT_EQ(all.err, QString());
 
     const auto frames = waitForFrames(rig.sim, 10);

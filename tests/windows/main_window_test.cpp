@@ -2,6 +2,7 @@
 #include "windows/Placing.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -399,4 +400,26 @@ TEST(MainWindow, NoComunicationKeepsItsTextAndTellsWhatWasSeenInItsDetails) {
     EXPECT_TRUE(f.dialogs.details[0].startsWith(
         QStringLiteral("Nothing at all came back on any of the 3 attempts on /dev/plc.")))
         << f.dialogs.details[0].toStdString();
+}
+
+// tamsel(1) tells what each button and function key does: one added to the
+// window without a sentence there fails here.
+TEST(MainWindow, TheManualDescribesEachButtonAndFunctionKey) {
+    FakeProgram f;
+    QFile manual(QStringLiteral(TAMSEL_MAN_PAGE));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString page = QString::fromUtf8(manual.readAll());
+    const qsizetype from = page.indexOf(QStringLiteral(".SH MAIN WINDOW\n"));
+    ASSERT_GE(from, 0);
+    const QString section =
+        page.mid(from, page.indexOf(QStringLiteral("\n.SH "), from) - from).replace("\\-", "-");
+    QStringList named;
+    for (const auto* button : f.w.findChildren<QPushButton*>())
+        if (button->window() == &f.w) named << button->text();
+    ASSERT_GE(named.size(), 14);
+    for (int key = 1; key <= 6; ++key)
+        named << QStringLiteral("F%1").arg(key);
+    for (const QString& name : named)
+        EXPECT_TRUE(section.contains(QStringLiteral(".TP\n.B ") + name + u'\n'))
+            << name.toStdString();
 }
