@@ -42,7 +42,7 @@ TEST(RealDisplay, TheProgramShowsItsWindowAndQuitsWhenItIsClosed) {
     EXPECT_TRUE(control<QPushButton>(program.window, "Command12")->isVisible());
 
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(program.window.winId());
-    EXPECT_EQ(shot.size(), QSize(897, 482));
+    EXPECT_EQ(shot.size(), QSize(897, 482 + 21)); // the status line under the area
 
     QTimer::singleShot(0, &program.window, [&] { program.window.close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
