@@ -17,6 +17,10 @@ std::optional<QString> unfinished(const QString& command, const LinkOutcome& out
 }
 } // namespace
 
+QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome) {
+    return unfinished(command, outcome).value_or(QString());
+}
+
 QString acknowledgeVerdict(const QString& command, const ReplyResult& result) {
     if (const auto end = unfinished(command, result)) return *end;
     // An acknowledge that may be another frame's proves nothing.

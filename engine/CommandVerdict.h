@@ -20,5 +20,8 @@ QString acknowledgeVerdict(const QString& command, const ReplyResult& result);
 QString errorStatusVerdict(const ReplyResult& result);
 QString uploadVerdict(const UploadResult& result, const MemoryArea& area);
 QString verifyVerdict(const VerifyResult& result);
+// A command that ended because the link gave up, e.g. a monitor: "No
+// Comunication (MONITOR)"; empty when it did not.
+QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome);
 
 } // namespace engine

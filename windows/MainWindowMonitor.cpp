@@ -1,5 +1,6 @@
 // The main window's MONITOR: the loop that draws on the monitor panel.
 
+#include "engine/CommandVerdict.h"
 #include "engine/Link.h"
 #include "windows/MainWindow.h"
 
@@ -37,6 +38,8 @@ void MainWindow::runMonitorLoop() {
     if (end.end == engine::MonitorEnd::LinkGaveUp) {
         monitorButton->setText(QStringLiteral("MONITOR"));
         monitorPanel.linkGaveUp();
+        // A port lost under the monitor leaves the run state unknown, as after any command.
+        if (!unloaded) tellOutcome(engine::gaveUpVerdict(QStringLiteral("MONITOR"), end), end);
     }
 }
 

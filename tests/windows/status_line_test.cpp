@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTime>
 #include <gtest/gtest.h>
 
@@ -90,17 +91,30 @@ TEST(StatusLine, AnUploadSaysHowManyBytesReachedWhichArea) {
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
 
+// Whichever command finds the port gone, ERROR or a running monitor, the state
+// commanded before can no longer be vouched for.
 TEST(StatusLine, ALostPortMakesTheRunStateUnknown) {
-    FakeProgram f;
-    f.load();
-    f.port.answer = [](const QByteArray&) { return hex("A5"); };
-    control<QPushButton>(f.w, "Command3")->click();
-    ASSERT_EQ(runState(f.w), QStringLiteral("RUN"));
-    f.port.openFailure =
-        platform::OpenResult{platform::OpenError::NoSuchDevice, {}, QStringLiteral("gone")};
-    f.port.close();
-    control<QPushButton>(f.w, "Command5")->click();
-    EXPECT_EQ(runState(f.w), QStringLiteral("state unknown"));
+    const struct {
+        const char* button;
+        const char* verdict;
+    } cases[] = {{"Command5", "No Comunication (ERROR)"},
+                 {"Command6", "No Comunication (MONITOR)"}};
+    for (const auto& c : cases) {
+        FakeProgram f;
+        f.load();
+        f.port.answer = [](const QByteArray&) { return hex("A5"); };
+        control<QPushButton>(f.w, "Command3")->click();
+        ASSERT_EQ(runState(f.w), QStringLiteral("RUN"));
+        f.port.openFailure =
+            platform::OpenResult{platform::OpenError::NoSuchDevice, {}, QStringLiteral("gone")};
+        f.port.close();
+        // LCD1: the monitor reads without a listing.
+        control<QRadioButton>(f.w, "Option6")->setChecked(true);
+        control<QPushButton>(f.w, c.button)->click();
+        EXPECT_EQ(runState(f.w), QStringLiteral("state unknown")) << c.button;
+        EXPECT_EQ(verdict(f.w), QLatin1String(c.verdict)) << c.button;
+        EXPECT_EQ(control<QPushButton>(f.w, "Command6")->text(), QStringLiteral("MONITOR"));
+    }
 }
 
 TEST(PortPrompt, OffersTheLastPortThatOpenedAndKeepsWhatFailedToMend) {
