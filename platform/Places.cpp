@@ -2,10 +2,15 @@
 
 #include "platform/PortList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace platform {
+
+QString runningProgram() {
+    return QCoreApplication::applicationFilePath();
+}
 
 QString programFolder() {
 #ifdef Q_OS_WIN

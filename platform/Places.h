@@ -17,6 +17,9 @@ bool ensureProgramFolder();
 // whatever way of writing the folder (links resolved).
 bool isInProgramFolder(const QString& path);
 
+// The executable of this very program, to start it again as a child.
+QString runningProgram();
+
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 

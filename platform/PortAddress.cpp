@@ -1,5 +1,6 @@
 #include "platform/PortAddress.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 
@@ -154,6 +155,16 @@ PortAddressParse parsePortAddress(const QString& text) {
     }
     if (!parse.ok()) parse.address = PortAddress();
     return parse;
+}
+
+bool samePort(const PortAddress& a, const PortAddress& b) {
+    if (a.isNone() || b.isNone()) return false;
+    if (a.isGateway() != b.isGateway()) return false;
+    if (a.isGateway())
+        return a.tcpPort() == b.tcpPort() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
+    if (a.device() == b.device()) return true;
+    const QString real = QFileInfo(a.device()).canonicalFilePath();
+    return !real.isEmpty() && real == QFileInfo(b.device()).canonicalFilePath();
 }
 
 } // namespace platform

@@ -54,6 +54,11 @@ struct PortAddressParse {
     bool ok() const { return problem.isEmpty(); }
 };
 
+// Whether two addresses reach the same port: one device however it is named
+// (a port number, a path, a symlink to it), or one gateway's host and TCP port
+// whichever scheme. Two links must never share a port.
+bool samePort(const PortAddress& a, const PortAddress& b);
+
 // The one reading of a port as typed at the prompt, in --port or in TAMSEL_PORT.
 PortAddressParse parsePortAddress(const QString& text);
 

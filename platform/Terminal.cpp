@@ -1,5 +1,7 @@
 #include "platform/Terminal.h"
 
+#include <QtGlobal>
+
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -36,6 +38,10 @@ int stdoutColumns() {
 
 int stderrColumns() {
     return columnsOf(2);
+}
+
+bool progressRecordsWanted() {
+    return qEnvironmentVariableIsSet(progressRecordsVariable);
 }
 
 } // namespace platform

@@ -12,4 +12,10 @@ bool stderrIsTerminal();
 int stdoutColumns();
 int stderrColumns();
 
+// The variable a parallel run sets for each of its children: their progress then
+// goes to standard error as records the parent reads (see cli/Console), never as
+// a bar.
+constexpr const char* progressRecordsVariable = "TAMSEL_PROGRESS_RECORDS";
+bool progressRecordsWanted();
+
 } // namespace platform
