@@ -347,8 +347,18 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
             });
             if (!value.isEmpty() && !overridden) applyVariable(inv, variable, value, refusal);
         }
-    for (const auto& [option, value] : globals)
+    std::vector<platform::PortAddress> ports;
+    for (const auto& [option, value] : globals) {
         option->apply(inv, value, refusal);
+        if (option->apply == applyPort) ports.push_back(inv.link.port);
+    }
+    // Each port with the speed, delay and reply mode given once for all.
+    if (ports.size() >= 2)
+        for (const platform::PortAddress& port : ports) {
+            Target target{QString(), inv.link};
+            target.link.port = port;
+            inv.targets.push_back(target);
+        }
     if (!command && !refusal.refused()) refusal.refuse(QStringLiteral("no command given"));
     const CommandForm* form = nullptr;
     if (command && !refusal.refused())
@@ -369,6 +379,12 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     line.action = CommandLine::Action::Run;
     line.command = command;
     line.run = form->run;
+    line.commandArgs << QString::fromLatin1(command->word);
+    for (const auto& [option, value] : commandOptions) {
+        line.commandArgs << QString::fromLatin1(option->name);
+        if (option->takesValue) line.commandArgs << value;
+    }
+    line.commandArgs << QStringLiteral("--") << words;
     return line;
 }
 

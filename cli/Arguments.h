@@ -18,6 +18,9 @@ struct CommandLine {
     Invocation invocation;                              // Run
     QString error;                                      // Error: one line for the operator
     QString helpHint; // Error: where to read more, "tamsel-cli read --help"
+    // Run: the command, its own options and its arguments as given, without the
+    // global ones: what each controller's run in a parallel one is started with.
+    QStringList commandArgs;
 };
 
 // The variables of the environment that stand for global options; empty: unset.
@@ -32,6 +35,7 @@ struct Environment {
 // before or after the command; a command's own options after it. The port comes
 // from --port, else from environmentPort; the folder from --folder, else
 // defaultFolder. Every value is checked here, before anything is opened.
+// --port given more than once makes a target of each, with the other link options.
 CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
                              const QString& defaultFolder);
 

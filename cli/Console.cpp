@@ -12,13 +12,19 @@ void put(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// Whether a live line stands on standard error, the cursor at its end.
-bool liveLine = false;
+// How many live rows stand on standard error, the cursor at the end of the last.
+int liveRows = 0;
+
+QString clearing() {
+    if (liveRows == 0) return {};
+    if (liveRows == 1) return QStringLiteral("\r\x1b[K");
+    return QStringLiteral("\r\x1b[%1A\x1b[J").arg(liveRows - 1);
+}
 
 void clearLiveLine() {
-    if (!liveLine) return;
-    put(stderr, QStringLiteral("\r\x1b[K"));
-    liveLine = false;
+    if (liveRows == 0) return;
+    put(stderr, clearing());
+    liveRows = 0;
 }
 
 QString escapedLine(const QString& line) {
@@ -59,14 +65,27 @@ void printErrorText(const QString& text) {
 }
 
 void writeLiveLine(const QString& text) {
+    if (liveRows > 1) clearLiveLine();
     put(stderr, QLatin1Char('\r') + text + QStringLiteral("\x1b[K"));
-    liveLine = true;
+    liveRows = 1;
+}
+
+void writeLiveRows(const QStringList& rows) {
+    // One write, so that the rows never show half drawn.
+    const QString text = clearing() + rows.join(u'\n');
+    liveRows = static_cast<int>(rows.size());
+    put(stderr, text);
+}
+
+void writeRecord(const QString& text) {
+    clearLiveLine();
+    put(stderr, QChar(recordMark) + text + u'\n');
 }
 
 void endLiveLine() {
-    if (!liveLine) return;
+    if (liveRows == 0) return;
     put(stderr, QStringLiteral("\n"));
-    liveLine = false;
+    liveRows = 0;
 }
 
 void writeOut(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Standard output and standard error, in UTF-8, written through at once so that
 // lines keep their order when both go to one place.
@@ -16,6 +17,15 @@ void printErrorText(const QString& text);
 // A line drawn in place on standard error (the progress bar), redrawn by the
 // next call. Any line printed meanwhile, on either stream, first clears it.
 void writeLiveLine(const QString& text);
+// Rows drawn in place on standard error, as one live line is: the next call
+// redraws them, and a line printed meanwhile first clears them. Each row must fit
+// the terminal's width, or the rows above would not be found again.
+void writeLiveRows(const QStringList& rows);
+// A line for the parent process that reads this one's standard error: it starts
+// with the record mark, which no other line holds (they show control characters
+// escaped), so the parent tells it from the messages.
+void writeRecord(const QString& text);
+inline constexpr char16_t recordMark = 0x1E;
 // Ends the live line where it stands: it stays shown, and the next line starts below.
 void endLiveLine();
 void writeOut(const QString& text); // standard output, no line end: redrawing in place

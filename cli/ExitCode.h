@@ -11,7 +11,59 @@ enum ExitCode {
     // monitor talked to the controller but a recording could not be written on:
     // the file holds every whole cycle up to then
     exitRecordingLost = 4,
+    // a run on several controllers: one controller's own run crashed, could not
+    // start or gave output that could not be read whole, so what it did is unknown
+    exitUnknown = 5,
     exitInterrupted = 130,
 };
+
+// How bad an exit code is for a run on several controllers, the worst highest:
+// interrupted; unknown; a communication failure (that controller's state is in
+// doubt); a recording lost; differences found; bad input (nothing was sent);
+// done. A code not listed here counts as unknown.
+constexpr int exitSeverity(int code) {
+    switch (code) {
+    case exitDone:
+        return 0;
+    case exitBadInput:
+        return 1;
+    case exitDiffers:
+        return 2;
+    case exitRecordingLost:
+        return 3;
+    case exitNoCommunication:
+        return 4;
+    case exitInterrupted:
+        return 6;
+    default:
+        return 5;
+    }
+}
+
+// The exit code of a run on several controllers, from the worst of its own.
+constexpr int worseExit(int a, int b) {
+    const int worst = exitSeverity(a) >= exitSeverity(b) ? a : b;
+    return exitSeverity(worst) == exitSeverity(exitUnknown) ? exitUnknown : worst;
+}
+
+// An exit code as JSON tells it.
+constexpr const char* exitWord(int code) {
+    switch (code) {
+    case exitDone:
+        return "done";
+    case exitDiffers:
+        return "differs";
+    case exitNoCommunication:
+        return "no communication";
+    case exitBadInput:
+        return "bad input";
+    case exitRecordingLost:
+        return "recording lost";
+    case exitInterrupted:
+        return "interrupted";
+    default:
+        return "unknown";
+    }
+}
 
 } // namespace cli

@@ -17,7 +17,8 @@ Message box texts of the window come as lines on standard error.
 
 Options (before or after the command):
   -p, --port DEVICE     a port number (1 is the first serial port) or a device
-                        path such as /dev/ttyUSB0; default: $TAMSEL_PORT
+                        path such as /dev/ttyUSB0; default: $TAMSEL_PORT.
+                        Given more than once: the command on each at once
   -b, --baud 9600|115200
                         line speed (default $TAMSEL_BAUD, else %1)
   --delay MS            reply delay in milliseconds, 0..10000 (default
@@ -42,7 +43,15 @@ An option wins over its variable; a bad value in a variable is a usage error.
 Exit status: 0 done, 1 verify found differences, 2 communication failure or
 the port can't be opened, 3 usage error or file problem (nothing was sent),
 4 monitor's recording could not be written on (it keeps every whole cycle),
+5 a run on several controllers lost one's own run (crashed, not started),
 130 interrupted (Ctrl-C ends at the next step, never inside a frame).
+
+On several ports (--port given more than once) upload, verify, start, stop,
+status, eeprom and param run on every controller at once, each on its own link:
+a line per controller as it ends, "/dev/ttyUSB1: Program Verify, 1,204 bytes,
+3.1 s"; on a terminal a progress line each meanwhile. With --json one object,
+an entry per controller with its port, exit word and the command's own object.
+Exit 0 when all did their work, else the worst of theirs. See tamsel-cli(1).
 )";
 
 } // namespace

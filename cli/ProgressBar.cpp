@@ -46,10 +46,23 @@ QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsed
            QStringLiteral("] ") + figures;
 }
 
+std::optional<ProgressRecord> readProgressRecord(const QString& line) {
+    if (!line.startsWith(QChar(recordMark))) return std::nullopt;
+    const QStringList fields = line.mid(1).split(u' ');
+    if (fields.size() < 4 || fields[0] != QLatin1String("progress")) return std::nullopt;
+    bool doneOk = false;
+    bool totalOk = false;
+    ProgressRecord record{fields[1].toLongLong(&doneOk), fields[2].toLongLong(&totalOk),
+                          fields.mid(3).join(u' ')};
+    if (!doneOk || !totalOk) return std::nullopt;
+    return record;
+}
+
 ProgressBar::ProgressBar(std::int64_t total, QString label)
-    : shown(platform::stderrIsTerminal()), columns(shown ? platform::stderrColumns() : 0),
-      label(std::move(label)), total(total) {
+    : records(platform::progressRecordsWanted()), shown(!records && platform::stderrIsTerminal()),
+      columns(shown ? platform::stderrColumns() : 0), label(std::move(label)), total(total) {
     clock.start();
+    if (records) draw();
 }
 
 ProgressBar::~ProgressBar() {
@@ -58,7 +71,7 @@ ProgressBar::~ProgressBar() {
 
 void ProgressBar::update(std::int64_t doneNow) {
     done = doneNow;
-    if (!shown) return;
+    if (!shown && !records) return;
     // A redraw per byte would cost more than the terminal is worth.
     if (drawn && clock.elapsed() - lastDrawMs < redrawEveryMs && done < total) return;
     draw();
@@ -66,11 +79,21 @@ void ProgressBar::update(std::int64_t doneNow) {
 
 void ProgressBar::draw() {
     lastDrawMs = clock.elapsed();
+    if (records) {
+        writeRecord(QStringLiteral("progress %1 %2 %3").arg(done).arg(total).arg(label));
+        drawn = true;
+        return;
+    }
     writeLiveLine(progressLine(done, total, lastDrawMs, columns, label));
     drawn = true;
 }
 
 void ProgressBar::finish(std::int64_t finalDone) {
+    if (records) {
+        done = finalDone;
+        draw();
+        records = false;
+    }
     if (!shown) return;
     done = finalDone;
     draw();

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace cli {
 
@@ -13,9 +14,20 @@ namespace cli {
 QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns = 0,
                      const QString& label = {});
 
+// Where a transfer stands, as a child of a parallel run tells its parent.
+struct ProgressRecord {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    QString label;
+};
+// The record a line of a child's standard error holds; nullopt for any other line.
+std::optional<ProgressRecord> readProgressRecord(const QString& line);
+
 // Draws progressLine on standard error in place, only when it is a terminal:
 // into a pipe or a file a transfer prints no bar. A message printed meanwhile
-// takes the line first (see Console).
+// takes the line first (see Console). Under a parallel run (see
+// platform::progressRecordsWanted) it writes records for the parent instead,
+// as often as it would redraw.
 class ProgressBar {
   public:
     explicit ProgressBar(std::int64_t total, QString label = {});
@@ -27,6 +39,7 @@ class ProgressBar {
 
   private:
     void draw();
+    bool records;
     bool shown;
     bool drawn = false;
     int columns;

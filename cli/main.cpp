@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/Help.h"
+#include "cli/ParallelRun.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
 
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     case cli::CommandLine::Action::Run:
         break;
     }
+    if (line.invocation.targets.size() >= 2) return cli::runOnEach(line);
     return line.run(line.invocation);
 }

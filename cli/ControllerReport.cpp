@@ -1,0 +1,149 @@
+#include "cli/ControllerReport.h"
+
+#include "cli/Json.h"
+#include "engine/CommandVerdict.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace cli {
+
+bool printsJson(Job job) {
+    switch (job) {
+    case Job::UploadVerify:
+    case Job::Verify:
+    case Job::Status:
+    case Job::ParamGet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString grouped(qint64 number) {
+    QString digits = QString::number(number < 0 ? -number : number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return number < 0 ? u'-' + digits : digits;
+}
+
+void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut) {
+    auto unknown = [&run](const QString& why) {
+        run.problem = why;
+        run.exitCode = exitUnknown;
+    };
+    if (cut) return unknown(QStringLiteral("its output passed the bound and was cut"));
+    const QByteArray text = output.trimmed();
+    if (!printsJson(job)) {
+        if (!text.isEmpty()) unknown(QStringLiteral("it printed more than it should"));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    // One object on one line: anything else is no answer this program gave.
+    if (error.error == QJsonParseError::NoError && document.isObject() && !text.contains('\n'))
+        run.result = QString::fromUtf8(text);
+    // A run that failed is told by its exit code; one that claims its work, only with its result.
+    else if (run.exitCode == exitDone || run.exitCode == exitDiffers)
+        unknown(QStringLiteral("its result could not be read"));
+}
+
+namespace {
+
+QString verdict(const QJsonObject& object) {
+    if (object.value(QLatin1String("verified")).toBool())
+        return QStringLiteral("Program Verify, %1 bytes")
+            .arg(grouped(object.value(QLatin1String("length")).toInteger()));
+    const qsizetype differences = object.value(QLatin1String("differences")).toArray().size();
+    return QStringLiteral("Program Dont Verify, %1 %2, %3 bytes")
+        .arg(grouped(differences))
+        .arg(differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))
+        .arg(grouped(object.value(QLatin1String("length")).toInteger()));
+}
+
+QString parameters(const QJsonObject& object) {
+    QStringList pairs;
+    for (const QJsonValue& each : object.value(QLatin1String("parameters")).toArray())
+        pairs << QStringLiteral("%1=%2")
+                     .arg(each.toObject().value(QLatin1String("number")).toInteger())
+                     .arg(each.toObject().value(QLatin1String("value")).toInteger());
+    return pairs.join(QStringLiteral(" "));
+}
+
+QString errorTexts(const QJsonObject& object) {
+    QStringList texts;
+    for (const QJsonValue& each : object.value(QLatin1String("errors")).toArray())
+        texts << each.toString();
+    return texts.isEmpty() ? engine::noErrorBitsText : texts.join(QStringLiteral(", "));
+}
+
+// What a run that did its work says.
+QString success(const ControllerRun& run, Job job, const QString& detail) {
+    const QJsonObject object = QJsonDocument::fromJson(run.result.toUtf8()).object();
+    switch (job) {
+    case Job::Upload:
+        return run.progress ? QStringLiteral("uploaded, %1 bytes").arg(grouped(run.progress->total))
+                            : QStringLiteral("uploaded");
+    case Job::UploadVerify:
+    case Job::Verify:
+        return verdict(object);
+    case Job::Start:
+        return QStringLiteral("started");
+    case Job::Stop:
+        return QStringLiteral("stopped");
+    case Job::Eeprom:
+        return QStringLiteral("%1 area committed to EEPROM").arg(detail);
+    case Job::Status:
+        return errorTexts(object);
+    case Job::ParamGet:
+        return parameters(object);
+    case Job::ParamSet:
+        return QStringLiteral("parameter %1").arg(detail);
+    }
+    return {};
+}
+
+// What a run that did not: why, and how far it got.
+QString failure(const ControllerRun& run) {
+    QString words =
+        run.problem.isEmpty() ? QString::fromLatin1(exitWord(run.exitCode)) : run.problem;
+    if (!run.result.isEmpty()) {
+        const QJsonValue error =
+            QJsonDocument::fromJson(run.result.toUtf8()).object().value(QLatin1String("error"));
+        if (error.isString() && error.toString() != words)
+            words += QStringLiteral(" (%1)").arg(error.toString());
+    }
+    if (run.progress)
+        words += QStringLiteral(", %1 %2 of %3 bytes")
+                     .arg(run.progress->label, grouped(run.progress->done),
+                          grouped(run.progress->total));
+    return words;
+}
+
+} // namespace
+
+QString endLine(const ControllerRun& run, Job job, const QString& detail) {
+    const bool worked = run.problem.isEmpty() &&
+                        (run.exitCode == exitDone || run.exitCode == exitDiffers) &&
+                        (!printsJson(job) || !run.result.isEmpty());
+    return QStringLiteral("%1: %2, %3 s")
+        .arg(run.name, worked ? success(run, job, detail) : failure(run))
+        .arg(run.seconds, 0, 'f', 1);
+}
+
+QString jsonEntry(const ControllerRun& run) {
+    JsonObject entry;
+    entry.add("station",
+              run.station.isEmpty() ? std::optional<QString>() : std::optional(run.station));
+    entry.add("port", run.port)
+        .add("exit", exitWord(run.exitCode))
+        .add("exitCode", run.exitCode)
+        .add("problem",
+             run.problem.isEmpty() ? std::optional<QString>() : std::optional(run.problem))
+        .addRaw("seconds", QString::number(run.seconds, 'f', 3))
+        .addRaw("result", run.result.isEmpty() ? QStringLiteral("null") : run.result);
+    return entry.text();
+}
+
+} // namespace cli

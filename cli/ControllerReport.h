@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cli/ExitCode.h"
+#include "cli/ProgressBar.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+// The commands a run on several controllers takes, each as its end line words it.
+enum class Job { Upload, UploadVerify, Verify, Start, Stop, Eeprom, Status, ParamGet, ParamSet };
+
+// Whether the job's command prints a JSON object with --json: then each
+// controller's run is asked for it, and its end line is made from its fields.
+bool printsJson(Job job);
+
+// How one controller's run ended, as the parent saw it.
+struct ControllerRun {
+    QString name;    // the station, else the port as typed
+    QString station; // empty for a bare --port
+    QString port;    // as typed
+    int exitCode = exitUnknown;
+    // Why the exit code is unknown: "crashed (signal 9)"; empty when it is the run's own.
+    QString problem;
+    // The run's JSON object as it printed it, when the job prints one and it is
+    // one whole object; empty otherwise.
+    QString result;
+    std::optional<ProgressRecord> progress; // the last one told
+    double seconds = 0;
+};
+
+// Checks a finished run's standard output (exitCode set first): the one object a
+// JSON job prints, else nothing at all. Sets result; output cut, or missing
+// where the run claims its work, makes the exit code unknown, with the problem.
+void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut);
+
+// "press2: Program Verify, 1,204 bytes, 3.1 s". `detail` is the invocation's
+// part of the words: the area for eeprom, "90 12" for param set.
+QString endLine(const ControllerRun& run, Job job, const QString& detail);
+
+// The run's entry in the JSON object of a run on several controllers.
+QString jsonEntry(const ControllerRun& run);
+
+// 1204 as "1,204".
+QString grouped(qint64 number);
+
+} // namespace cli

@@ -1,0 +1,252 @@
+#include "cli/ParallelRun.h"
+
+#include "cli/CommandTable.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ControllerReport.h"
+#include "cli/Json.h"
+#include "platform/Children.h"
+#include "platform/Interrupt.h"
+#include "platform/Places.h"
+#include "platform/Terminal.h"
+#include "platform/Waiting.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+// How long runs told to stop may take to reach their next step boundary before
+// they are killed.
+constexpr qint64 stopWaitMs = 5000;
+// Each run's messages kept to tell when it fails; the rest are counted.
+constexpr qsizetype keptMessages = 40;
+constexpr qint64 redrawEveryMs = 100;
+
+std::optional<Job> jobOf(const CommandLine& line) {
+    const auto run = line.run;
+    if (run == runUpload) return line.invocation.verifyAfter ? Job::UploadVerify : Job::Upload;
+    if (run == runVerify) return Job::Verify;
+    if (run == runStart) return Job::Start;
+    if (run == runStop) return Job::Stop;
+    if (run == runEeprom) return Job::Eeprom;
+    if (run == runStatus) return Job::Status;
+    if (run == runParamGet) return Job::ParamGet;
+    if (run == runParamSet) return Job::ParamSet;
+    return std::nullopt;
+}
+
+// The part of the end line only the command line knows.
+QString detailOf(const Invocation& inv, Job job) {
+    static const char* const areas[] = {"program", "opanel", "pmetre"};
+    if (job == Job::Eeprom) return QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)]);
+    if (job == Job::ParamSet)
+        return QStringLiteral("%1 set to %2").arg(inv.parameter.value_or(0)).arg(inv.value);
+    return {};
+}
+
+QString nameOf(const Target& target) {
+    return target.station.isEmpty() ? target.link.port.typed() : target.station;
+}
+
+// Why the line can't run on several controllers; empty when it can.
+QString refusal(const CommandLine& line) {
+    const Invocation& inv = line.invocation;
+    if (!jobOf(line))
+        return QStringLiteral("%1 runs on one controller at a time; give one port or station")
+            .arg(QLatin1String(line.command->word));
+    if (!inv.tracePath.isEmpty())
+        return QStringLiteral("--trace follows one link; leave it out of a run on several "
+                              "controllers");
+    for (std::size_t i = 0; i < inv.targets.size(); ++i)
+        for (std::size_t j = i + 1; j < inv.targets.size(); ++j)
+            if (platform::samePort(inv.targets[i].link.port, inv.targets[j].link.port))
+                return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
+                    .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
+    return {};
+}
+
+// A target's run: the link given in full, so that nothing of this one's
+// environment changes it, and JSON wherever the command prints it.
+QStringList childArgs(const CommandLine& line, const Target& target, Job job) {
+    const engine::LinkSettings& link = target.link;
+    QStringList args = {QStringLiteral("--port"),   link.port.typed(),
+                        QStringLiteral("--baud"),   QString::number(link.baud),
+                        QStringLiteral("--delay"),  QString::number(link.replyDelayMs),
+                        QStringLiteral("--folder"), line.invocation.folder};
+    if (link.replyMode == engine::ReplyMode::Fast) args << QStringLiteral("--fast");
+    QStringList command = line.commandArgs;
+    if (printsJson(job) && !line.invocation.json) command.insert(1, QStringLiteral("--json"));
+    return args + command;
+}
+
+struct Running {
+    ControllerRun run;
+    QElapsedTimer clock;
+    QElapsedTimer stageClock; // since its progress took its label
+    QStringList messages;
+    qsizetype messagesLeftOut = 0;
+    bool ended = false;
+};
+
+// The runs still going, a row each, every row within the terminal's width.
+QStringList rows(const std::vector<Running>& runs, int columns) {
+    QStringList shown;
+    const int width = columns > 0 ? columns : 80;
+    for (const Running& each : runs) {
+        if (each.ended) continue;
+        const QString label = each.run.name + u':';
+        if (each.run.progress)
+            shown << progressLine(each.run.progress->done, each.run.progress->total,
+                                  each.stageClock.elapsed(), width,
+                                  label + u' ' + each.run.progress->label);
+        else
+            shown << (label + QStringLiteral(" running")).left(width - 1);
+    }
+    return shown;
+}
+
+void take(Running& each, const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (const auto record = readProgressRecord(line)) {
+            if (!each.run.progress || each.run.progress->label != record->label)
+                each.stageClock.start();
+            each.run.progress = record;
+        } else if (each.messages.size() < keptMessages) {
+            each.messages << line;
+        } else {
+            ++each.messagesLeftOut;
+        }
+    }
+}
+
+QString endOf(const platform::ChildEnd& end, ControllerRun& run) {
+    switch (end.kind) {
+    case platform::ChildEnd::Kind::Exited:
+        run.exitCode = end.exitCode;
+        return {};
+    case platform::ChildEnd::Kind::Crashed:
+        run.exitCode = exitUnknown;
+        return end.exitCode > 0 ? QStringLiteral("crashed (signal %1)").arg(end.exitCode)
+                                : QStringLiteral("crashed");
+    case platform::ChildEnd::Kind::NotStarted:
+        run.exitCode = exitUnknown;
+        return QStringLiteral("not started: %1").arg(end.why);
+    case platform::ChildEnd::Kind::Running:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+int runOnEach(const CommandLine& line) {
+    const Invocation& inv = line.invocation;
+    if (const QString why = refusal(line); !why.isEmpty()) {
+        printErrorLine(QStringLiteral("tamsel-cli: %1").arg(why));
+        return exitBadInput;
+    }
+    const Job job = *jobOf(line);
+    const QString detail = detailOf(inv, job);
+    const bool drawing = platform::stderrIsTerminal();
+    const int columns = drawing ? platform::stderrColumns() : 0;
+
+    platform::Children children;
+    std::vector<Running> runs(inv.targets.size());
+    const QStringList unset = {QStringLiteral("TAMSEL_PORT"), QStringLiteral("TAMSEL_BAUD"),
+                               QStringLiteral("TAMSEL_DELAY"), QStringLiteral("TAMSEL_FAST")};
+    const QStringList set = {QString::fromLatin1(platform::progressRecordsVariable) +
+                             QStringLiteral("=1")};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Target& target = inv.targets[i];
+        ControllerRun& run = runs[i].run;
+        run.name = nameOf(target);
+        run.station = target.station;
+        run.port = target.link.port.typed();
+        runs[i].clock.start();
+        children.start(platform::runningProgram(), childArgs(line, target, job), unset, set);
+    }
+
+    bool interrupted = false;
+    QElapsedTimer sinceInterrupt;
+    QElapsedTimer sinceDrawn;
+    std::size_t ended = 0;
+    while (true) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            Running& each = runs[i];
+            if (each.ended) continue;
+            take(each, children.takeErrorLines(i));
+            const platform::ChildEnd end = children.end(i);
+            if (end.kind == platform::ChildEnd::Kind::Running) continue;
+            each.ended = true;
+            ++ended;
+            ControllerRun& run = each.run;
+            run.seconds = static_cast<double>(each.clock.elapsed()) / 1000.0;
+            run.problem = endOf(end, run);
+            if (run.problem.isEmpty()) takeOutput(run, job, children.output(i), children.cut(i));
+            const QString endText = endLine(run, job, detail);
+            if (inv.json)
+                printErrorLine(endText);
+            else
+                printLine(endText);
+            // A run that did not do its work says why in its own words.
+            if (run.exitCode != exitDone && run.exitCode != exitDiffers &&
+                run.exitCode != exitInterrupted) {
+                for (const QString& message : each.messages)
+                    printErrorLine(QStringLiteral("%1: %2").arg(run.name, message));
+                if (each.messagesLeftOut > 0)
+                    printErrorLine(QStringLiteral("%1: (%2 more lines not shown)")
+                                       .arg(run.name)
+                                       .arg(each.messagesLeftOut));
+            }
+            sinceDrawn.invalidate();
+        }
+        if (ended == runs.size()) break;
+        if (!interrupted && platform::interruptRequested()) {
+            interrupted = true;
+            sinceInterrupt.start();
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                children.interrupt(i);
+        }
+        if (interrupted && sinceInterrupt.elapsed() > stopWaitMs)
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                if (!runs[i].ended) {
+                    printErrorLine(QStringLiteral("%1: did not stop within %2 s; killed")
+                                       .arg(runs[i].run.name)
+                                       .arg(stopWaitMs / 1000));
+                    children.kill(i);
+                }
+        if (drawing && (!sinceDrawn.isValid() || sinceDrawn.elapsed() >= redrawEveryMs)) {
+            writeLiveRows(rows(runs, columns));
+            sinceDrawn.start();
+        }
+        children.wait(platform::waitSliceMs);
+    }
+    if (drawing) writeLiveRows({});
+
+    int exitCode = exitDone;
+    QStringList entries;
+    std::size_t done = 0;
+    for (const Running& each : runs) {
+        exitCode = worseExit(exitCode, each.run.exitCode);
+        entries << jsonEntry(each.run);
+        if (each.run.exitCode == exitDone || each.run.exitCode == exitDiffers) ++done;
+    }
+    if (interrupted) exitCode = exitInterrupted;
+    if (inv.json)
+        printLine(JsonObject()
+                      .add("exit", exitWord(exitCode))
+                      .add("exitCode", exitCode)
+                      .addRaw("controllers", jsonArray(entries))
+                      .text());
+    if (interrupted)
+        printErrorLine(QStringLiteral("Interrupted: %1 of %2 controllers had done their work.")
+                           .arg(done)
+                           .arg(runs.size()));
+    return exitCode;
+}
+
+} // namespace cli

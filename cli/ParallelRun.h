@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/Arguments.h"
+
+namespace cli {
+
+// Runs the command line's command on each of its targets at once, each as a
+// child tamsel-cli on its own link, and tells one line per controller as it
+// ends (with --json one object at the end). Exit 0 when every one did its work,
+// else the worst exit code of them (see exitSeverity); 130 when interrupted,
+// which is passed on to every controller's run. A command that can't run so, a
+// --trace, or two targets on one port are refused before anything starts (3).
+int runOnEach(const CommandLine& line);
+
+} // namespace cli

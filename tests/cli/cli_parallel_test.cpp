@@ -1,0 +1,371 @@
+// One command on several controllers at once: a tamsel-cli run for each, a line
+// per controller as it ends, one JSON object, the worst exit code, Ctrl-C passed
+// on to every run.
+#include "tests/cli/CliRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Controllers, each a simulator on its own pty; the first is the rig's.
+class Plant {
+  public:
+    explicit Plant(std::vector<std::vector<std::string>> simArgs) : rig(simArgs.front()) {
+        for (std::size_t i = 1; i < simArgs.size(); ++i) {
+            simArgs[i].insert(simArgs[i].begin(), {"--turnaround-us", "8000"});
+            more.push_back(std::make_unique<SimProcess>(simArgs[i]));
+        }
+    }
+    const SimProcess& sim(std::size_t i) const { return i == 0 ? rig.sim : *more[i - 1]; }
+    std::size_t size() const { return more.size() + 1; }
+    QString port(std::size_t i) const { return QString::fromStdString(sim(i).linkPath()); }
+
+    // A --port for each controller, the shared link options, then args.
+    QStringList args(const QStringList& command) const {
+        QStringList all;
+        for (std::size_t i = 0; i < size(); ++i)
+            all << QStringLiteral("--port") << port(i);
+        return all + QStringList{"--baud",        "115200",   "--delay",
+                                 cliReplyDelayMs, "--folder", rig.folder()} +
+               command;
+    }
+    CliRun run(const QStringList& command) const { return rig.run(args(command)); }
+
+    CliRig rig;
+    std::vector<std::unique_ptr<SimProcess>> more;
+};
+
+std::vector<std::vector<std::string>> plain(std::size_t count) {
+    return std::vector<std::vector<std::string>>(count);
+}
+
+// The end lines, each with its time taken out, in the order of the ports.
+QStringList endLines(const Plant& plant, const QString& text) {
+    static const QRegularExpression time(QStringLiteral(", \\d+\\.\\d s$"));
+    QStringList found = lines(text);
+    QStringList ordered;
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        for (QString line : found)
+            if (line.startsWith(plant.port(i) + u':')) {
+                EXPECT_TRUE(time.match(line).hasMatch()) << line.toStdString();
+                ordered << line.remove(time);
+            }
+    EXPECT_EQ(ordered.size(), found.size()) << text.toStdString();
+    return ordered;
+}
+
+QJsonObject jsonOf(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+    return document.object();
+}
+
+// The tamsel-cli processes a run started, by the port each was given.
+std::map<QString, pid_t> childrenOf(qint64 parent) {
+    std::map<QString, pid_t> found;
+    QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    if (!list.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& pid : list.readAll().simplified().split(' ')) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
+        if (!command.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = command.readAll().split('\0');
+        const qsizetype at = args.indexOf("--port");
+        if (at >= 0 && at + 1 < args.size())
+            found[QString::fromLocal8Bit(args[at + 1])] = static_cast<pid_t>(pid.toInt());
+    }
+    return found;
+}
+
+const std::string firstBlock = "06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5";
+
+} // namespace
+
+TEST(CliParallel, EveryControllerGetsTheJobOnItsOwnLinkAndALineInAPipe) {
+    Plant plant(plain(3));
+    plant.rig.write(QStringLiteral("demo.plx"), counting(12));
+
+    const CliRun run = plant.run({"upload", "demo", "--verify"});
+    EXPECT_EQ(run.exitCode, 0);
+    // In a pipe no progress, nothing but the end lines.
+    EXPECT_EQ(run.err, QString());
+    QStringList expected;
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        expected << plant.port(i) + QStringLiteral(": Program Verify, 12 bytes");
+    EXPECT_EQ(endLines(plant, run.out), expected);
+
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        plant.sim(i).settledTrace();
+        const auto frames = sentFrames(plant.sim(i));
+        // Three blocks, then the twelve bytes and the closing 0 read back.
+        ASSERT_EQ(frames.size(), 16u) << i;
+        EXPECT_EQ(frames.front(), firstBlock) << i;
+        EXPECT_EQ(frames.back(), "31 00 01 00 0C 24 00 FF FF -> 00") << i;
+    }
+}
+
+// Each command a parallel run takes, its end line, and the frame each controller got.
+TEST(CliParallel, EachCommandSaysWhatItDidForEachController) {
+    struct Case {
+        QStringList command;
+        QString said;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {{"start"}, "started", "04 00 04 00 00 00 00 FF FF -> A5"},
+        {{"stop"}, "stopped", "03 00 03 00 00 00 00 FF FF -> A5"},
+        {{"eeprom", "opanel"},
+         "opanel area committed to EEPROM",
+         "03 00 02 01 00 00 00 FF FF -> A5"},
+        {{"status"}, "Program Defect, PC-Stop", "05 00 05 00 00 00 00 FF FF -> 12"},
+        {{"param", "set", "96", "7"}, "parameter 96 set to 7", "7C 00 15 07 60 00 00 FF FF -> A5"},
+        {{"param", "get", "96"}, "96=1", "74 00 14 00 60 00 00 FF FF -> 01"},
+    };
+    for (const Case& c : cases) {
+        Plant plant({{"--error-status", "0x12"}, {"--error-status", "0x12"}});
+        const CliRun run = plant.run(c.command);
+        const std::string what = c.command.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << what << run.err.toStdString();
+        EXPECT_EQ(endLines(plant, run.out),
+                  (QStringList{plant.port(0) + QStringLiteral(": ") + c.said,
+                               plant.port(1) + QStringLiteral(": ") + c.said}))
+            << what;
+        for (std::size_t i = 0; i < plant.size(); ++i) {
+            plant.sim(i).settledTrace();
+            const auto frames = sentFrames(plant.sim(i));
+            ASSERT_EQ(frames.size(), 1u) << what;
+            EXPECT_EQ(frames.front(), c.frame) << what;
+        }
+    }
+}
+
+// One controller differs and one is silent: each is told as it is, the others
+// still do their work, and the exit code is the worst one.
+TEST(CliParallel, AFailingControllerGivesTheWorstExitCodeAndTheOthersStillDoTheirWork) {
+    QTemporaryDir files;
+    const std::string same = (files.path() + QStringLiteral("/same")).toStdString();
+    const std::string other = (files.path() + QStringLiteral("/other")).toStdString();
+    QByteArray changed = counting(12);
+    changed[4] = 99;
+    for (const auto& [path, bytes] : {std::pair{same, counting(12)}, std::pair{other, changed}}) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const std::vector<std::string> good = {"--load", "0x2400:" + same};
+    const std::vector<std::string> differing = {"--load", "0x2400:" + other};
+
+    {
+        Plant plant({good, differing, {"--silent"}});
+        plant.rig.write(QStringLiteral("demo.plx"), counting(12));
+        const CliRun run = plant.run({"verify", "demo"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(endLines(plant, run.out),
+                  (QStringList{plant.port(0) + QStringLiteral(": Program Verify, 12 bytes"),
+                               plant.port(1) +
+                                   QStringLiteral(": Program Dont Verify, 1 difference, 12 bytes"),
+                               plant.port(2) + QStringLiteral(": no communication (no reply), "
+                                                              "verify 0 of 13 bytes")}));
+        // The silent one says why in its own words, under its name; no one else speaks.
+        const QStringList err = lines(run.err);
+        EXPECT_TRUE(err.contains(plant.port(2) + QStringLiteral(": No Comunication")))
+            << run.err.toStdString();
+        for (const QString& line : err)
+            EXPECT_TRUE(line.startsWith(plant.port(2) + u':')) << line.toStdString();
+    }
+    {
+        Plant plant({good, differing});
+        plant.rig.write(QStringLiteral("demo.plx"), counting(12));
+        const CliRun run = plant.run({"verify", "demo", "--json"});
+        EXPECT_EQ(run.exitCode, 1);
+        const QJsonObject all = jsonOf(run.out);
+        EXPECT_EQ(all.value("exit").toString(), QStringLiteral("differs"));
+        EXPECT_EQ(all.value("exitCode").toInt(), 1);
+        const QJsonArray controllers = all.value("controllers").toArray();
+        ASSERT_EQ(controllers.size(), 2);
+        const QJsonObject first = controllers[0].toObject();
+        const QJsonObject second = controllers[1].toObject();
+        EXPECT_TRUE(first.value("station").isNull());
+        EXPECT_EQ(first.value("port").toString(), plant.port(0));
+        EXPECT_EQ(first.value("exit").toString(), QStringLiteral("done"));
+        EXPECT_TRUE(first.value("result").toObject().value("verified").toBool());
+        EXPECT_EQ(second.value("port").toString(), plant.port(1));
+        EXPECT_EQ(second.value("exit").toString(), QStringLiteral("differs"));
+        // The run's own object, whole.
+        EXPECT_EQ(QJsonDocument(second.value("result").toObject()).toJson(QJsonDocument::Compact),
+                  QByteArray(R"({"compared":13,"complete":true,"differences":[{"address":4,)"
+                             R"("computer":5,"plc":99}],"doubtful":0,"error":null,"length":12,)"
+                             R"("verified":false})"));
+        // The end lines go to standard error, so that standard output is the object alone.
+        EXPECT_EQ(
+            endLines(plant, run.err),
+            (QStringList{plant.port(0) + QStringLiteral(": Program Verify, 12 bytes"),
+                         plant.port(1) +
+                             QStringLiteral(": Program Dont Verify, 1 difference, 12 bytes")}));
+    }
+}
+
+// Ctrl-C to the run reaches every controller's run, which stops after a whole
+// frame; each is told, and the run exits 130.
+TEST(CliParallel, CtrlCStopsEveryControllerAfterAWholeFrameAndTellsEach) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("big.plx"), counting(2000));
+    QProcess process;
+    plant.rig.start(process, plant.args({"upload", "big"}));
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        ASSERT_GE(waitForFrames(plant.sim(i), 2, 20s).size(), 2u) << i;
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const CliRun run = CliRig::finish(process);
+    EXPECT_EQ(run.exitCode, 130);
+
+    QStringList expected;
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        plant.sim(i).settledTrace();
+        const auto frames = sentFrames(plant.sim(i));
+        for (const auto& frame : frames)
+            EXPECT_EQ(frame.find("no reply"), std::string::npos) << frame;
+        expected << plant.port(i) + QStringLiteral(": interrupted, upload %1 of 2,000 bytes")
+                                        .arg(5 * frames.size());
+    }
+    EXPECT_EQ(endLines(plant, run.out), expected);
+    EXPECT_EQ(run.err, QStringLiteral("Interrupted: 0 of 2 controllers had done their work.\n"));
+}
+
+// A controller's run that dies is told for its controller and never as success.
+TEST(CliParallel, AControllerRunThatCrashesIsToldAsUnknownAndNeverAsSuccess) {
+    // The second controller answers late, so its run is still going when it is killed.
+    Plant plant({{}, {"--turnaround-us", "90000"}});
+    plant.rig.write(QStringLiteral("demo.plx"), counting(60));
+    QProcess process;
+    plant.rig.start(
+        process, plant.args({"--fast", "--delay", "500", "upload", "demo", "--verify", "--json"}));
+    ASSERT_GE(waitForFrames(plant.sim(1), 1, 20s).size(), 1u);
+    const auto children = childrenOf(process.processId());
+    ASSERT_EQ(children.count(plant.port(1)), 1u);
+    ::kill(children.at(plant.port(1)), SIGKILL);
+    const CliRun run = CliRig::finish(process);
+    EXPECT_EQ(run.exitCode, 5);
+
+    const QJsonArray controllers = jsonOf(run.out).value("controllers").toArray();
+    ASSERT_EQ(controllers.size(), 2);
+    EXPECT_EQ(controllers[0].toObject().value("exit").toString(), QStringLiteral("done"));
+    const QJsonObject lost = controllers[1].toObject();
+    EXPECT_EQ(lost.value("exit").toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(lost.value("exitCode").toInt(), 5);
+    EXPECT_EQ(lost.value("problem").toString(), QStringLiteral("crashed (signal 9)"));
+    EXPECT_TRUE(lost.value("result").isNull());
+    const QStringList told = endLines(plant, run.err);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], plant.port(0) + QStringLiteral(": Program Verify, 60 bytes"));
+    EXPECT_TRUE(told[1].startsWith(plant.port(1) + QStringLiteral(": crashed (signal 9), upload ")))
+        << told[1].toStdString();
+}
+
+// What can't run on several controllers is refused before anything is sent.
+TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNothingSent) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("demo.plx"), counting(12));
+    plant.rig.write(QStringLiteral("demo.stl"), "LD 1\n");
+    const QString device = QString::fromStdString(plant.sim(0).devicePath());
+    const QString trace = plant.rig.dir.filePath(QStringLiteral("trace.txt"));
+    struct Case {
+        QStringList args;
+        QString said;
+    };
+    const Case cases[] = {
+        {plant.args({"monitor", "demo", "--cycles", "1"}),
+         "tamsel-cli: monitor runs on one controller at a time; give one port or station\n"},
+        {plant.args({"read", "0"}),
+         "tamsel-cli: read runs on one controller at a time; give one port or station\n"},
+        {plant.args({"--trace", trace, "start"}),
+         "tamsel-cli: --trace follows one link; leave it out of a run on several controllers\n"},
+        // The link and the pty it stands for are one port.
+        {plant.args({"--port", device, "start"}),
+         QStringLiteral("tamsel-cli: %1 and %2 are the same port: each controller needs its own\n")
+             .arg(plant.port(0), device)},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = plant.rig.run(c.args);
+        EXPECT_EQ(run.exitCode, 3) << c.said.toStdString();
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, QString());
+    }
+    EXPECT_FALSE(QFile::exists(trace));
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        EXPECT_EQ(plant.sim(i).settledTrace(), std::vector<std::string>{}) << i;
+}
+
+// On a terminal each controller at work has a progress row, all redrawn in place
+// within the terminal's width; once the run ends no row is left standing.
+TEST(CliParallel, OnATerminalEachControllerAtWorkHasARowRedrawnInPlace) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("big.plx"), counting(100));
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    winsize size{};
+    size.ws_col = 150;
+    size.ws_row = 24;
+    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+
+    QProcess process;
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
+    plant.rig.start(process, plant.args({"upload", "big"}));
+    QByteArray shown;
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+    };
+    while (!process.waitForFinished(50))
+        drain();
+    QThread::msleep(100);
+    drain();
+    ::close(terminal);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(endLines(plant, QString::fromUtf8(process.readAllStandardOutput())),
+              (QStringList{plant.port(0) + QStringLiteral(": uploaded, 100 bytes"),
+                           plant.port(1) + QStringLiteral(": uploaded, 100 bytes")}));
+
+    // Each draw after the first starts by clearing the rows before it.
+    static const QRegularExpression clear(QStringLiteral("\r(\x1b\\[\\d+A)?\x1b\\[[JK]"));
+    const QStringList draws = QString::fromUtf8(shown).split(clear);
+    ASSERT_GE(draws.size(), 3) << shown.toStdString();
+    EXPECT_EQ(draws.back(), QString()) << "rows left standing";
+    bool bothAtWork = false;
+    for (const QString& draw : draws) {
+        const QStringList rows = draw.split(QStringLiteral("\r\n"));
+        EXPECT_LE(rows.size(), 2);
+        int atWork = 0;
+        for (const QString& row : rows) {
+            if (row.isEmpty()) continue;
+            EXPECT_LT(row.size(), 150) << row.toStdString();
+            EXPECT_TRUE(row.startsWith(plant.port(0) + u':') ||
+                        row.startsWith(plant.port(1) + u':'))
+                << row.toStdString();
+            if (row.contains(QStringLiteral(": upload [")) &&
+                row.contains(QStringLiteral("/100 bytes")))
+                ++atWork;
+        }
+        bothAtWork = bothAtWork || atWork == 2;
+    }
+    EXPECT_TRUE(bothAtWork) << shown.toStdString();
+}
