@@ -208,7 +208,9 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
     const QString word = QString::fromLatin1(command.word);
     for (const auto& [option, value] : given) {
         const QString name = QString::fromLatin1(option->name);
-        if (!command.options.contains(name)) {
+        // A run on several controllers tells them in one object, whatever the command.
+        const bool severalJson = name == QLatin1String("--json") && inv.targets.size() >= 2;
+        if (!command.options.contains(name) && !severalJson) {
             refusal.refuse(QStringLiteral("%1 takes no option %2").arg(word, name));
             return nullptr;
         }
@@ -381,6 +383,8 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     line.run = form->run;
     line.commandArgs << QString::fromLatin1(command->word);
     for (const auto& [option, value] : commandOptions) {
+        // Each controller's run is asked for JSON where its command prints it.
+        if (option->name == QLatin1String("--json")) continue;
         line.commandArgs << QString::fromLatin1(option->name);
         if (option->takesValue) line.commandArgs << value;
     }

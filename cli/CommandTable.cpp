@@ -67,7 +67,7 @@ void readScreen(Invocation& inv, const QString&, const QString& word, Refusal& r
 void checkUploadVerify(const Invocation& inv, const QStringList&, Refusal& refusal) {
     if (inv.verifyAfter && inv.area != 0)
         refusal.refuse(QStringLiteral("upload --verify compares the program area only"));
-    else if (inv.json && !inv.verifyAfter)
+    else if (inv.json && !inv.verifyAfter && inv.targets.size() < 2)
         refusal.refuse(QStringLiteral("upload takes --json with --verify only"));
 }
 
@@ -212,7 +212,7 @@ for verify.
                     .run = runParamSet}},
          .check =
              [](const Invocation& inv, const QStringList& words, Refusal& refusal) {
-                 if (inv.json && words.value(0) == QLatin1String("set"))
+                 if (inv.json && words.value(0) == QLatin1String("set") && inv.targets.size() < 2)
                      refusal.refuse(QStringLiteral("param set takes no option --json"));
              },
          .listing = R"(  param get N|all [--json]       parameters 90..97

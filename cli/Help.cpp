@@ -49,8 +49,9 @@ the port can't be opened, 3 usage error or file problem (nothing was sent),
 On several ports (--port given more than once) upload, verify, start, stop,
 status, eeprom and param run on every controller at once, each on its own link:
 a line per controller as it ends, "/dev/ttyUSB1: Program Verify, 1,204 bytes,
-3.1 s"; on a terminal a progress line each meanwhile. With --json one object,
-an entry per controller with its port, exit word and the command's own object.
+3.1 s"; on a terminal a progress line each meanwhile. With --json (taken by
+each of them here) one object, an entry per controller with its port, exit
+word and the command's own object.
 Exit 0 when all did their work, else the worst of theirs. See tamsel-cli(1).
 )";
 

@@ -79,7 +79,7 @@ QStringList childArgs(const CommandLine& line, const Target& target, Job job) {
                         QStringLiteral("--folder"), line.invocation.folder};
     if (link.replyMode == engine::ReplyMode::Fast) args << QStringLiteral("--fast");
     QStringList command = line.commandArgs;
-    if (printsJson(job) && !line.invocation.json) command.insert(1, QStringLiteral("--json"));
+    if (printsJson(job)) command.insert(1, QStringLiteral("--json"));
     return args + command;
 }
 
@@ -171,6 +171,7 @@ int runOnEach(const CommandLine& line) {
     }
 
     bool interrupted = false;
+    bool killed = false;
     QElapsedTimer sinceInterrupt;
     QElapsedTimer sinceDrawn;
     std::size_t ended = 0;
@@ -211,7 +212,8 @@ int runOnEach(const CommandLine& line) {
             for (std::size_t i = 0; i < runs.size(); ++i)
                 children.interrupt(i);
         }
-        if (interrupted && sinceInterrupt.elapsed() > stopWaitMs)
+        if (interrupted && !killed && sinceInterrupt.elapsed() > stopWaitMs) {
+            killed = true;
             for (std::size_t i = 0; i < runs.size(); ++i)
                 if (!runs[i].ended) {
                     printErrorLine(QStringLiteral("%1: did not stop within %2 s; killed")
@@ -219,6 +221,7 @@ int runOnEach(const CommandLine& line) {
                                        .arg(stopWaitMs / 1000));
                     children.kill(i);
                 }
+        }
         if (drawing && (!sinceDrawn.isValid() || sinceDrawn.elapsed() >= redrawEveryMs)) {
             writeLiveRows(rows(runs, columns));
             sinceDrawn.start();

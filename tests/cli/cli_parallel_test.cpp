@@ -19,6 +19,11 @@
 #include <thread>
 #include <unistd.h>
 
+// Failures show the text, not its UTF-16 units.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,6 +157,25 @@ TEST(CliParallel, EachCommandSaysWhatItDidForEachController) {
             ASSERT_EQ(frames.size(), 1u) << what;
             EXPECT_EQ(frames.front(), c.frame) << what;
         }
+    }
+}
+
+// Every command a run on several controllers takes answers in one object, its
+// result null where the command prints none of its own.
+TEST(CliParallel, WithJsonEveryCommandAnswersInOneObject) {
+    Plant plant(plain(2));
+    for (const QStringList& command :
+         {QStringList{"start", "--json"}, QStringList{"param", "set", "96", "7", "--json"}}) {
+        const CliRun run = plant.run(command);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString entry = QStringLiteral(
+            R"({"station": null, "port": "%1", "exit": "done", "exitCode": 0, "problem": null, )"
+            R"("seconds": S, "result": null})");
+        static const QRegularExpression seconds(QStringLiteral(R"("seconds": \d+\.\d{3})"));
+        EXPECT_EQ(QString(run.out).replace(seconds, QStringLiteral(R"("seconds": S)")),
+                  QStringLiteral(R"({"exit": "done", "exitCode": 0, "controllers": [%1, %2]})")
+                          .arg(entry.arg(plant.port(0)), entry.arg(plant.port(1))) +
+                      u'\n');
     }
 }
 
