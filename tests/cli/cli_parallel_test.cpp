@@ -323,6 +323,10 @@ TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNot
         {plant.args({"--port", device, "start"}),
          QStringLiteral("tamsel-cli: %1 and %2 are the same port: each controller needs its own\n")
              .arg(plant.port(0), device)},
+        // One gateway's TCP port, whichever way it is spoken to; nothing connects.
+        {plant.args({"--port", "rfc2217://127.0.0.1:1", "--port", "socket://127.0.0.1:1", "stop"}),
+         "tamsel-cli: rfc2217://127.0.0.1:1 and socket://127.0.0.1:1 are the same port: each "
+         "controller needs its own\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = plant.rig.run(c.args);
