@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace platform {
 
 struct Children::Child {
@@ -38,6 +43,11 @@ std::size_t Children::start(const QString& program, const QStringList& args,
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
+#ifdef __linux__
+    // A parent killed outright leaves no child holding its port: each is asked
+    // to stop, as by Ctrl-C, at its next step.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this, &child] {
         readOutput(child);
         news();

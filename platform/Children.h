@@ -30,7 +30,7 @@ struct ChildBounds {
 // Programs run side by side as child processes. Each child's standard output is
 // kept up to a bound; its standard error comes as whole lines, taken as they
 // arrive. Standard input is empty. Children still running at destruction are
-// killed.
+// killed; on Linux, a parent that dies outright has them asked to stop (SIGTERM).
 class Children {
   public:
     explicit Children(ChildBounds bounds = {});

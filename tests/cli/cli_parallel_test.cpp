@@ -271,6 +271,30 @@ TEST(CliParallel, CtrlCStopsEveryControllerAfterAWholeFrameAndTellsEach) {
     EXPECT_EQ(run.err, QStringLiteral("Interrupted: 0 of 2 controllers had done their work.\n"));
 }
 
+// A run killed outright leaves no controller's run behind holding its port:
+// each is asked to stop, and does within its reply wait of 10 s.
+TEST(CliParallel, ARunKilledOutrightLeavesNoControllerRunBehind) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("big.plx"), counting(2000));
+    QProcess process;
+    plant.rig.start(process, plant.args({"--delay", "10000", "upload", "big"}));
+    // Each run is in the wait after its opening burst.
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        ASSERT_NE(plant.sim(i).waitForTrace("(resync burst)", 20s), "") << i;
+    const auto children = childrenOf(process.processId());
+    ASSERT_EQ(children.size(), 2u);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    CliRig::finish(process);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    for (const auto& [port, pid] : children) {
+        while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_NE(::kill(pid, 0), 0) << port.toStdString() << " still runs";
+    }
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        EXPECT_EQ(sentFrames(plant.sim(i)), std::vector<std::string>{}) << i;
+}
+
 // A controller's run that dies is told for its controller and never as success.
 TEST(CliParallel, AControllerRunThatCrashesIsToldAsUnknownAndNeverAsSuccess) {
     // The second controller answers late, so its run is still going when it is killed.
