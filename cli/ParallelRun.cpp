@@ -92,10 +92,13 @@ struct Running {
     bool ended = false;
 };
 
-// The runs still going, a row each, every row within the terminal's width.
-QStringList rows(const std::vector<Running>& runs, int columns) {
+// The runs still going, a row each, every row within the terminal's width, and
+// no more rows than the terminal has lines: rows scrolled off could not be
+// found again to redraw.
+QStringList rows(const std::vector<Running>& runs, int columns, int lines) {
     QStringList shown;
     const int width = columns > 0 ? columns : 80;
+    const qsizetype room = std::max(lines > 0 ? lines - 1 : 24, 2);
     for (const Running& each : runs) {
         if (each.ended) continue;
         const QString label = each.run.name + u':';
@@ -105,6 +108,11 @@ QStringList rows(const std::vector<Running>& runs, int columns) {
                                   label + u' ' + each.run.progress->label);
         else
             shown << (label + QStringLiteral(" running")).left(width - 1);
+    }
+    if (shown.size() > room) {
+        const qsizetype more = shown.size() - room + 1;
+        shown.resize(room - 1);
+        shown << QStringLiteral("(%1 more at work)").arg(more).left(width - 1);
     }
     return shown;
 }
@@ -153,6 +161,7 @@ int runOnEach(const CommandLine& line) {
     const QString detail = detailOf(inv, job);
     const bool drawing = platform::stderrIsTerminal();
     const int columns = drawing ? platform::stderrColumns() : 0;
+    const int lines = drawing ? platform::stderrLines() : 0;
 
     platform::Children children;
     std::vector<Running> runs(inv.targets.size());
@@ -223,7 +232,7 @@ int runOnEach(const CommandLine& line) {
                 }
         }
         if (drawing && (!sinceDrawn.isValid() || sinceDrawn.elapsed() >= redrawEveryMs)) {
-            writeLiveRows(rows(runs, columns));
+            writeLiveRows(rows(runs, columns, lines));
             sinceDrawn.start();
         }
         children.wait(platform::waitSliceMs);

@@ -21,23 +21,27 @@ bool stderrIsTerminal() {
 }
 
 namespace {
-int columnsOf([[maybe_unused]] int fd) {
+int sizeOf([[maybe_unused]] int fd, [[maybe_unused]] bool lines = false) {
 #ifdef _WIN32
     return 0;
 #else
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
-    return size.ws_col;
+    return lines ? size.ws_row : size.ws_col;
 #endif
 }
 } // namespace
 
 int stdoutColumns() {
-    return columnsOf(1);
+    return sizeOf(1);
 }
 
 int stderrColumns() {
-    return columnsOf(2);
+    return sizeOf(2);
+}
+
+int stderrLines() {
+    return sizeOf(2, true);
 }
 
 bool progressRecordsWanted() {

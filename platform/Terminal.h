@@ -11,6 +11,8 @@ bool stderrIsTerminal();
 // when unknown.
 int stdoutColumns();
 int stderrColumns();
+// Lines of the terminal that standard error goes to; 0 when unknown.
+int stderrLines();
 
 // The variable a parallel run sets for each of its children: their progress then
 // goes to standard error as records the parent reads (see cli/Console), never as

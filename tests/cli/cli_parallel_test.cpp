@@ -363,19 +363,21 @@ TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNot
         EXPECT_EQ(plant.sim(i).settledTrace(), std::vector<std::string>{}) << i;
 }
 
-// On a terminal each controller at work has a progress row, all redrawn in place
-// within the terminal's width; once the run ends no row is left standing.
-TEST(CliParallel, OnATerminalEachControllerAtWorkHasARowRedrawnInPlace) {
-    Plant plant(plain(2));
-    plant.rig.write(QStringLiteral("big.plx"), counting(100));
+// What a run on a terminal of that size drew on standard error, a string per
+// draw (each after the first clears the one before), its rows apart; the end
+// lines are checked here.
+std::vector<QStringList> drawsOnATerminal(const Plant& plant, unsigned short columns,
+                                          unsigned short lines) {
+    std::vector<QStringList> draws;
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
+    EXPECT_GE(terminal, 0);
+    if (terminal < 0) return draws;
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
     winsize size{};
-    size.ws_col = 150;
-    size.ws_row = 24;
-    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+    size.ws_col = columns;
+    size.ws_row = lines;
+    EXPECT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
 
     QProcess process;
     process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
@@ -393,18 +395,27 @@ TEST(CliParallel, OnATerminalEachControllerAtWorkHasARowRedrawnInPlace) {
     drain();
     ::close(terminal);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(endLines(plant, QString::fromUtf8(process.readAllStandardOutput())),
-              (QStringList{plant.port(0) + QStringLiteral(": uploaded, 100 bytes"),
-                           plant.port(1) + QStringLiteral(": uploaded, 100 bytes")}));
+    QStringList expected;
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        expected << plant.port(i) + QStringLiteral(": uploaded, 100 bytes");
+    EXPECT_EQ(endLines(plant, QString::fromUtf8(process.readAllStandardOutput())), expected);
 
-    // Each draw after the first starts by clearing the rows before it.
     static const QRegularExpression clear(QStringLiteral("\r(\x1b\\[\\d+A)?\x1b\\[[JK]"));
-    const QStringList draws = QString::fromUtf8(shown).split(clear);
-    ASSERT_GE(draws.size(), 3) << shown.toStdString();
-    EXPECT_EQ(draws.back(), QString()) << "rows left standing";
+    for (const QString& draw : QString::fromUtf8(shown).split(clear))
+        draws.push_back(draw.split(QStringLiteral("\r\n")));
+    EXPECT_EQ(draws.back(), QStringList{QString()}) << "rows left standing";
+    return draws;
+}
+
+// On a terminal each controller at work has a progress row, all redrawn in place
+// within the terminal's width; once the run ends no row is left standing.
+TEST(CliParallel, OnATerminalEachControllerAtWorkHasARowRedrawnInPlace) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("big.plx"), counting(100));
+    const auto draws = drawsOnATerminal(plant, 150, 24);
+    ASSERT_GE(draws.size(), 3u);
     bool bothAtWork = false;
-    for (const QString& draw : draws) {
-        const QStringList rows = draw.split(QStringLiteral("\r\n"));
+    for (const QStringList& rows : draws) {
         EXPECT_LE(rows.size(), 2);
         int atWork = 0;
         for (const QString& row : rows) {
@@ -419,5 +430,19 @@ TEST(CliParallel, OnATerminalEachControllerAtWorkHasARowRedrawnInPlace) {
         }
         bothAtWork = bothAtWork || atWork == 2;
     }
-    EXPECT_TRUE(bothAtWork) << shown.toStdString();
+    EXPECT_TRUE(bothAtWork);
+}
+
+// More controllers than the terminal has lines: the rows stop a line short of
+// its height, the rest counted, so that every row can be found again.
+TEST(CliParallel, RowsNeverOutnumberTheTerminalsLines) {
+    Plant plant(plain(3));
+    plant.rig.write(QStringLiteral("big.plx"), counting(100));
+    const auto draws = drawsOnATerminal(plant, 150, 3);
+    bool counted = false;
+    for (const QStringList& rows : draws) {
+        EXPECT_LE(rows.size(), 2);
+        counted = counted || rows.back() == QStringLiteral("(2 more at work)");
+    }
+    EXPECT_TRUE(counted);
 }
