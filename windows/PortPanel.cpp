@@ -101,7 +101,9 @@ platform::OpenResult PortPanel::open(const PortChoice& choice, int baud) {
         const QSignalBlocker quietSpeed(baud115kCheck);
         const QSignalBlocker quietFast(fastReplyCheck);
         const QSignalBlocker quietDelay(replyDelayBox);
-        baud115kCheck->setChecked(link.baud == 115200);
+        // A raw gateway's own speed rules: the box must not claim 115Kb for it.
+        baud115kCheck->setChecked(link.baud == 115200 &&
+                                  link.port.kind() != platform::PortAddress::Kind::Socket);
         fastReplyCheck->setChecked(link.replyMode == engine::ReplyMode::Fast);
         replyDelayBox->setText(QString::number(link.replyDelayMs));
     }

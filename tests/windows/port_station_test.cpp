@@ -24,6 +24,7 @@ void plant(FakeStations& stations) {
                 {{"port", "/dev/plc3"}, {"baud", "115200"}, {"delay", "80"}, {"fast", "1"}}),
         section("mill", {{"port", "2"}}),
         section("old", {{"port", "1"}, {"baud", "19200"}}),
+        section("raw", {{"port", "socket://gw:4001"}, {"baud", "115200"}}),
     };
 }
 
@@ -33,7 +34,7 @@ TEST(PortStation, TheStartUpPromptTakesAStationWithItsSettingsAndTheTitleNamesIt
     FakeProgram f;
     plant(f.stations);
     f.load(QStringLiteral(" press3 "));
-    EXPECT_EQ(f.dialogs.prompts, QStringList{portPrompt + "\nor a station: mill, press3"});
+    EXPECT_EQ(f.dialogs.prompts, QStringList{portPrompt + "\nor a station: mill, press3, raw"});
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/plc3"));
     EXPECT_EQ(f.port.baud, 115200);
     EXPECT_TRUE(control<QCheckBox>(f.w, "Check3")->isChecked());
@@ -60,6 +61,13 @@ TEST(PortStation, TheStartUpPromptTakesAStationWithItsSettingsAndTheTitleNamesIt
     EXPECT_FALSE(control<QCheckBox>(given.w, "FastReply")->isChecked());
     EXPECT_EQ(given.w.windowTitle(), QStringLiteral("Tamsel - mill on /dev/ttyS1 (port 2)"));
 
+    // A raw gateway's own speed rules, so the box does not claim 115Kb.
+    FakeProgram raw;
+    plant(raw.stations);
+    raw.load(QStringLiteral("raw"));
+    EXPECT_EQ(raw.port.device, QStringLiteral("socket://gw:4001"));
+    EXPECT_FALSE(control<QCheckBox>(raw.w, "Check3")->isChecked());
+
     // A port given as an address leaves the title alone.
     FakeProgram bare;
     plant(bare.stations);
@@ -75,8 +83,9 @@ TEST(PortStation, ABadStationIsAskedAgainSayingWhyAndOneTypedAtACommandServesIt)
     f.w.askForPortAndStart();
     ASSERT_EQ(f.dialogs.prompts.size(), 2);
     EXPECT_TRUE(f.dialogs.prompts[1].startsWith(
-        portPrompt + "\nor a station: mill, press3\n\nStation old can't be used: baud takes 9600 "
-                     "or 115200, not '19200' (in /etc/stations.ini).\nSerial ports found: "))
+        portPrompt +
+        "\nor a station: mill, press3, raw\n\nStation old can't be used: baud takes 9600 "
+        "or 115200, not '19200' (in /etc/stations.ini).\nSerial ports found: "))
         << f.dialogs.prompts[1].toStdString();
     EXPECT_EQ(f.dialogs.defaults[1], QStringLiteral("old"));
     EXPECT_EQ(f.port.openCount, 0);
