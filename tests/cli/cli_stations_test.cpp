@@ -53,7 +53,7 @@ TEST(CliStations, AStationGivesTheWholeLinkOverTheEnvironmentAndAnOptionBesideIt
     StationsRig s(plant);
     const QString trace = s.rig.dir.filePath(QStringLiteral("trace.txt"));
     const QString sim = QString::fromStdString(s.rig.sim.linkPath());
-    // Variables that would be refused, or would lead elsewhere, if they were read.
+    // Variables that would be refused, or would point elsewhere, if they were read.
     const QStringList environment = {"TAMSEL_PORT=/dev/null/none", "TAMSEL_BAUD=4800",
                                      "TAMSEL_DELAY=fast", "TAMSEL_FAST=0"};
     const std::pair<QStringList, QString> cases[] = {
