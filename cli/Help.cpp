@@ -25,6 +25,10 @@ Options (before or after the command):
                         $TAMSEL_DELAY, else %2)
   --fast                take each reply as soon as it arrives, the delay being
                         the longest wait (default: $TAMSEL_FAST, 1 or 0)
+  --station NAME[,NAME...]
+                        the port, speed, delay and fast reply of a station
+                        of the stations file (see tamsel-cli stations --help)
+  --all-stations        every station of the stations file
   --folder DIR          folder of the program files (default ~/nordak/)
   --trace FILE          a line per frame sent and per reply or missing reply
   --help, --version
@@ -38,6 +42,8 @@ path separator is a file path, used as given. --wide is the "512 DW" box.
 Numbers are decimal, or hex with 0x.
 
 An option wins over its variable; a bad value in a variable is a usage error.
+A station gives the whole link: the variables are not read beside it, and an
+option given beside it wins.
 --json prints one object on standard output; messages stay on standard error.
 
 Exit status: 0 done, 1 verify found differences, 2 communication failure or
@@ -46,13 +52,14 @@ the port can't be opened, 3 usage error or file problem (nothing was sent),
 5 a run on several controllers lost one's own run (crashed, not started),
 130 interrupted (Ctrl-C ends at the next step, never inside a frame).
 
-On several ports (--port given more than once) upload, verify, start, stop,
-status, eeprom and param run on every controller at once, each on its own link:
-a line per controller as it ends, "/dev/ttyUSB1: Program Verify, 1,204 bytes,
-3.1 s"; on a terminal a progress line each meanwhile. With --json (taken by
-each of them here) one object, an entry per controller with its port, exit
-word and the command's own object.
-Exit 0 when all did their work, else the worst of theirs. See tamsel-cli(1).
+On several ports or stations (--port given more than once, --station a,b,
+--all-stations) upload, verify, start, stop, status, eeprom and param run on
+every controller at once, each on its own link: a line per controller as it
+ends, "press2: Program Verify, 1,204 bytes, 3.1 s"; on a terminal a progress
+line each meanwhile. With --json (taken by each of them here) one object, an
+entry per controller with its station, port, exit word and the command's own
+object. Exit 0 when all did their work, else the worst of theirs. See
+tamsel-cli(1).
 )";
 
 } // namespace
@@ -68,8 +75,10 @@ QString toolHelp() {
 QString commandHelp(const Command& command) {
     QString text = QString::fromUtf8(command.help);
     if (command.talksToController)
-        text += QStringLiteral("\nOPTIONS: -p/--port DEVICE (default $TAMSEL_PORT), -b/--baud, "
-                               "--delay, --fast,\n--folder, --trace; see tamsel-cli --help.\n");
+        text += QStringLiteral(
+            "\nOPTIONS: -p/--port DEVICE (default $TAMSEL_PORT), -b/--baud, "
+            "--delay, --fast,\n--station, --all-stations, --folder, --trace; see tamsel-cli "
+            "--help.\n");
     return text;
 }
 

@@ -19,8 +19,8 @@ struct Target {
 // from it sends only what was asked for.
 struct Invocation {
     // Options of every command that talks to the controller. The device is the
-    // port text as given (--port, else TAMSEL_PORT); the rest keep the engine's
-    // defaults unless an option says otherwise.
+    // port text as given (--port, else TAMSEL_PORT), or a station's; the rest keep
+    // the engine's defaults unless an option or the station says otherwise.
     engine::LinkSettings link;
     // Two or more: the command runs on each in parallel. Empty or one: on `link` alone.
     std::vector<Target> targets;

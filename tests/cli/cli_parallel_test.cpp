@@ -125,6 +125,37 @@ TEST(CliParallel, EveryControllerGetsTheJobOnItsOwnLinkAndALineInAPipe) {
     }
 }
 
+// Stations are named by their names, in the lines and in the object.
+TEST(CliParallel, StationsAreToldByTheirNames) {
+    Plant plant(plain(2));
+    plant.rig.write(QStringLiteral("demo.plx"), counting(12));
+    const QString config = plant.rig.dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config + QStringLiteral("/tamsel"));
+    QFile ini(config + QStringLiteral("/tamsel/stations.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 100\n"
+                             "[press2]\nport = %2\nbaud = 115200\nfast = 1\n")
+                  .arg(plant.port(0), plant.port(1))
+                  .toUtf8());
+    ini.close();
+
+    const CliRun run = plant.rig.run(
+        {"--station", "press2,press1", "--folder", plant.rig.folder(), "verify", "demo", "--json"},
+        {QStringLiteral("XDG_CONFIG_HOME=") + config});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonArray controllers = jsonOf(run.out).value("controllers").toArray();
+    ASSERT_EQ(controllers.size(), 2);
+    EXPECT_EQ(controllers[0].toObject().value("station").toString(), QStringLiteral("press2"));
+    EXPECT_EQ(controllers[0].toObject().value("port").toString(), plant.port(1));
+    EXPECT_EQ(controllers[1].toObject().value("station").toString(), QStringLiteral("press1"));
+    EXPECT_EQ(controllers[1].toObject().value("port").toString(), plant.port(0));
+    static const QRegularExpression time(QStringLiteral(", \\d+\\.\\d s$"));
+    QStringList told = lines(run.err).replaceInStrings(time, QString());
+    told.sort();
+    EXPECT_EQ(told, (QStringList{"press1: Program Dont Verify, 12 differences, 12 bytes",
+                                 "press2: Program Dont Verify, 12 differences, 12 bytes"}));
+}
+
 // Each command a parallel run takes, its end line, and the frame each controller got.
 TEST(CliParallel, EachCommandSaysWhatItDidForEachController) {
     struct Case {
