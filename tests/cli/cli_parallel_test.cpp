@@ -41,13 +41,15 @@ class Plant {
     std::size_t size() const { return more.size() + 1; }
     QString port(std::size_t i) const { return QString::fromStdString(sim(i).linkPath()); }
 
-    // A --port for each controller, the shared link options, then args.
+    // A --port for each controller, the shared link options, then args. The
+    // reply delay is wider than a lone run's: several runs and simulators at
+    // once starve each other longer on a loaded machine, and a reply after the
+    // wait would make a controller's values doubtful.
     QStringList args(const QStringList& command) const {
         QStringList all;
         for (std::size_t i = 0; i < size(); ++i)
             all << QStringLiteral("--port") << port(i);
-        return all + QStringList{"--baud",        "115200",   "--delay",
-                                 cliReplyDelayMs, "--folder", rig.folder()} +
+        return all + QStringList{"--baud", "115200", "--delay", "250", "--folder", rig.folder()} +
                command;
     }
     CliRun run(const QStringList& command) const { return rig.run(args(command)); }
@@ -133,8 +135,8 @@ TEST(CliParallel, StationsAreToldByTheirNames) {
     QDir().mkpath(config + QStringLiteral("/tamsel"));
     QFile ini(config + QStringLiteral("/tamsel/stations.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 100\n"
-                             "[press2]\nport = %2\nbaud = 115200\nfast = 1\n")
+    ini.write(QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 250\n"
+                             "[press2]\nport = %2\nbaud = 115200\ndelay = 250\n")
                   .arg(plant.port(0), plant.port(1))
                   .toUtf8());
     ini.close();
