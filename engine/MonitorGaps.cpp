@@ -3,29 +3,50 @@
 #include "engine/Link.h"
 #include "platform/Sleeper.h"
 
+#include <optional>
+
 namespace engine {
 
 namespace {
 
-// Passes the rows on. In a gap the link's listener is set aside, so that the
-// tries fail quietly; the first whole cycle ends the gap and gives it back.
-class GapWatch : public MonitorValuesListener {
+// Stands between the link and the face's listeners. In a gap the tries fail
+// quietly; the first whole cycle ends it. A cycle in which a read failed is no
+// whole cycle, though the link went on (a word's low byte counts as 0 then): it
+// is dropped, and is a gap's start.
+class GapWatch : public MonitorValuesListener, public LinkListener {
   public:
     GapWatch(Link& link, MonitorValuesListener& values, MonitorGapListener& gaps)
-        : link(link), told(link.currentListener()), values(values), gaps(gaps) {}
+        : link(link), told(link.currentListener()), values(values), gaps(gaps) {
+        link.setListener(this);
+    }
     ~GapWatch() override { link.setListener(told); }
     GapWatch(const GapWatch&) = delete;
     GapWatch& operator=(const GapWatch&) = delete;
 
+    void exchangeFailed(const LinkFailure& failure) override {
+        if (!broken) broken = failure.status;
+        if (!inGap && told) told->exchangeFailed(failure);
+    }
+    void portUnavailable(const platform::OpenResult& result) override {
+        if (!broken) broken = ExchangeStatus::NoPortOpen;
+        if (!inGap && told) told->portUnavailable(result);
+    }
+
     void valuesCleared() override { values.valuesCleared(); }
-    void valuesBegin(bool wide) override { values.valuesBegin(wide); }
+    void valuesBegin(bool wide) override {
+        broken.reset();
+        values.valuesBegin(wide);
+    }
     void valueRow(const QString& row, const MonitorValue& value) override {
         values.valueRow(row, value);
     }
     void valuesEnd() override {
+        if (broken) {
+            begin(LinkOutcome{*broken});
+            return;
+        }
         if (inGap) {
             inGap = false;
-            link.setListener(told);
             gaps.gapEnded();
         }
         values.valuesEnd();
@@ -34,12 +55,12 @@ class GapWatch : public MonitorValuesListener {
     void begin(const LinkOutcome& why) {
         if (inGap) return;
         inGap = true;
-        link.setListener(nullptr);
         gaps.gapBegan(why);
     }
 
   private:
     bool inGap = false;
+    std::optional<ExchangeStatus> broken; // this cycle's first failed exchange
     Link& link;
     LinkListener* const told;
     MonitorValuesListener& values;

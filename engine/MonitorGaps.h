@@ -25,8 +25,9 @@ constexpr int monitorRetryMs = 2000;
 // runMonitor on the listing's values ("PLC"), but a link that gives up (port
 // lost, no reply, a wrong one) does not end it: the cycle it broke is dropped,
 // the gap told, and a fresh cycle tried every retryMs, each try a command of its
-// own, so that a lost port is opened again. The link's listener hears the first
-// failure of a gap only: the tries fail quietly. Ends as runMonitor does when
+// own, so that a lost port is opened again. A cycle in which any read failed is
+// dropped too, and begins a gap. The link's listener hears the failures that
+// begin a gap only: the tries fail quietly. Ends as runMonitor does when
 // the session is stopped or the steps say stop (the wait between tries too:
 // `sleeper` ends it early on Ctrl-C). The result counts the doubt of every try.
 MonitorResult runMonitorThroughGaps(MonitorSession& session, Link& link,

@@ -124,6 +124,24 @@ TEST_F(MonitorGaps, ALostPortIsReopenedAtEachTryQuietlyAndTheNextGapIsToldAgain)
     EXPECT_EQ(wire(lostAt), whole + failedRead + whole);
 }
 
+// A word whose low byte's read fails while its high byte's answers would show
+// the low byte as 0: that cycle is no value the controller holds. It is dropped
+// and makes a gap; the next whole cycle ends it at once, without a wait.
+TEST_F(MonitorGaps, ACycleWithAFailedReadIsDroppedAsAGapThoughTheLinkWentOn) {
+    session.pageSlots = {};
+    engine::classifyLine(QStringLiteral("LDW 0"), 0, session.pageSlots, false);
+    memory[0x2200] = 5;
+    port.script = {hex("05"), hex("00"), {}, {}, {}, hex("FF")};
+    seen.onCycle = [this](int cycle) {
+        if (cycle == 2) session.running = false;
+    };
+    const engine::MonitorResult result = run();
+    EXPECT_EQ(result.end, engine::MonitorEnd::Stopped);
+    EXPECT_EQ(seen.log, (QStringList{"cycle 5", "gap no reply", "back", "cycle 5"}));
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+    EXPECT_EQ(retryWaits(), 0);
+}
+
 // Ctrl-C during the wait between tries, or a stop the face asks for in the gap
 // (its recording could not take the gap), ends the run: no try after it.
 TEST_F(MonitorGaps, AStopInTheGapEndsTheRunWithNothingMoreSent) {
