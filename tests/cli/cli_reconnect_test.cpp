@@ -64,7 +64,7 @@ QStringList untimed(const QStringList& records) {
 }
 
 // What standard error says of a gap: the link's own word for the failure that
-// began it, one line for the gap, and nothing of the tries after it.
+// began it, one line for the gap, nothing of the tries after it, and no doubt.
 void expectToldOnce(const QString& err) {
     const QStringList said = lines(err);
     EXPECT_GE(said.count(QStringLiteral("No Comunication")), 1) << err.toStdString();
@@ -76,6 +76,8 @@ void expectToldOnce(const QString& err) {
         << err.toStdString();
     EXPECT_EQ(said.filter(QStringLiteral("could not be opened")), QStringList())
         << err.toStdString();
+    // Nor was any value recorded from a reply that may be another frame's.
+    EXPECT_EQ(said.filter(QStringLiteral("values may")), QStringList()) << err.toStdString();
 }
 
 const QString header = QStringLiteral("time,0 LDW 10,1 DA 16 0,gap");
