@@ -58,6 +58,9 @@ class PagePrinter : public engine::MonitorValuesListener {
         if (cycles && shown >= *cycles) session.running = false;
     }
 
+    // Lines were written under the page (a gap said): the next page is drawn
+    // below them, not over them.
+    void pageAfresh() { fresh = true; }
     void loseRecording() {
         recordingLost = true;
         session.running = false;
@@ -67,10 +70,11 @@ class PagePrinter : public engine::MonitorValuesListener {
     bool recordingLost = false;
 
   private:
-    void print() const {
+    void print() {
         QString text;
-        if (shown > 0)
+        if (shown > 0 && !(inPlace && fresh))
             text += inPlace ? QStringLiteral("\x1b[%1A").arg(rows.size()) : QStringLiteral("\n");
+        fresh = false;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString line =
                 QStringLiteral("%1 %2").arg(values.value(i), -valueWidth).arg(rows[i]);
@@ -103,6 +107,7 @@ class PagePrinter : public engine::MonitorValuesListener {
     const bool inPlace;
     const int columns;
     QStringList values;
+    bool fresh = false;
 };
 
 // Keeps the LCD screen's text until both rows are in, then ends the monitor.
@@ -222,6 +227,7 @@ class GapTeller : public engine::MonitorGapListener {
         const QString words = engine::stopWords(why);
         began.start();
         pacer.paused = true;
+        printer.pageAfresh();
         const QDateTime at = QDateTime::currentDateTime();
         printErrorLine(QStringLiteral("tamsel-cli: %1 at %2; trying again every %3 s until the "
                                       "controller answers.")
@@ -236,6 +242,7 @@ class GapTeller : public engine::MonitorGapListener {
     }
     void gapEnded() override {
         pacer.paused = false;
+        printer.pageAfresh();
         printErrorLine(QStringLiteral("tamsel-cli: the controller answers again at %1, after %2 s.")
                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")))
                            .arg(began.elapsed() / 1000));

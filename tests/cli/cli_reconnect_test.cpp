@@ -9,8 +9,12 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,39 @@ void expectToldOnce(const QString& err) {
 }
 
 const QString header = QStringLiteral("time,0 LDW 10,1 DA 16 0,gap");
+
+// What a terminal shows of the bytes written to it: carriage return, line feed,
+// cursor up and erase to the end of the line are obeyed.
+QStringList screenOf(const QByteArray& bytes) {
+    QStringList rows{QString()};
+    qsizetype row = 0;
+    qsizetype column = 0;
+    const QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression control(QStringLiteral("^\\x1b\\[(\\d*)([AK])"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            column = 0;
+        } else if (c == u'\n') {
+            if (++row == rows.size()) rows << QString();
+        } else if (const auto match = control.match(QStringView(text).mid(i)); match.hasMatch()) {
+            if (match.captured(2) == u'A')
+                row = std::max<qsizetype>(0, row - match.captured(1).toInt());
+            else
+                rows[row].truncate(column);
+            i += match.capturedLength() - 1;
+        } else {
+            QString& line = rows[row];
+            if (line.size() <= column)
+                line += QString(column - line.size(), u' ') + c;
+            else
+                line[column] = c;
+            ++column;
+        }
+    }
+    if (rows.back().isEmpty()) rows.removeLast();
+    return rows;
+}
 
 } // namespace
 
@@ -221,4 +258,64 @@ TEST(CliReconnect, BeforeTheFirstCycleNoGapIsRecordedAndAPortRefusedAtTheStartEn
     ASSERT_EQ(records.size(), 2) << contents(csv).toStdString();
     EXPECT_EQ(records[0], header);
     EXPECT_EQ(untimed(records.mid(1)), QStringList{"T,-3,1,"});
+}
+
+// On a terminal the page is redrawn in place; what is said of a gap stays on the
+// screen between the page before it and the page after it.
+TEST(CliReconnect, OnATerminalThePageAfterAGapIsDrawnBelowWhatWasSaidOfIt) {
+    QTemporaryDir place;
+    const std::string path = place.filePath(QStringLiteral("plc")).toStdString();
+    CliRig rig(holding(1, 0, {"--link", path, "--hangup-after", "8"}));
+    rig.write(QStringLiteral("plant.stl"), listing);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    winsize size{};
+    size.ws_col = 200;
+    size.ws_row = 50;
+    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    const QString device = QString::fromLocal8Bit(::ptsname(terminal));
+    QByteArray shown;
+    auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+    };
+
+    QProcess process;
+    process.setStandardOutputFile(device);
+    process.setStandardErrorFile(device);
+    rig.start(process, rig.onTheSimulator({"monitor", rig.folder() + "plant.stl", "--cycles", "3",
+                                           "--reconnect"}));
+    QElapsedTimer clock;
+    clock.start();
+    while (!shown.contains("trying again") && clock.elapsed() < 60000) {
+        drain();
+        QThread::msleep(20);
+    }
+    SimProcess again(holding(-3, 1, {"--link", path, "--turnaround-us", "8000"}));
+    while (!process.waitForFinished(50))
+        drain();
+    // The last bytes may still be on their way through the terminal.
+    while (shown.count("DA 16 0") < 3 && clock.elapsed() < 60000) {
+        drain();
+        QThread::msleep(20);
+    }
+    ::close(terminal);
+    EXPECT_EQ(process.exitCode(), 0);
+
+    const QStringList screen = screenOf(shown);
+    ASSERT_GE(screen.size(), 6) << shown.toStdString();
+    EXPECT_EQ(screen.mid(0, 2), (QStringList{"1            0 -LDW 10", "0            1 -DA 16 0"}))
+        << shown.toStdString();
+    EXPECT_EQ(screen[2], QStringLiteral("No Comunication"));
+    EXPECT_TRUE(screen[screen.size() - 4].contains(QStringLiteral("trying again")))
+        << shown.toStdString();
+    EXPECT_TRUE(screen[screen.size() - 3].contains(QStringLiteral("answers again")))
+        << shown.toStdString();
+    EXPECT_EQ(screen.mid(screen.size() - 2),
+              (QStringList{"-3           0 -LDW 10", "1            1 -DA 16 0"}))
+        << shown.toStdString();
 }
