@@ -23,13 +23,15 @@ class GapWatch : public MonitorValuesListener, public LinkListener {
     GapWatch(const GapWatch&) = delete;
     GapWatch& operator=(const GapWatch&) = delete;
 
+    // Only the failure that breaks a cycle is told, and none in a gap: a word's
+    // second read failing after its first says nothing new.
     void exchangeFailed(const LinkFailure& failure) override {
+        if (!inGap && !broken && told) told->exchangeFailed(failure);
         if (!broken) broken = failure.status;
-        if (!inGap && told) told->exchangeFailed(failure);
     }
     void portUnavailable(const platform::OpenResult& result) override {
+        if (!inGap && !broken && told) told->portUnavailable(result);
         if (!broken) broken = ExchangeStatus::NoPortOpen;
-        if (!inGap && told) told->portUnavailable(result);
     }
 
     void valuesCleared() override { values.valuesCleared(); }

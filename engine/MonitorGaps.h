@@ -26,8 +26,8 @@ constexpr int monitorRetryMs = 2000;
 // lost, no reply, a wrong one) does not end it: the cycle it broke is dropped,
 // the gap told, and a fresh cycle tried every retryMs, each try a command of its
 // own, so that a lost port is opened again. A cycle in which any read failed is
-// dropped too, and begins a gap. The link's listener hears the failures that
-// begin a gap only: the tries fail quietly. Ends as runMonitor does when
+// dropped too, and begins a gap. The link's listener hears the one failure that
+// begins a gap: the rest of that cycle and the tries fail quietly. Ends as runMonitor does when
 // the session is stopped or the steps say stop (the wait between tries too:
 // `sleeper` ends it early on Ctrl-C). The result counts the doubt of every try.
 MonitorResult runMonitorThroughGaps(MonitorSession& session, Link& link,

@@ -124,6 +124,24 @@ TEST_F(MonitorGaps, ALostPortIsReopenedAtEachTryQuietlyAndTheNextGapIsToldAgain)
     EXPECT_EQ(wire(lostAt), whole + failedRead + whole);
 }
 
+// A word whose reads both fail is one failure to the operator: the link's
+// listener hears the first, and the gap is said once.
+TEST_F(MonitorGaps, AWordWhoseReadsBothFailIsToldOnce) {
+    session.pageSlots = {};
+    engine::classifyLine(QStringLiteral("LDW 0"), 0, session.pageSlots, false);
+    memory[0x2200] = 5;
+    seen.onCycle = [this](int cycle) {
+        if (cycle == 1) silent = true;
+        if (cycle == 2) session.running = false;
+    };
+    sleeper.onSleep = [this] {
+        if (retryWaits() == 1) silent = false;
+    };
+    run();
+    EXPECT_EQ(seen.log, (QStringList{"cycle 5", "gap no reply", "back", "cycle 5"}));
+    EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
+}
+
 // A word whose low byte's read fails while its high byte's answers would show
 // the low byte as 0: that cycle is no value the controller holds. It is dropped
 // and makes a gap; the next whole cycle ends it at once, without a wait.
