@@ -162,6 +162,51 @@ TEST(CliReconnect, ASimulatorRestartedOnTheSamePathLeavesOneGapBetweenWholeCycle
                            R"({"time": "T", "values": {"0": -3, "1": 1}})"}));
 }
 
+// A controller that stops answering on a port that stays: a "no reply" gap, told
+// once however many tries go unanswered, and the same values on both sides.
+TEST(CliReconnect, AControllerThatFallsSilentAndAnswersAgainLeavesOneNoReplyGap) {
+    CliRig rig(holding(7, 1));
+    rig.write(QStringLiteral("plant.stl"), listing);
+    const QString csv = rig.dir.filePath(QStringLiteral("plant.csv"));
+    QProcess process;
+    rig.start(process, rig.onTheSimulator(
+                           {"monitor", rig.folder() + "plant.stl", "--csv", csv, "--reconnect"}));
+    ASSERT_TRUE(waitFor(csv, [](const QStringList& r) { return r.size() >= 3; }));
+    rig.sim.signal(SIGUSR1);
+    ASSERT_TRUE(waitFor(csv, hasGap)) << contents(csv).toStdString();
+    // Two reads of three attempts broke the cycle; a try after the wait sends more.
+    auto unanswered = [&] {
+        int count = 0;
+        for (const std::string& line : rig.sim.traceLines())
+            count += line.find("silent)") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (unanswered() <= 6 && clock.elapsed() < 60000)
+        QThread::msleep(20);
+    rig.sim.signal(SIGUSR1);
+    qsizetype gapAt = -1;
+    ASSERT_TRUE(waitFor(csv, [&](const QStringList& records) {
+        gapAt = records.indexOf(QRegularExpression(QStringLiteral(".*,no reply$")));
+        return gapAt > 0 && records.size() >= gapAt + 3;
+    })) << contents(csv).toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const CliRun run = CliRig::finish(process);
+
+    EXPECT_EQ(run.exitCode, 130) << run.err.toStdString();
+    EXPECT_GT(unanswered(), 6);
+    expectToldOnce(run.err);
+    EXPECT_EQ(lines(run.err).count(QStringLiteral("No Comunication")), 1);
+    const QString text = contents(csv);
+    EXPECT_TRUE(text.endsWith(u'\n'));
+    const QStringList records = QStringList{header} + untimed(lines(text).mid(1));
+    for (qsizetype i = 1; i < records.size(); ++i)
+        EXPECT_EQ(records[i],
+                  i == gapAt ? QStringLiteral("T,,,no reply") : QStringLiteral("T,7,1,"))
+            << text.toStdString();
+}
+
 // Ctrl-C while no controller is there ends the wait between tries at once
 // (well before the 2 s it lasts), the file holding its whole records.
 TEST(CliReconnect, CtrlCWhileWaitingForTheControllerEndsAtOnceWithTheFileWhole) {
