@@ -39,9 +39,10 @@ Numbers are decimal, or hex with 0x.
 An option wins over its variable; a bad value in a variable is a usage error.
 --json prints one object on standard output; messages stay on standard error.
 
-Exit status: 0 done, 1 verify found differences, 2 communication failure or
-the port can't be opened, 3 usage error or file problem (nothing was sent),
-4 monitor's recording could not be written on (it keeps every whole cycle),
+Exit status: 0 done, 1 verify found differences (save: the area holds only
+zeros), 2 communication failure or the port can't be opened, 3 usage error or
+file problem (nothing was sent), 4 monitor's recording could not be written on
+(it keeps every whole cycle) or save's file could not be written,
 130 interrupted (Ctrl-C ends at the next step, never inside a frame).
 )";
 
