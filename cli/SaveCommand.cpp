@@ -72,9 +72,13 @@ int runSave(const Invocation& inv) {
 
     const platform::NewFileCheck check = files.checkNew(path, others);
     if (check.verdict == platform::NewFileCheck::Verdict::Refused) {
-        const QString what = program.contains(check.sameAs)
-                                 ? QStringLiteral(", a file of the program %1").arg(inv.name)
-                                 : QString();
+        QString what;
+        if (program.contains(check.sameAs))
+            what = QStringLiteral(", a file of the program %1").arg(inv.name);
+        else if (!check.sameAs.isEmpty() && check.sameAs == inv.tracePath)
+            what = QStringLiteral(", the trace file");
+        else if (!check.sameAs.isEmpty())
+            what = QStringLiteral(", the port");
         return refused(
             inv, path,
             QStringLiteral("The file %1 can't be saved: %2%3.").arg(path, check.why, what));
