@@ -17,6 +17,9 @@ bool ensureProgramFolder();
 // whatever way of writing the folder (links resolved).
 bool isInProgramFolder(const QString& path);
 
+// A path as the operator reads it: the home folder written "~" (on Unix).
+QString shownPath(const QString& path);
+
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 
