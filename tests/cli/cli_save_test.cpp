@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -39,6 +40,11 @@ struct Area {
     int base;
     bool verifiable; // verify reads the program area only
 };
+
+// Named by its word in the test's name.
+void PrintTo(const Area& area, std::ostream* os) {
+    *os << area.word;
+}
 
 class SaveRoundTrip : public ::testing::TestWithParam<Area> {};
 
