@@ -211,3 +211,18 @@ TEST(CliSave, CtrlCLeavesNoFileAndTheOldOneWhole) {
     EXPECT_EQ(contents(rig.folder() + "old.plx"), QByteArray("OLD"));
     EXPECT_EQ(filesIn(rig.folder()), QStringList{"old.plx"});
 }
+
+// Nothing but zeros is nothing upload could take back: said, exit 1, no file.
+TEST(CliSave, AnAreaOfZerosIsSaidWithExit1AndWritesNoFile) {
+    CliRig rig({}, "500");
+    const CliRun run = rig.run(rig.onTheSimulator({"--fast", "save", "empty", "--area", "pmetre",
+                                                   "--json", "--folder", rig.folder()}),
+                               {}, wholeAreaMs);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("Nothing to save: the Pmetre text area holds only zeros; no "
+                                      "file written.\n"));
+    EXPECT_EQ(run.out, QStringLiteral("{\"bytes\": null, \"path\": \"%1empty.lcd\", \"sha256\": "
+                                      "null, \"doubtful\": 0, \"error\": \"nothing to save\"}\n")
+                           .arg(rig.folder()));
+    EXPECT_TRUE(filesIn(rig.folder()).isEmpty());
+}
