@@ -23,6 +23,7 @@ class Dialogs;
 class Files;
 class Launcher;
 class Preferences;
+class StationsFile;
 } // namespace platform
 
 namespace app {
@@ -35,6 +36,8 @@ struct Services {
     platform::Launcher& launcher;
     // Where choices outlive a run; none given: they last this run only.
     platform::Preferences* preferences = nullptr;
+    // The stations the port prompt takes by name; none given: there are none.
+    platform::StationsFile* stations = nullptr;
 };
 
 // The composition root: the engine's link and state, the main window, and the
@@ -44,9 +47,9 @@ class Root {
     explicit Root(const Services& services);
     ~Root();
 
-    // Start-up (the port prompt, or the port given on the command line), then
-    // show the main window.
-    void start(const platform::PortAddressParse& port = {});
+    // Start-up (the port prompt, or the port or station given on the command
+    // line), then show the main window.
+    void start(const windows::PortChoice& port = {});
 
     void showPanel();
     void showConfig();

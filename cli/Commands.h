@@ -6,6 +6,7 @@
 namespace cli {
 
 int listPorts(const Invocation& invocation);
+int listStations(const Invocation& invocation);
 int runSelftest(const Invocation& invocation);
 int runUpload(const Invocation& invocation);
 int runVerify(const Invocation& invocation);

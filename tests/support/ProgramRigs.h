@@ -8,6 +8,7 @@
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/FakeStations.h"
 #include "tests/support/SimProcess.h"
 
 #include <string>
@@ -30,8 +31,9 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
+    FakeStations stations;
     engine::Connection connection{port, sleeper};
-    app::Root program{{connection, dialogs, files, launcher, &preferences}};
+    app::Root program{{connection, dialogs, files, launcher, &preferences, &stations}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.
