@@ -40,6 +40,7 @@ struct Invocation {
     int everyMs = 0;           // monitor: from one cycle's start to the next; 0: at once
     QString csvPath;           // monitor recordings; "-": standard output
     QString jsonlPath;
+    bool reconnect = false;   // monitor: a lost link leaves a gap, not the end
     bool verifyAfter = false; // upload --verify
     std::optional<std::int32_t>
         length;         // save --length; none: the area up to its last non-zero byte

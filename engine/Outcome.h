@@ -30,4 +30,8 @@ struct ReplyResult : LinkOutcome {
 // worded here: the link's listener told it as it happened.
 QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words);
 
+// Why an operation stopped on the link, in a few words for a record: "port lost",
+// "no reply", "wrong reply"; empty when it did not stop there.
+QString stopWords(const LinkOutcome& outcome);
+
 } // namespace engine
