@@ -10,6 +10,7 @@ int listStations(const Invocation& invocation);
 int runSelftest(const Invocation& invocation);
 int runUpload(const Invocation& invocation);
 int runVerify(const Invocation& invocation);
+int runSave(const Invocation& invocation);
 int runStart(const Invocation& invocation);
 int runStop(const Invocation& invocation);
 int runEeprom(const Invocation& invocation);

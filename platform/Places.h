@@ -20,6 +20,9 @@ bool isInProgramFolder(const QString& path);
 // The executable of this very program, to start it again as a child.
 QString runningProgram();
 
+// A path as the operator reads it: the home folder written "~" (on Unix).
+QString shownPath(const QString& path);
+
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 

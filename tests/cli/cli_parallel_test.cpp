@@ -374,6 +374,9 @@ TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNot
          "tamsel-cli: monitor runs on one controller at a time; give one port or station\n"},
         {plant.args({"read", "0"}),
          "tamsel-cli: read runs on one controller at a time; give one port or station\n"},
+        // Every controller's area would go into the one file NAME.
+        {plant.args({"save", "copy"}),
+         "tamsel-cli: save runs on one controller at a time; give one port or station\n"},
         {plant.args({"--trace", trace, "start"}),
          "tamsel-cli: --trace follows one link; leave it out of a run on several controllers\n"},
         // The link and the pty it stands for are one port.
