@@ -13,6 +13,7 @@ bool printsJson(Job job) {
     switch (job) {
     case Job::UploadVerify:
     case Job::Verify:
+    case Job::Save:
     case Job::Status:
     case Job::ParamGet:
         return true;
@@ -88,6 +89,10 @@ QString success(const ControllerRun& run, Job job, const QString& detail) {
     case Job::UploadVerify:
     case Job::Verify:
         return verdict(object);
+    case Job::Save:
+        return QStringLiteral("saved %1 bytes to %2")
+            .arg(grouped(object.value(QLatin1String("bytes")).toInteger()),
+                 object.value(QLatin1String("path")).toString());
     case Job::Start:
         return QStringLiteral("started");
     case Job::Stop:

@@ -11,7 +11,18 @@
 namespace cli {
 
 // The commands a run on several controllers takes, each as its end line words it.
-enum class Job { Upload, UploadVerify, Verify, Start, Stop, Eeprom, Status, ParamGet, ParamSet };
+enum class Job {
+    Upload,
+    UploadVerify,
+    Verify,
+    Save,
+    Start,
+    Stop,
+    Eeprom,
+    Status,
+    ParamGet,
+    ParamSet
+};
 
 // Whether the job's command prints a JSON object with --json: then each
 // controller's run is asked for it, and its end line is made from its fields.

@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "cli/ControllerReport.h"
 #include "cli/Json.h"
+#include "engine/ProgramFiles.h"
 #include "platform/Children.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
@@ -30,6 +31,7 @@ std::optional<Job> jobOf(const CommandLine& line) {
     const auto run = line.run;
     if (run == runUpload) return line.invocation.verifyAfter ? Job::UploadVerify : Job::Upload;
     if (run == runVerify) return Job::Verify;
+    if (run == runSave) return Job::Save;
     if (run == runStart) return Job::Start;
     if (run == runStop) return Job::Stop;
     if (run == runEeprom) return Job::Eeprom;
@@ -52,6 +54,34 @@ QString nameOf(const Target& target) {
     return target.station.isEmpty() ? target.link.port.typed() : target.station;
 }
 
+// Each controller's save goes to a file of its own: NAME-press1.plx, named by the
+// station, else by the port with every character a file name can't hold as "_".
+QString saveNameFor(const Invocation& inv, const QString& label) {
+    QString mark = label;
+    for (QChar& c : mark)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_')
+            c = u'_';
+    const QString extension = engine::uploadArea(inv.area, inv.dw512).extension;
+    QString name = inv.name;
+    if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size()) {
+        name.chop(extension.size());
+        return name + u'-' + mark + extension;
+    }
+    return name + u'-' + mark;
+}
+
+// The save command as typed, its NAME made the controller's own.
+QStringList saveArgs(const Invocation& inv, const Target& target) {
+    static const char* const areas[] = {"program", "opanel", "pmetre"};
+    QStringList args = {QStringLiteral("save"), QStringLiteral("--area"),
+                        QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)])};
+    if (inv.dw512) args << QStringLiteral("--wide");
+    if (inv.length) args << QStringLiteral("--length") << QString::number(*inv.length);
+    if (inv.force) args << QStringLiteral("--force");
+    // After "--", a name that begins with "-" is still a name.
+    return args << QStringLiteral("--") << saveNameFor(inv, nameOf(target));
+}
+
 // Why the line can't run on several controllers; empty when it can.
 QString refusal(const CommandLine& line) {
     const Invocation& inv = line.invocation;
@@ -66,6 +96,14 @@ QString refusal(const CommandLine& line) {
             if (platform::samePort(inv.targets[i].link.port, inv.targets[j].link.port))
                 return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
                     .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
+    if (line.run == runSave)
+        for (std::size_t i = 0; i < inv.targets.size(); ++i)
+            for (std::size_t j = i + 1; j < inv.targets.size(); ++j)
+                if (saveNameFor(inv, nameOf(inv.targets[i])) ==
+                    saveNameFor(inv, nameOf(inv.targets[j])))
+                    return QStringLiteral("%1 and %2 would save into one file: name them "
+                                          "as stations")
+                        .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
     return {};
 }
 
@@ -78,7 +116,7 @@ QStringList childArgs(const CommandLine& line, const Target& target, Job job) {
                         QStringLiteral("--delay"),  QString::number(link.replyDelayMs),
                         QStringLiteral("--folder"), line.invocation.folder};
     if (link.replyMode == engine::ReplyMode::Fast) args << QStringLiteral("--fast");
-    QStringList command = line.commandArgs;
+    QStringList command = job == Job::Save ? saveArgs(line.invocation, target) : line.commandArgs;
     if (printsJson(job)) command.insert(1, QStringLiteral("--json"));
     return args + command;
 }

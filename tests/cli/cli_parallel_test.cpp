@@ -374,9 +374,6 @@ TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNot
          "tamsel-cli: monitor runs on one controller at a time; give one port or station\n"},
         {plant.args({"read", "0"}),
          "tamsel-cli: read runs on one controller at a time; give one port or station\n"},
-        // Every controller's area would go into the one file NAME.
-        {plant.args({"save", "copy"}),
-         "tamsel-cli: save runs on one controller at a time; give one port or station\n"},
         {plant.args({"--trace", trace, "start"}),
          "tamsel-cli: --trace follows one link; leave it out of a run on several controllers\n"},
         // The link and the pty it stands for are one port.
@@ -481,4 +478,25 @@ TEST(CliParallel, RowsNeverOutnumberTheTerminalsLines) {
         counted = counted || rows.back() == QStringLiteral("(2 more at work)");
     }
     EXPECT_TRUE(counted);
+}
+
+// Each controller's save goes to a file of its own, named after its port, and
+// holds that controller's bytes.
+TEST(CliParallel, EachControllersSaveGoesToItsOwnFile) {
+    Plant plant({{"--set", "9216=17", "--set", "9217=34"}, {"--set", "9216=51"}});
+    const CliRun run = plant.run({"--fast", "save", "copy", "--length", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    const QByteArray held[] = {QByteArray::fromHex("1122"), QByteArray::fromHex("3300")};
+    QStringList expected;
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        const QString path = plant.rig.folder() + QStringLiteral("copy-") +
+                             QString(plant.port(i)).replace(unsafe, QStringLiteral("_")) +
+                             QStringLiteral(".plx");
+        expected << plant.port(i) + QStringLiteral(": saved 2 bytes to ") + path;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), held[i]);
+    }
+    EXPECT_EQ(endLines(plant, run.out), expected);
 }
