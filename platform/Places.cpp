@@ -25,6 +25,12 @@ bool isInProgramFolder(const QString& path) {
     return file.exists() && !folder.isEmpty() && file.dir().canonicalPath() == folder;
 }
 
+QString historyPath() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/tamsel/history.jsonl"));
+}
+
 QStringList availablePorts() {
     QStringList names;
     for (const SerialPortEntry& port : serialPorts())

@@ -17,6 +17,10 @@ bool ensureProgramFolder();
 // whatever way of writing the folder (links resolved).
 bool isInProgramFolder(const QString& path);
 
+// The history of changes made to controllers: history.jsonl in tamsel's folder
+// of $XDG_STATE_HOME (an absolute path), else of ~/.local/state.
+QString historyPath();
+
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 
