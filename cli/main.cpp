@@ -4,6 +4,8 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/Help.h"
+#include "cli/History.h"
+#include "platform/History.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
 
@@ -37,5 +39,9 @@ int main(int argc, char** argv) {
     case cli::CommandLine::Action::Run:
         break;
     }
-    return line.run(line.invocation);
+    if (!line.change) return line.run(line.invocation);
+    const cli::Ran ran = line.change(line.invocation);
+    platform::HistoryFile history(platform::historyPath());
+    cli::keepInHistory(history, line.commandWords, line.invocation, ran);
+    return ran.end.exitCode;
 }
