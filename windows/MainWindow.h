@@ -2,6 +2,7 @@
 
 #include "engine/Steps.h"
 #include "windows/CommandNesting.h"
+#include "windows/HistoryKeeper.h"
 #include "windows/MonitorPanel.h"
 #include "windows/PortPanel.h"
 #include "windows/StatusLine.h"
@@ -45,6 +46,7 @@ struct MainWindowServices {
     platform::Files& files;
     platform::Launcher& launcher;
     platform::Preferences& preferences;
+    HistoryKeeper& history;
 };
 
 // The main window "Tamsel": the operator's console and the owner of the serial
@@ -97,6 +99,9 @@ class MainWindow : public QWidget {
     // The status line after a command: the port as it is now, the verdict, and
     // the run state unknown once the port was lost.
     void tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome);
+    // The command's line in the history; one that can't be written is said on
+    // the status line, once.
+    void keep(const QString& command, const engine::HistoryEntry& facts, const QString& result);
 
     // Run control.
     void startPlc();

@@ -2,6 +2,7 @@
 // and Open File.
 
 #include "engine/CommandVerdict.h"
+#include "engine/History.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Dialogs.h"
@@ -32,9 +33,14 @@ void MainWindow::uploadProgram() {
     if (!portPanel.askIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
-    const engine::MemoryArea area = engine::uploadArea(selectedArea(), dw512Check->isChecked());
+    const int areaOption = selectedArea();
+    const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
     const engine::Image image = engine::loadImage(services.files, program, area);
+    engine::HistoryEntry facts =
+        engine::imageFacts(engine::programPath(program, area.extension), image);
+    facts.area = engine::areaWord(areaOption);
     if (!image.ok()) {
+        keep(QStringLiteral("upload"), facts, QStringLiteral("bad input"));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
@@ -42,7 +48,12 @@ void MainWindow::uploadProgram() {
         const auto mark = running.mark(Command::Upload);
         return engine::upload(services.link, image, area, transferPanel, steps());
     }();
+    facts.bytes = result.written;
+    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
+    keep(QStringLiteral("upload"), facts,
+         result.end == engine::TransferEnd::Stopped ? QStringLiteral("interrupted")
+                                                    : engine::resultWord(result));
     if (result.end == engine::TransferEnd::Done)
         tellDoubts(services.dialogs,
                    QStringLiteral("The program may not have reached the PLC whole: acknowledges "
@@ -57,7 +68,11 @@ void MainWindow::verifyProgram() {
     const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
     transferPanel.clearDifferences();
     const engine::Image image = engine::loadImage(services.files, program, area);
+    engine::HistoryEntry facts =
+        engine::imageFacts(engine::programPath(program, area.extension), image);
+    facts.area = engine::areaWord(0);
     if (!image.ok()) {
+        keep(QStringLiteral("verify"), facts, QStringLiteral("bad input"));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
@@ -65,7 +80,13 @@ void MainWindow::verifyProgram() {
         const auto mark = running.mark(Command::Verify);
         return engine::verify(services.link, image, area, transferPanel, steps());
     }();
+    facts.bytes = result.compared;
+    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
+    keep(QStringLiteral("verify"), facts,
+         result.end == engine::VerifyEnd::Stopped
+             ? QStringLiteral("interrupted")
+             : engine::resultWord(result, result.end == engine::VerifyEnd::Differs));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
     const QString verdict = result.end == engine::VerifyEnd::Verified

@@ -7,6 +7,7 @@
 #include "platform/Sleeper.h"
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FakeHistory.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/SimProcess.h"
 
@@ -30,8 +31,9 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
+    FakeHistory history;
     engine::Connection connection{port, sleeper};
-    app::Root program{{connection, dialogs, files, launcher, &preferences}};
+    app::Root program{{connection, dialogs, files, launcher, &preferences, &history}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.
