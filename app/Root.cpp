@@ -11,7 +11,7 @@ Root::Root(const Services& s)
     : history(s.history), dialogs(s.dialogs, panelKey), linkListener(dialogs),
       connection(s.connection), link(connection.link()),
       window({connection, link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
-              s.preferences ? *s.preferences : runPreferences, history}),
+              s.preferences ? *s.preferences : runPreferences, history, s.stations}),
       files(s.files) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
@@ -37,8 +37,8 @@ Root::~Root() {
     link.setListener(nullptr);
 }
 
-void Root::start(const platform::PortAddressParse& port) {
-    if (port.ok() && port.address.isNone())
+void Root::start(const windows::PortChoice& port) {
+    if (port.ok() && port.address().isNone())
         window.askForPortAndStart();
     else
         window.startOn(port);

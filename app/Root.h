@@ -25,6 +25,7 @@ class Files;
 class HistoryLog;
 class Launcher;
 class Preferences;
+class StationsFile;
 } // namespace platform
 
 namespace app {
@@ -37,6 +38,8 @@ struct Services {
     platform::Launcher& launcher;
     // Where choices outlive a run; none given: they last this run only.
     platform::Preferences* preferences = nullptr;
+    // The stations the port prompt takes by name; none given: there are none.
+    platform::StationsFile* stations = nullptr;
     // Where each command's line goes; none given: no history is kept.
     platform::HistoryLog* history = nullptr;
 };
@@ -48,9 +51,9 @@ class Root {
     explicit Root(const Services& services);
     ~Root();
 
-    // Start-up (the port prompt, or the port given on the command line), then
-    // show the main window.
-    void start(const platform::PortAddressParse& port = {});
+    // Start-up (the port prompt, or the port or station given on the command
+    // line), then show the main window.
+    void start(const windows::PortChoice& port = {});
 
     void showPanel();
     void showConfig();

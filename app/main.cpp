@@ -8,6 +8,8 @@
 #include "platform/PortAddress.h"
 #include "platform/Preferences.h"
 #include "platform/Sleeper.h"
+#include "platform/StationsFile.h"
+#include "windows/PortChoice.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,11 +27,14 @@ At start-up it asks for the serial port ("SERI PORT NO"): a port number, a devic
 path such as /dev/ttyUSB0, or a serial gateway on the network:
   rfc2217://HOST:PORT   a gateway speaking RFC 2217 (it sets the speed too)
   socket://HOST:PORT    a raw TCP gateway (its speed is set on the gateway)
+or the name of a station of $XDG_CONFIG_HOME/tamsel/stations.ini (default
+~/.config/tamsel/stations.ini; see tamsel-cli stations --help): its port opens
+at its speed, with its reply delay and fast reply, and the title shows its name.
 Program files live in ~/nordak/, made empty when missing.
 
-  --port DEVICE   open this port (a port number, a device path or a gateway
-                  address) at start-up without asking; the prompt comes only
-                  when it can't be opened
+  --port DEVICE   open this port (a port number, a device path, a gateway
+                  address or a station's name) at start-up without asking;
+                  the prompt comes only when it can't be opened
   --trace FILE    a flight recorder: a line per frame sent and per reply or
                   missing reply, with milliseconds since start
 )";
@@ -78,14 +83,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     // Read where it is typed; a malformed one is shown at the prompt, which asks again.
-    const platform::PortAddressParse port = platform::parsePortAddress(parser.value(portOption));
+    platform::ConfigStationsFile stations;
+    const windows::PortChoice port =
+        windows::readPortChoice(parser.value(portOption), engine::readStationBook(stations.read()));
     const QString tracePath = parser.value(traceOption);
     platform::AnyPort serial;
     platform::ThreadSleeper sleeper;
     engine::Connection connection(serial, sleeper);
     if (!tracePath.isEmpty()) {
         engine::LinkSettings settings = connection.settings();
-        settings.port = port.address;
+        settings.port = port.address();
         connection.setSettings(settings);
         // A window has no good place for a trace lost mid-transfer: the terminal
         // that started the program with --trace hears it, once.
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
     platform::ProcessLauncher launcher;
     platform::SystemPreferences preferences;
     platform::HistoryFile history(platform::historyPath());
-    app::Root program({connection, dialogs, files, launcher, &preferences, &history});
+    app::Root program({connection, dialogs, files, launcher, &preferences, &stations, &history});
     program.start(port);
     const int code = app.exec();
     // The port's notifiers need the application: closed while it still runs.

@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Refusal.h"
 #include "engine/ListingPager.h"
+#include "engine/Stations.h"
 #include "engine/TextNumber.h"
 #include "platform/PortAddress.h"
 
@@ -117,6 +118,9 @@ const Option options[] = {
      [](Invocation& inv, const QString&, Refusal&) {
          inv.link.replyMode = engine::ReplyMode::Fast;
      }},
+    // Read against the stations file once every option is in; see stationsAsked.
+    {"--station", nullptr, true, true, [](Invocation&, const QString&, Refusal&) {}},
+    {"--all-stations", nullptr, false, true, [](Invocation&, const QString&, Refusal&) {}},
     {"--folder", nullptr, true, true, applyFolder},
     {"--trace", nullptr, true, true, applyTrace},
     {"--area", nullptr, true, false, applyArea},
@@ -212,6 +216,73 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.front() == u'-' && !arg.at(1).isDigit();
 }
 
+bool isGiven(const GivenOptions& given, const char* name) {
+    return std::any_of(given.begin(), given.end(),
+                       [&](const auto& g) { return qstrcmp(g.first->name, name) == 0; });
+}
+
+// The stations --station (a list, the option given once or more) or
+// --all-stations names, each checked: a station that is unknown or has a bad
+// entry is refused by name.
+std::vector<const engine::Station*>
+stationsAsked(const GivenOptions& globals, const engine::StationBook& book, Refusal& refusal) {
+    QStringList names;
+    for (const auto& [option, value] : globals) {
+        if (qstrcmp(option->name, "--station") != 0) continue;
+        for (const QString& each : value.split(u','))
+            if (each.trimmed().isEmpty()) {
+                refusal.refuse(
+                    QStringLiteral("--station '%1': a station's name is missing").arg(value));
+                return {};
+            } else {
+                names << each.trimmed();
+            }
+    }
+    const bool all = isGiven(globals, "--all-stations");
+    if (names.isEmpty() && !all) return {};
+    if (!names.isEmpty() && all) {
+        refusal.refuse(QStringLiteral("--station and --all-stations can't go together"));
+        return {};
+    }
+    if (!book.problem.isEmpty()) {
+        refusal.refuse(QStringLiteral("the stations file %1: %2").arg(book.path, book.problem));
+        return {};
+    }
+    const QString noFile = QStringLiteral("there is no stations file %1").arg(book.path);
+    std::vector<const engine::Station*> chosen;
+    if (all) {
+        if (book.stations.empty())
+            refusal.refuse(book.found
+                               ? QStringLiteral("--all-stations: no stations in %1").arg(book.path)
+                               : QStringLiteral("--all-stations: %1").arg(noFile));
+        for (const engine::Station& station : book.stations)
+            chosen.push_back(&station);
+    } else {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            // The same controller twice would be two links fighting over one port.
+            if (names.indexOf(names[i]) < i) {
+                refusal.refuse(QStringLiteral("station '%1' is named twice").arg(names[i]));
+                return {};
+            }
+            const engine::Station* station = book.named(names[i]);
+            if (!station) {
+                refusal.refuse(
+                    book.found ? QStringLiteral("no station '%1' in %2").arg(names[i], book.path)
+                               : QStringLiteral("no station '%1': %2").arg(names[i], noFile));
+                return {};
+            }
+            chosen.push_back(station);
+        }
+    }
+    for (const engine::Station* station : chosen)
+        if (!station->ok()) {
+            refusal.refuse(QStringLiteral("station '%1' in %2: %3")
+                               .arg(station->name, book.path, station->problem));
+            return {};
+        }
+    return refusal.refused() ? std::vector<const engine::Station*>{} : chosen;
+}
+
 // The command's own options and its arguments, into the invocation; the form
 // picked by them.
 const CommandForm* readCommand(Invocation& inv, const Command& command, QStringList words,
@@ -268,7 +339,7 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
-                             const QString& defaultFolder) {
+                             const QString& defaultFolder, const engine::StationBook& stations) {
     CommandLine line;
     line.helpHint = QStringLiteral("tamsel-cli --help");
     Invocation& inv = line.invocation;
@@ -351,7 +422,11 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     }
 
     inv.folder = defaultFolder;
-    if (command && command->talksToController)
+    // A station stands for the whole link, so the environment is not read beside
+    // it; an option given beside it wins.
+    const std::vector<const engine::Station*> chosen = stationsAsked(globals, stations, refusal);
+    if (chosen.size() == 1) inv.link = chosen.front()->link;
+    if (command && command->talksToController && chosen.empty())
         for (const Variable& variable : variables) {
             const QString& value = environment.*variable.value;
             const bool overridden = std::any_of(globals.begin(), globals.end(), [&](const auto& g) {
@@ -361,13 +436,25 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
         }
     for (const auto& [option, value] : globals)
         option->apply(inv, value, refusal);
+    if (chosen.size() > 1) {
+        if (isGiven(globals, "--port"))
+            refusal.refuse(QStringLiteral("--port can't go with more than one station"));
+        for (const engine::Station* station : chosen) {
+            Invocation each;
+            each.link = station->link;
+            Refusal told; // the options were checked on inv above
+            for (const auto& [option, value] : globals)
+                option->apply(each, value, told);
+            inv.targets.push_back({station->name, each.link});
+        }
+    }
     if (!command && !refusal.refused()) refusal.refuse(QStringLiteral("no command given"));
     const CommandForm* form = nullptr;
     if (command && !refusal.refused())
         form = readCommand(inv, *command, words, commandOptions, refusal);
 
     if (command && command->talksToController && !refusal.refused()) {
-        if (inv.link.port.isNone())
+        if (inv.link.port.isNone() && inv.targets.size() < 2)
             refusal.refuse(QStringLiteral("no port: give --port DEVICE or set TAMSEL_PORT"));
     }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace engine {
+struct StationBook;
+}
+
 namespace cli {
 
 struct Command;
@@ -34,8 +38,9 @@ struct Environment {
 // Reads the arguments (without the program name). Global options may stand
 // before or after the command; a command's own options after it. The port comes
 // from --port, else from environmentPort; the folder from --folder, else
-// defaultFolder. Every value is checked here, before anything is opened.
+// defaultFolder. --station and --all-stations are read against `stations`.
+// Every value is checked here, before anything is opened.
 CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
-                             const QString& defaultFolder);
+                             const QString& defaultFolder, const engine::StationBook& stations);
 
 } // namespace cli

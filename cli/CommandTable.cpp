@@ -117,6 +117,44 @@ With --json one object, null where the system does not say:
   {"ports": [{"device": D, "byId": T, "description": T, "manufacturer": T,
               "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
 )"},
+        {.word = "stations",
+         .options = {json},
+         .forms = {{.run = listStations}},
+         .talksToController = false,
+         .listing = R"(  stations [--json]              the stations file's controllers: name, port,
+                                 baud, delay, fast reply, note
+)",
+         .help = R"(Usage: tamsel-cli stations [--json]
+
+Lists the stations of $XDG_CONFIG_HOME/tamsel/stations.ini (default
+~/.config/tamsel/stations.ini), in name order, one a line: name, port, baud,
+reply delay in ms, fast reply (yes or no) and note, "-" for none. Needs no port.
+A station is one [NAME] section, NAME being a letter, then letters, digits,
+'.', '-' or '_':
+  [press3]
+  port = rfc2217://press3-gateway.plant.example:4001
+  baud = 115200
+  delay = 30
+  fast = 1
+  note = the press by the east door
+port is any address --port takes and must be given; baud is 9600 or 115200
+(default 9600), delay 0..10000 (default 30), fast 1 or 0 (yes or no, default
+0). Any other key makes the station bad. A bad station is named on standard
+error with what is wrong and left out of the list; --station refuses it.
+--station NAME runs a command on that station: its port, baud, delay and fast
+reply, the TAMSEL_ variables left unread; --port, --baud, --delay or --fast
+given beside it win.
+
+With --json one object; "stations" holds the good ones, "bad" the others:
+  {"file": F, "found": bool, "problem": T,
+   "stations": [{"name": N, "port": P, "baud": B, "delay": D, "fast": bool,
+                 "note": T}, ...],
+   "bad": [{"name": N, "problem": T}, ...], "error": E}
+"found" is whether the file exists; "problem" is null, or why the whole file
+can't be used (then there are no stations); "note" is null for none; "error" is
+null, or "bad input" when a station or the file is bad.
+Exit status 0, or 3 when a station or the file is bad.
+)"},
         {.word = "selftest",
          .forms = {{.run = runSelftest}},
          .listing = R"(  selftest                       loopback check of the port with a plug that

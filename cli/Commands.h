@@ -8,6 +8,7 @@
 namespace cli {
 
 int listPorts(const Invocation& invocation);
+int listStations(const Invocation& invocation);
 int runSelftest(const Invocation& invocation);
 Ran runUpload(const Invocation& invocation);
 Ran runVerify(const Invocation& invocation);

@@ -24,6 +24,10 @@ Options (before or after the command):
                         $TAMSEL_DELAY, else %2)
   --fast                take each reply as soon as it arrives, the delay being
                         the longest wait (default: $TAMSEL_FAST, 1 or 0)
+  --station NAME[,NAME...]
+                        the port, speed, delay and fast reply of a station
+                        of the stations file (see tamsel-cli stations --help)
+  --all-stations        every station of the stations file
   --folder DIR          folder of the program files (default ~/nordak/)
   --trace FILE          a line per frame sent and per reply or missing reply
   --help, --version
@@ -37,6 +41,8 @@ path separator is a file path, used as given. --wide is the "512 DW" box.
 Numbers are decimal, or hex with 0x.
 
 An option wins over its variable; a bad value in a variable is a usage error.
+A station gives the whole link: the variables are not read beside it, and an
+option given beside it wins.
 --json prints one object on standard output; messages stay on standard error.
 
 Exit status: 0 done, 1 verify found differences, 2 communication failure or
@@ -58,8 +64,10 @@ QString toolHelp() {
 QString commandHelp(const Command& command) {
     QString text = QString::fromUtf8(command.help);
     if (command.talksToController)
-        text += QStringLiteral("\nOPTIONS: -p/--port DEVICE (default $TAMSEL_PORT), -b/--baud, "
-                               "--delay, --fast,\n--folder, --trace; see tamsel-cli --help.\n");
+        text += QStringLiteral(
+            "\nOPTIONS: -p/--port DEVICE (default $TAMSEL_PORT), -b/--baud, "
+            "--delay, --fast,\n--station, --all-stations, --folder, --trace; see tamsel-cli "
+            "--help.\n");
     return text;
 }
 

@@ -5,16 +5,25 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace cli {
+
+// One controller a command runs on: a station's name (empty for a bare --port) and its link.
+struct Target {
+    QString station;
+    engine::LinkSettings link;
+};
 
 // A command line, checked: every value is in its range, so a command that runs
 // from it sends only what was asked for.
 struct Invocation {
     // Options of every command that talks to the controller. The device is the
-    // port text as given (--port, else TAMSEL_PORT); the rest keep the engine's
-    // defaults unless an option says otherwise.
+    // port text as given (--port, else TAMSEL_PORT), or a station's; the rest keep
+    // the engine's defaults unless an option or the station says otherwise.
     engine::LinkSettings link;
+    // Two or more: the command runs on each in parallel. Empty or one: on `link` alone.
+    std::vector<Target> targets;
     QString folder; // ends in its separator
     QString tracePath;
 

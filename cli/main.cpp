@@ -5,9 +5,11 @@
 #include "cli/ExitCode.h"
 #include "cli/Help.h"
 #include "cli/History.h"
+#include "engine/Stations.h"
 #include "platform/History.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
+#include "platform/StationsFile.h"
 
 #include <QCoreApplication>
 
@@ -20,8 +22,10 @@ int main(int argc, char** argv) {
     const cli::Environment environment{
         qEnvironmentVariable("TAMSEL_PORT"), qEnvironmentVariable("TAMSEL_BAUD"),
         qEnvironmentVariable("TAMSEL_DELAY"), qEnvironmentVariable("TAMSEL_FAST")};
+    const engine::StationBook stations =
+        engine::readStationBook(platform::readStationsFile(platform::stationsFilePath()));
     const cli::CommandLine line =
-        cli::parseCommandLine(args, environment, platform::programFolder());
+        cli::parseCommandLine(args, environment, platform::programFolder(), stations);
     switch (line.action) {
     case cli::CommandLine::Action::ToolHelp:
         cli::writeOut(cli::toolHelp());

@@ -35,7 +35,8 @@ QString acknowledgeDoubt(const QString& command) {
 
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent), services(services), transferPanel(this),
-      portPanel(this, services.connection, services.dialogs, services.preferences),
+      portPanel(this, services.connection, services.dialogs, services.preferences,
+                services.stations),
       dw512Check(new QCheckBox(this)), programNameBox(new QLineEdit(this)),
       programNameCaption(new QLabel(this)), openFileButton(new QPushButton(this)),
       programAreaOption(new QRadioButton(this)), opanelTextOption(new QRadioButton(this)),
@@ -54,8 +55,8 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     buildLayout();
     keepTableOrder();
     connectControls();
-    portPanel.onPortChange = [this] { statusLine.showPort(this->services.connection.settings()); };
-    statusLine.showPort(services.connection.settings());
+    portPanel.onPortChange = [this] { showPort(); };
+    showPort();
 }
 
 MainWindow::~MainWindow() = default;
@@ -152,17 +153,17 @@ void MainWindow::connectControls() {
     connect(openFileButton, &QPushButton::clicked, this, [this] { openProgramFile(); });
 }
 
-void MainWindow::askForPortAndStart(const platform::PortAddressParse& refused) {
+void MainWindow::askForPortAndStart(const PortChoice& refused) {
     portPanel.askUntilOpenOrCancel(refused);
     startFresh();
 }
 
-void MainWindow::startOn(const platform::PortAddressParse& given) {
+void MainWindow::startOn(const PortChoice& given) {
     if (!given.ok()) {
         askForPortAndStart(given);
         return;
     }
-    if (!portPanel.openGiven(given.address)) {
+    if (!portPanel.openGiven(given)) {
         askForPortAndStart();
         return;
     }
@@ -176,11 +177,20 @@ void MainWindow::startFresh() {
     monitorPanel.choosePlcMode();
     portPanel.resetReplyDelay();
     statusLine.setRunState(RunState::Unknown);
-    statusLine.showPort(services.connection.settings());
+    showPort();
+}
+
+void MainWindow::showPort() {
+    const engine::LinkSettings& settings = services.connection.settings();
+    statusLine.showPort(settings);
+    const QString station = portPanel.stationName();
+    setWindowTitle(station.isEmpty() || settings.port.isNone()
+                       ? QStringLiteral("Tamsel")
+                       : QStringLiteral("Tamsel - %1 on %2").arg(station, settings.port.name()));
 }
 
 void MainWindow::tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome) {
-    statusLine.showPort(services.connection.settings());
+    showPort();
     statusLine.showVerdict(verdict);
     if (outcome.status == engine::ExchangeStatus::PortLost ||
         outcome.status == engine::ExchangeStatus::NoPortOpen)

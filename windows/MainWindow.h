@@ -22,6 +22,7 @@ class Dialogs;
 class Files;
 class Launcher;
 class Preferences;
+class StationsFile;
 } // namespace platform
 namespace engine {
 class Connection;
@@ -47,6 +48,7 @@ struct MainWindowServices {
     platform::Launcher& launcher;
     platform::Preferences& preferences;
     HistoryKeeper& history;
+    platform::StationsFile* stations = nullptr; // none: there are none
 };
 
 // The main window "Tamsel": the operator's console and the owner of the serial
@@ -60,12 +62,14 @@ class MainWindow : public QWidget {
 
     // Start-up: asks for the port until one opens or the operator cancels. After
     // a Cancel the first command that talks to the controller asks again. A
-    // malformed address is asked again, with what is wrong and the text to mend.
-    void askForPortAndStart(const platform::PortAddressParse& refused = {});
-    // Start-up on a port given on the command line: opened without asking; when
-    // it is malformed or can't be opened, the reason is shown and the prompt asks
-    // as above.
-    void startOn(const platform::PortAddressParse& given);
+    // malformed address or a bad station is asked again, with what is wrong and
+    // the text to mend.
+    void askForPortAndStart(const PortChoice& refused = {});
+    // Start-up on a port or station given on the command line: opened without
+    // asking; when it is wrong or can't be opened, the reason is shown and the
+    // prompt asks as above.
+    void startOn(const PortChoice& given);
+    void startOn(const platform::PortAddressParse& given) { startOn(portChoice(given)); }
     // Unload: the port closes first, then the monitor, the panel and the listing.
     void unload();
 
@@ -96,6 +100,8 @@ class MainWindow : public QWidget {
 
     // What start-up clears and sets once a port is chosen (or none).
     void startFresh();
+    // The port on the status line, and the station it was chosen by in the title.
+    void showPort();
     // The status line after a command: the port as it is now, the verdict, and
     // the run state unknown once the port was lost.
     void tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome);

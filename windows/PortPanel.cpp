@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
+#include "platform/StationsFile.h"
 #include "windows/Placing.h"
 
 #include <QCheckBox>
@@ -25,36 +26,11 @@ QString portsFound() {
 }
 
 const QString lastPortKey = QStringLiteral("lastPort");
-
-// The prompt with an example of each kind of address under it.
-QString portPrompt(const QString& more = {}) {
-    const QString prompt =
-        QStringLiteral("SERI PORT NO\ne.g. 1, /dev/ttyUSB0 or rfc2217://host:4001");
-    return more.isEmpty() ? prompt : prompt + QStringLiteral("\n\n") + more;
-}
-
-// Asks until the answer reads as an address, or the operator cancels (nullopt).
-// A malformed one comes back with what is wrong and the text to mend.
-std::optional<platform::PortAddress> askAddress(platform::Dialogs& dialogs, const QString& prompt,
-                                                const QString& offered,
-                                                platform::PortAddressParse typed = {}) {
-    for (;;) {
-        const auto answer =
-            typed.ok() ? dialogs.input(prompt, offered)
-                       : dialogs.input(portPrompt(QStringLiteral("Not a port address: %1.\n"
-                                                                 "Serial ports found: %2")
-                                                      .arg(typed.problem, portsFound())),
-                                       typed.typed);
-        if (!answer) return std::nullopt;
-        typed = platform::parsePortAddress(*answer);
-        if (typed.ok()) return typed.address;
-    }
-}
 } // namespace
 
 PortPanel::PortPanel(QWidget* window, engine::Connection& connection, platform::Dialogs& dialogs,
-                     platform::Preferences& preferences)
-    : connection(connection), dialogs(dialogs), preferences(preferences),
+                     platform::Preferences& preferences, platform::StationsFile* stations)
+    : connection(connection), dialogs(dialogs), preferences(preferences), stations(stations),
       baud115kCheck(new QCheckBox(window)), replyDelayBox(new QLineEdit(window)),
       raiseDelayButton(new QPushButton(window)), fastReplyCheck(new QCheckBox(window)) {
     applyLayout({
@@ -79,47 +55,105 @@ PortPanel::PortPanel(QWidget* window, engine::Connection& connection, platform::
     fastReplyCheck->setChecked(preferences.flag(fastReplyKey, false));
 }
 
-void PortPanel::askUntilOpenOrCancel(const platform::PortAddressParse& refused) {
-    QString prompt = portPrompt();
+engine::StationBook PortPanel::stationBook() const {
+    return stations ? engine::readStationBook(stations->read()) : engine::StationBook{};
+}
+
+PortChoice PortPanel::read(const QString& typed) const {
+    return readPortChoice(typed, stationBook());
+}
+
+// The prompt with an example of each kind of address under it, and the stations.
+QString PortPanel::prompt(const engine::StationBook& book, const QString& more) const {
+    QString text = QStringLiteral("SERI PORT NO\ne.g. 1, /dev/ttyUSB0 or rfc2217://host:4001");
+    if (const QString names = stationsLine(book); !names.isEmpty()) text += u'\n' + names;
+    return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more;
+}
+
+// Asks until the answer is a port address or a good station, or the operator
+// cancels (nullopt). A wrong one comes back with what is wrong and the text to mend.
+std::optional<PortChoice> PortPanel::ask(const QString& more, const QString& offered,
+                                         PortChoice typed) {
+    for (;;) {
+        const engine::StationBook book = stationBook();
+        const auto answer =
+            typed.ok() ? dialogs.input(prompt(book, more), offered)
+                       : dialogs.input(prompt(book, QStringLiteral("%1.\nSerial ports found: %2")
+                                                        .arg(typed.problem, portsFound())),
+                                       typed.typed());
+        if (!answer) return std::nullopt;
+        typed = readPortChoice(*answer, book);
+        if (typed.ok()) return typed;
+    }
+}
+
+// A station's port opens at its speed, and the controls take its settings; any
+// other port leaves them as they are.
+platform::OpenResult PortPanel::open(const PortChoice& choice, int baud) {
+    const auto result =
+        connection.openOn(choice.address(), choice.station ? choice.station->link.baud : baud);
+    station.reset();
+    if (!result.ok() || !choice.station) return result;
+    station = choice.station;
+    const engine::LinkSettings& link = station->link;
+    {
+        // Chosen by the station, not by the operator: the fast reply preference stays.
+        const QSignalBlocker quietSpeed(baud115kCheck);
+        const QSignalBlocker quietFast(fastReplyCheck);
+        const QSignalBlocker quietDelay(replyDelayBox);
+        // A raw gateway's own speed rules: the box must not claim 115Kb for it.
+        baud115kCheck->setChecked(link.baud == 115200 &&
+                                  link.port.kind() != platform::PortAddress::Kind::Socket);
+        fastReplyCheck->setChecked(link.replyMode == engine::ReplyMode::Fast);
+        replyDelayBox->setText(QString::number(link.replyDelayMs));
+    }
+    applyReplyTiming();
+    return result;
+}
+
+void PortPanel::askUntilOpenOrCancel(const PortChoice& refused) {
     // The last port that opened is offered; a port that failed is offered again to mend.
+    QString more;
     QString offered = preferences.text(lastPortKey);
-    platform::PortAddressParse typed = refused;
+    PortChoice typed = refused;
     const int baud = engine::LinkSettings{}.baud;
     for (;;) {
-        const auto address = askAddress(dialogs, prompt, offered, typed);
-        if (!address) {
+        const auto choice = ask(more, offered, typed);
+        if (!choice) {
             // Cancelled: run without a port, also when one was tried and failed,
             // until a command that talks to the controller asks for one.
-            connection.openOn({}, baud);
+            open({}, baud);
             return;
         }
-        const auto result = connection.openOn(*address, baud);
+        const auto result = open(*choice, baud);
         if (result.ok()) {
-            remember(*address);
+            remember(*choice);
             return;
         }
         reportOpenFailure(result);
         typed = {};
-        offered = address->typed();
-        prompt = portPrompt(QStringLiteral("Serial ports found: %1").arg(portsFound()));
+        offered = choice->typed();
+        more = QStringLiteral("Serial ports found: %1").arg(portsFound());
     }
 }
 
-bool PortPanel::openGiven(const platform::PortAddress& address) {
-    const auto result = connection.openOn(address, engine::LinkSettings{}.baud);
+bool PortPanel::openGiven(const PortChoice& given) {
+    const auto result = open(given, engine::LinkSettings{}.baud);
     if (result.ok())
-        remember(address);
+        remember(given);
     else
         reportOpenFailure(result);
     return result.ok();
 }
 
-void PortPanel::remember(const platform::PortAddress& address) {
-    preferences.setText(lastPortKey, address.typed());
+// A station is offered again by its name.
+void PortPanel::remember(const PortChoice& choice) {
+    preferences.setText(lastPortKey, choice.typed());
 }
 
 void PortPanel::resetReplyDelay() {
-    replyDelayBox->setText(QString::number(engine::LinkSettings{}.replyDelayMs));
+    const engine::LinkSettings own = station ? station->link : engine::LinkSettings{};
+    replyDelayBox->setText(QString::number(own.replyDelayMs));
 }
 
 // `then` says what comes next when no prompt follows at once.
@@ -166,21 +200,21 @@ void PortPanel::changeSpeed() {
 
 bool PortPanel::askIfNone() {
     if (!connection.settings().port.isNone()) return true;
-    const auto address =
-        askAddress(dialogs,
-                   portPrompt(QStringLiteral("This command needs the serial port. Serial ports "
-                                             "found: %1")
-                                  .arg(portsFound())),
-                   preferences.text(lastPortKey));
-    if (!address) return false;
-    const auto result = connection.openOn(*address, baud());
-    if (result.ok()) {
-        remember(*address);
-        return true;
+    const auto choice =
+        ask(QStringLiteral("This command needs the serial port. Serial ports found: %1")
+                .arg(portsFound()),
+            preferences.text(lastPortKey));
+    if (!choice) return false;
+    const auto result = open(*choice, baud());
+    if (result.ok())
+        remember(*choice);
+    else {
+        reportOpenFailure(result,
+                          QStringLiteral("The next command that talks to the PLC asks again."));
+        open({}, baud());
     }
-    reportOpenFailure(result, QStringLiteral("The next command that talks to the PLC asks again."));
-    connection.openOn({}, baud());
-    return false;
+    if (onPortChange) onPortChange();
+    return result.ok();
 }
 
 void PortPanel::raiseReplyDelay() {

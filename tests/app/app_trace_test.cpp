@@ -18,6 +18,7 @@ Ended runTamsel(const QString& home, const QStringList& args) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TAMSEL_APP_PATH), args);
@@ -76,6 +77,19 @@ TEST(WindowTrace, ATraceOnAProgramFileOrAFifoIsRefusedAndTheFileKept) {
     EXPECT_EQ(onItself.exitCode, 2);
     EXPECT_EQ(onItself.err, "tamsel: the trace file " + port + " is " + port +
                                 ", which the program reads; give --trace another file\n");
+
+    // So is a station's port, given by the station's name.
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".config/tamsel"))));
+    QFile stations(home.filePath(QStringLiteral(".config/tamsel/stations.ini")));
+    ASSERT_TRUE(stations.open(QIODevice::WriteOnly));
+    stations.write("[press3]\nport = " + port.toUtf8() + "\n");
+    stations.close();
+    const Ended onStation =
+        runTamsel(home.path(), {QStringLiteral("--port"), QStringLiteral("press3"),
+                                QStringLiteral("--trace"), port});
+    EXPECT_EQ(onStation.exitCode, 2);
+    EXPECT_EQ(onStation.err, "tamsel: the trace file " + port + " is " + port +
+                                 ", which the program reads; give --trace another file\n");
 }
 
 } // namespace

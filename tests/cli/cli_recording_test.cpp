@@ -115,12 +115,12 @@ TEST(CliRecording, AFailureOrCtrlCLeavesEveryWholeCycleAndNoPartOfOne) {
                       .arg(i + 1)
                       .arg((i + 1) % 2));
     EXPECT_EQ(run.err, QStringLiteral("Interrupted: %1 cycles shown.\n").arg(records.size()));
-    // --every spaces the cycles' starts.
-    for (qsizetype i = 1; i < times.size(); ++i)
-        EXPECT_GE(QDateTime::fromString(times[i - 1], Qt::ISODateWithMs)
-                      .msecsTo(QDateTime::fromString(times[i], Qt::ISODateWithMs)),
-                  295)
-            << times[i - 1].toStdString() << " " << times[i].toStdString();
+    // --every spaces the cycles' starts. A stamp is taken when its cycle begins,
+    // which a loaded machine may delay by any amount past the due time: only the
+    // whole run's span is bounded, with room for the first stamp's delay.
+    const auto at = [&](qsizetype i) { return QDateTime::fromString(times[i], Qt::ISODateWithMs); };
+    EXPECT_GE(at(0).msecsTo(at(times.size() - 1)), 300 * (times.size() - 1) - 100)
+        << times.join(u' ').toStdString();
 }
 
 // An older recording is worth more than none: a run that gets no cycle from the

@@ -9,6 +9,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeHistory.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/FakeStations.h"
 #include "tests/support/SimProcess.h"
 
 #include <string>
@@ -31,9 +32,10 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     FilesT files;
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
+    FakeStations stations;
     FakeHistory history;
     engine::Connection connection{port, sleeper};
-    app::Root program{{connection, dialogs, files, launcher, &preferences, &history}};
+    app::Root program{{connection, dialogs, files, launcher, &preferences, &stations, &history}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.

@@ -15,24 +15,39 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+
+// The whole program on real ports: a simulator of the small listing behind ser2net.
+struct GatewayWindow {
+    static std::vector<std::string> simArgs() {
+        std::vector<std::string> args = smallListing::presets();
+        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
+        return args;
+    }
+
+    SimProcess sim{simArgs()};
+    GatewayProcess gateway{sim.devicePath()};
+    platform::AnyPort port;
+    platform::ThreadSleeper sleeper;
+    FakeDialogs dialogs;
+    MemoryFiles files;
+    RecordingLauncher launcher;
+    engine::Connection connection{port, sleeper};
+    app::Root program{{connection, dialogs, files, launcher}};
+};
+
+} // namespace
+
 TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
     if (!GatewayProcess::available()) GTEST_SKIP() << "ser2net is not installed";
     for (const bool raw : {true, false}) {
         SCOPED_TRACE(raw ? "socket://" : "rfc2217://");
-        std::vector<std::string> args = smallListing::presets();
-        args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
-        SimProcess sim(args);
-        GatewayProcess gateway(sim.devicePath());
-        platform::AnyPort port;
-        platform::ThreadSleeper sleeper;
-        FakeDialogs dialogs;
-        MemoryFiles files;
-        RecordingLauncher launcher;
-        engine::Connection connection{port, sleeper};
-        app::Root program{{connection, dialogs, files, launcher}};
-        windows::MainWindow& w = program.window;
+        GatewayWindow rig;
+        FakeDialogs& dialogs = rig.dialogs;
+        MemoryFiles& files = rig.files;
+        windows::MainWindow& w = rig.program.window;
         dialogs.answers.push_back(
-            QString::fromStdString(raw ? gateway.socketUrl() : gateway.rfc2217Url()));
+            QString::fromStdString(raw ? rig.gateway.socketUrl() : rig.gateway.rfc2217Url()));
         w.askForPortAndStart();
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         control<QLineEdit>(w, "Text3")->setText(QString::number(loadedReplyDelayMs));
@@ -62,7 +77,7 @@ TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
         EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u'\n').toStdString();
 
         // Every frame ends in FF FF, the 0xFF data bytes crossed unchanged.
-        const auto frames = waitForFrames(sim, 3);
+        const auto frames = waitForFrames(rig.sim, 3);
         ASSERT_GE(frames.size(), 3u);
         EXPECT_EQ(frames[0], "02 01 00 FF 01 02 FF FF 00 24 00 FF FF -> A5");
     }
@@ -74,19 +89,11 @@ TEST(WindowThroughGateway, UploadVerifyAndMonitorWorkThroughBothAccepters) {
 // quick operator does: that must not leave a second loop to fail again.
 TEST(WindowThroughGateway, AGatewayRestartedUnderTheMonitorIsToldOnceAndTheNextMonitorReconnects) {
     if (!GatewayProcess::available()) GTEST_SKIP() << "ser2net is not installed";
-    std::vector<std::string> args = smallListing::presets();
-    args.insert(args.end(), {"--turnaround-us", loadedTurnaroundUs});
-    SimProcess sim(args);
-    GatewayProcess gateway(sim.devicePath());
-    platform::AnyPort port;
-    platform::ThreadSleeper sleeper;
-    FakeDialogs dialogs;
-    MemoryFiles files;
-    RecordingLauncher launcher;
-    engine::Connection connection{port, sleeper};
-    app::Root program{{connection, dialogs, files, launcher}};
-    windows::MainWindow& w = program.window;
-    dialogs.answers.push_back(QString::fromStdString(gateway.socketUrl()));
+    GatewayWindow rig;
+    FakeDialogs& dialogs = rig.dialogs;
+    MemoryFiles& files = rig.files;
+    windows::MainWindow& w = rig.program.window;
+    dialogs.answers.push_back(QString::fromStdString(rig.gateway.socketUrl()));
     w.askForPortAndStart();
     dialogs.messages.clear(); // the raw gateway's speed note
     dialogs.details.clear();
@@ -106,7 +113,7 @@ TEST(WindowThroughGateway, AGatewayRestartedUnderTheMonitorIsToldOnceAndTheNextM
             monitor->click(); // MONITOR
             return false;
         }
-        if (phase == 2) gateway.stop();
+        if (phase == 2) rig.gateway.stop();
         return true;
     });
     monitor->click();
@@ -115,7 +122,7 @@ TEST(WindowThroughGateway, AGatewayRestartedUnderTheMonitorIsToldOnceAndTheNextM
     EXPECT_TRUE(dialogs.details.value(0).contains(QStringLiteral("was lost")))
         << dialogs.details.value(0).toStdString();
 
-    gateway.restart();
+    rig.gateway.restart();
     QStringList fresh;
     int yields = 0;
     AtYields readAgain([&] {

@@ -10,21 +10,30 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace {
+
+// A 20-byte "mixer" in the folder and asked for, on a controller that
+// acknowledges writes and answers reads with the file's bytes.
+void holdsMixer(ScriptedProgram& p) {
+    const QByteArray program = counting(20);
+    p.home.write(QStringLiteral("mixer.plx"), program);
+    p.port.answer = [program](const QByteArray& frame) {
+        if (frame.at(2) != 1) return hex("A5");
+        const int offset = (static_cast<unsigned char>(frame.at(4)) |
+                            static_cast<unsigned char>(frame.at(5)) << 8) -
+                           0x2400;
+        return QByteArray(1, offset < program.size() ? program.at(offset) : '\0');
+    };
+    p.dialogs.answers.push_back(QStringLiteral("mixer"));
+}
+
+} // namespace
+
 TEST(TransferNesting, UploadOrVerifyClickedDuringATransferIsRefusedWithANoteAndSendsNothing) {
     for (const char* outer : {"Command1", "Command2"}) {
         SCOPED_TRACE(outer);
         ScriptedProgram p;
-        const QByteArray program = counting(20);
-        p.home.write(QStringLiteral("mixer.plx"), program);
-        // Writes are acknowledged; reads answer the file's bytes.
-        p.port.answer = [&](const QByteArray& frame) {
-            if (frame.at(2) != 1) return hex("A5");
-            const int offset = (static_cast<unsigned char>(frame.at(4)) |
-                                static_cast<unsigned char>(frame.at(5)) << 8) -
-                               0x2400;
-            return QByteArray(1, offset < program.size() ? program.at(offset) : '\0');
-        };
-        p.dialogs.answers.push_back(QStringLiteral("mixer"));
+        holdsMixer(p);
 
         QStringList notes;
         qsizetype sentBefore = -1;
@@ -65,16 +74,7 @@ TEST(TransferNesting, MonitorClickedDuringATransferIsRefusedWithANoteAndTheTrans
     for (const char* outer : {"Command1", "Command2"}) {
         SCOPED_TRACE(outer);
         ScriptedProgram p;
-        const QByteArray program = counting(20);
-        p.home.write(QStringLiteral("mixer.plx"), program);
-        p.port.answer = [&](const QByteArray& frame) {
-            if (frame.at(2) != 1) return hex("A5");
-            const int offset = (static_cast<unsigned char>(frame.at(4)) |
-                                static_cast<unsigned char>(frame.at(5)) << 8) -
-                               0x2400;
-            return QByteArray(1, offset < program.size() ? program.at(offset) : '\0');
-        };
-        p.dialogs.answers.push_back(QStringLiteral("mixer"));
+        holdsMixer(p);
 
         auto* monitor = control<QPushButton>(p.w, "Command6");
         bool clicked = false;

@@ -1,0 +1,124 @@
+#include "engine/Stations.h"
+
+#include "engine/TextNumber.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+constexpr qsizetype longestName = 64;
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+std::optional<bool> switchWord(const QString& text) {
+    static const QStringList on = {"1", "yes", "true", "on"};
+    static const QStringList off = {"0", "no", "false", "off"};
+    if (on.contains(text.toLower())) return true;
+    if (off.contains(text.toLower())) return false;
+    return std::nullopt;
+}
+
+QString readEntry(Station& station, bool& hasPort, const QString& key, const QString& value) {
+    LinkSettings& link = station.link;
+    if (key == QLatin1String("port")) {
+        const platform::PortAddressParse parse = platform::parsePortAddress(value);
+        if (!parse.ok()) return QStringLiteral("port '%1': %2").arg(parse.typed, parse.problem);
+        link.port = parse.address;
+        hasPort = !parse.address.isNone();
+        return {};
+    }
+    if (key == QLatin1String("baud")) {
+        if (value != QLatin1String("9600") && value != QLatin1String("115200"))
+            return QStringLiteral("baud takes 9600 or 115200, not '%1'").arg(value);
+        link.baud = value.toInt();
+        return {};
+    }
+    if (key == QLatin1String("delay")) {
+        bool ok = false;
+        const int ms = value.toInt(&ok, 10);
+        if (!ok || ms < 0 || ms > maxReplyDelayMs || value.trimmed() != value)
+            return QStringLiteral("delay takes whole milliseconds from 0 to %1, not '%2'")
+                .arg(maxReplyDelayMs)
+                .arg(value);
+        link.replyDelayMs = ms;
+        return {};
+    }
+    if (key == QLatin1String("fast")) {
+        const auto on = switchWord(value);
+        if (!on) return QStringLiteral("fast takes 1 or 0 (yes or no), not '%1'").arg(value);
+        link.replyMode = *on ? ReplyMode::Fast : ReplyMode::Fixed;
+        return {};
+    }
+    if (key == QLatin1String("note")) {
+        // The note is printed on terminals and shown in the prompt: nothing in it may drive them.
+        if (std::any_of(value.begin(), value.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return QStringLiteral("a control character in the note");
+        station.note = value;
+        return {};
+    }
+    // A misspelt key left out would run the station at settings nobody chose.
+    return QStringLiteral("unknown key '%1' (a station takes port, baud, delay, fast and note)")
+        .arg(key);
+}
+
+} // namespace
+
+const Station* StationBook::named(const QString& name) const {
+    for (const Station& station : stations)
+        if (station.name == name) return &station;
+    return nullptr;
+}
+
+std::vector<const Station*> StationBook::good() const {
+    std::vector<const Station*> all;
+    for (const Station& station : stations)
+        if (station.ok()) all.push_back(&station);
+    return all;
+}
+
+bool isStationName(const QString& name) {
+    if (name.isEmpty() || name.size() > longestName || !isAsciiLetter(name.front())) return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'_';
+    });
+}
+
+Station readStation(const platform::StationSection& section) {
+    Station station;
+    station.name = section.name;
+    if (!isStationName(section.name)) {
+        station.problem = QStringLiteral("'%1' can't be a station's name: give a letter, then "
+                                         "letters, digits, '.', '-' or '_' (%2 at most)")
+                              .arg(section.name)
+                              .arg(longestName);
+        return station;
+    }
+    bool hasPort = false;
+    for (const auto& [key, value] : section.entries) {
+        station.problem = readEntry(station, hasPort, key, value);
+        if (!station.ok()) return station;
+    }
+    if (!hasPort) station.problem = QStringLiteral("no port");
+    return station;
+}
+
+StationBook readStationBook(const platform::StationsText& text) {
+    StationBook book;
+    book.path = text.path;
+    book.found = text.found;
+    book.problem = text.problem;
+    if (!book.problem.isEmpty()) return book;
+    for (const platform::StationSection& section : text.sections)
+        book.stations.push_back(readStation(section));
+    std::stable_sort(book.stations.begin(), book.stations.end(),
+                     [](const Station& a, const Station& b) { return a.name < b.name; });
+    return book;
+}
+
+} // namespace engine
