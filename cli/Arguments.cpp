@@ -135,6 +135,8 @@ const Option options[] = {
      [](Invocation& inv, const QString& v, Refusal& r) {
          applyRecording(inv.jsonlPath, "--jsonl", v, r);
      }},
+    {"--reconnect", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.reconnect = true; }},
     {"--key", nullptr, true, false, applyKey},
     {"--wide", nullptr, false, false,
      [](Invocation& inv, const QString&, Refusal&) { inv.dw512 = true; }},

@@ -310,15 +310,15 @@ With --json one object, the bytes read as numbers, whatever the end:
         {.word = "monitor",
          .options = {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),
                      QStringLiteral("--wide"), QStringLiteral("--csv"), QStringLiteral("--jsonl"),
-                     QStringLiteral("--every")},
+                     QStringLiteral("--every"), QStringLiteral("--reconnect")},
          .forms = {{.arguments = {{"LISTING", false, readName}}, .run = runMonitor}},
          .check = checkRecordings,
          .listing = R"(  monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
-          [--csv FILE] [--jsonl FILE] [--every MS]
+          [--csv FILE] [--jsonl FILE] [--every MS] [--reconnect]
 )",
          .help =
              R"(Usage: tamsel-cli [OPTIONS] monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
-                          [--csv FILE] [--jsonl FILE] [--every MS]
+                          [--csv FILE] [--jsonl FILE] [--every MS] [--reconnect]
 
 Prints a page of the listing LISTING.stl (a path is used as given), from line N
 (default 0), each line with its operand's value, once per cycle. --cycles ends
@@ -340,6 +340,18 @@ is written whole; a failure or Ctrl-C ends the recording after the last whole
 cycle, and a file that can't be written on (a full disk) ends it with exit 4.
 --every MS starts a cycle every MS milliseconds (default: each as soon as the
 last ends); a cycle that takes longer is said once.
+
+--reconnect rides through a lost link: when the port is lost or the controller
+stops answering, the cycle it broke is dropped, a gap is recorded and said once
+on standard error, and a cycle is tried again every 2 s (the port opened again
+when it went) until the controller answers, which is said too; Ctrl-C ends the
+wait at once. The CSV file gets a last column "gap", empty in a cycle's row; a
+gap's row has its time, no values and why: "port lost", "no reply" or "wrong
+reply". A gap's JSON line is
+  {"time": "2026-05-04T10:15:32.410+02:00", "gap": "port lost"}
+No gap is recorded before the first cycle. --cycles counts cycles recorded,
+not gaps, and the run then ends with exit 0, gaps or not. A port that can't be
+opened at the start still ends the run (exit 2).
 )"},
         {.word = "history",
          .options = {json, QStringLiteral("--last")},

@@ -42,6 +42,7 @@ struct Invocation {
     int everyMs = 0;           // monitor: from one cycle's start to the next; 0: at once
     QString csvPath;           // monitor recordings; "-": standard output
     QString jsonlPath;
+    bool reconnect = false;   // monitor: a lost link leaves a gap, not the end
     bool verifyAfter = false; // upload --verify
     bool hex = false;
     int screen = 1;

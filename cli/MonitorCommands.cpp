@@ -7,6 +7,7 @@
 #include "cli/Session.h"
 #include "engine/ListingPager.h"
 #include "engine/MonitorCycle.h"
+#include "engine/MonitorGaps.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Files.h"
 #include "platform/OutputFile.h"
@@ -15,6 +16,7 @@
 #include "platform/Terminal.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <memory>
 
 namespace cli {
@@ -49,22 +51,30 @@ class PagePrinter : public engine::MonitorValuesListener {
         // A file is created or emptied only now that the port has given a cycle.
         for (Recording& recording : recordings)
             if ((shown == 0 && !recording.writeHeader()) || !recording.writeCycle(began, cycle)) {
-                recordingLost = true;
-                session.running = false;
+                loseRecording();
                 return;
             }
         ++shown;
         if (cycles && shown >= *cycles) session.running = false;
     }
 
+    // Lines were written under the page (a gap said): the next page is drawn
+    // below them, not over them.
+    void pageAfresh() { fresh = true; }
+    void loseRecording() {
+        recordingLost = true;
+        session.running = false;
+    }
+
     int shown = 0;
     bool recordingLost = false;
 
   private:
-    void print() const {
+    void print() {
         QString text;
-        if (shown > 0)
+        if (shown > 0 && !(inPlace && fresh))
             text += inPlace ? QStringLiteral("\x1b[%1A").arg(rows.size()) : QStringLiteral("\n");
+        fresh = false;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString line =
                 QStringLiteral("%1 %2").arg(values.value(i), -valueWidth).arg(rows[i]);
@@ -97,6 +107,7 @@ class PagePrinter : public engine::MonitorValuesListener {
     const bool inPlace;
     const int columns;
     QStringList values;
+    bool fresh = false;
 };
 
 // Keeps the LCD screen's text until both rows are in, then ends the monitor.
@@ -165,34 +176,84 @@ class RecordingTarget {
 
 // Between two cycles: with --every, waits until the next is due, a little at a
 // time so that Ctrl-C is seen at once. A cycle that takes longer is said once.
-engine::Steps pacedSteps(int everyMs, platform::Sleeper& sleeper) {
-    engine::Steps steps = Session::steps();
-    if (everyMs <= 0) return steps;
-    struct Pace {
-        std::optional<qint64> due;
-        qint64 started = 0;
-        bool told = false;
-    };
-    auto pace = std::make_shared<Pace>();
-    steps.yield = [everyMs, &sleeper, pace] {
+// In a gap the tries are not paced: the first whole cycle after it sets the pace.
+class Pacer {
+  public:
+    Pacer(int everyMs, platform::Sleeper& sleeper) : everyMs(everyMs), sleeper(sleeper) {}
+
+    engine::Steps steps() {
+        engine::Steps steps = Session::steps();
+        if (everyMs > 0) steps.yield = [this] { pace(); };
+        return steps;
+    }
+    bool paused = false;
+
+  private:
+    void pace() {
         const qint64 now = sleeper.nowUs();
-        if (pace->due && now > *pace->due && !pace->told) {
-            pace->told = true;
+        if (paused) due.reset();
+        if (due && now > *due && !told) {
+            told = true;
             printErrorLine(QStringLiteral("tamsel-cli: a cycle took %1 ms, longer than --every %2: "
                                           "the cycles follow each other without a pause.")
-                               .arg((now - pace->started) / 1000)
+                               .arg((now - started) / 1000)
                                .arg(everyMs));
         }
-        if (pace->due)
-            for (qint64 left = *pace->due - sleeper.nowUs(); left > 0 && !Session::interrupted();
-                 left = *pace->due - sleeper.nowUs())
+        if (due)
+            for (qint64 left = *due - sleeper.nowUs(); left > 0 && !Session::interrupted();
+                 left = *due - sleeper.nowUs())
                 sleeper.sleepMs(static_cast<int>(std::min<qint64>(left / 1000 + 1, 50)));
         // Due from when this cycle was meant to start, unless it is already late.
-        pace->started = std::max(now, pace->due.value_or(now));
-        pace->due = pace->started + qint64{everyMs} * 1000;
-    };
-    return steps;
-}
+        started = std::max(now, due.value_or(now));
+        due = started + qint64{everyMs} * 1000;
+    }
+
+    const int everyMs;
+    platform::Sleeper& sleeper;
+    std::optional<qint64> due;
+    qint64 started = 0;
+    bool told = false;
+};
+
+// With --reconnect: a gap goes into each recording as a record of its own (none
+// before the first cycle, as no file is made before it), and is said once on
+// standard error, as is the controller's return.
+class GapTeller : public engine::MonitorGapListener {
+  public:
+    GapTeller(PagePrinter& printer, std::vector<Recording>& recordings, Pacer& pacer)
+        : printer(printer), recordings(recordings), pacer(pacer) {}
+
+    void gapBegan(const engine::LinkOutcome& why) override {
+        const QString words = engine::stopWords(why);
+        began.start();
+        pacer.paused = true;
+        printer.pageAfresh();
+        const QDateTime at = QDateTime::currentDateTime();
+        printErrorLine(QStringLiteral("tamsel-cli: %1 at %2; trying again every %3 s until the "
+                                      "controller answers.")
+                           .arg(words, at.toString(QStringLiteral("HH:mm:ss")))
+                           .arg(engine::monitorRetryMs / 1000));
+        if (printer.shown == 0) return;
+        for (Recording& recording : recordings)
+            if (!recording.writeGap(at, words)) {
+                printer.loseRecording();
+                return;
+            }
+    }
+    void gapEnded() override {
+        pacer.paused = false;
+        printer.pageAfresh();
+        printErrorLine(QStringLiteral("tamsel-cli: the controller answers again at %1, after %2 s.")
+                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")))
+                           .arg(began.elapsed() / 1000));
+    }
+
+  private:
+    PagePrinter& printer;
+    std::vector<Recording>& recordings;
+    Pacer& pacer;
+    QElapsedTimer began;
+};
 
 } // namespace
 
@@ -228,7 +289,7 @@ int runMonitor(const Invocation& inv) {
         if (!targets[i].prepare(outputs[i], inputs + outputs.mid(0, i))) return exitBadInput;
         recordings.emplace_back(
             i == 0 ? Recording::Format::Csv : Recording::Format::JsonLines, recorded, inv.hex,
-            [&target = targets[i]](const QByteArray& b) { return target.write(b); });
+            inv.reconnect, [&target = targets[i]](const QByteArray& b) { return target.write(b); });
     }
     Session session(inv);
     if (const auto failed = session.open(QStringList{path} + outputs)) return failed->exitCode;
@@ -238,10 +299,14 @@ int runMonitor(const Invocation& inv) {
     monitorSession.running = true;
     PagePrinter printer(monitorSession, *rows, inv.cycles, recordings, recorded,
                         !outputs.contains(QStringLiteral("-")));
-    const engine::PanelKey noKey;
     platform::ThreadSleeper sleeper;
-    const auto result = engine::runMonitor(monitorSession, session.link(), noKey,
-                                           {&printer, nullptr}, pacedSteps(inv.everyMs, sleeper));
+    Pacer pacer(inv.everyMs, sleeper);
+    GapTeller gaps(printer, recordings, pacer);
+    const auto result = inv.reconnect
+                            ? engine::runMonitorThroughGaps(monitorSession, session.link(), printer,
+                                                            pacer.steps(), gaps, sleeper)
+                            : engine::runMonitor(monitorSession, session.link(), engine::PanelKey(),
+                                                 {&printer, nullptr}, pacer.steps());
     tellDoubts(result);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (printer.recordingLost) return exitRecordingLost;

@@ -61,15 +61,16 @@ QString isoTime(const QDateTime& at) {
     return engine::isoTime(at);
 }
 
-Recording::Recording(Format format, std::vector<RecordedLine> lines, bool hex,
+Recording::Recording(Format format, std::vector<RecordedLine> lines, bool hex, bool gaps,
                      std::function<bool(const QByteArray&)> write)
-    : format(format), lines(std::move(lines)), hex(hex), write(std::move(write)) {}
+    : format(format), lines(std::move(lines)), hex(hex), gaps(gaps), write(std::move(write)) {}
 
 bool Recording::writeHeader() {
     if (format != Format::Csv) return true;
     QStringList fields{QStringLiteral("time")};
     for (const RecordedLine& line : lines)
         fields << csvField(QStringLiteral("%1 %2").arg(line.lineNumber).arg(line.text));
+    if (gaps) fields << QStringLiteral("gap");
     return write((fields.join(u',') + u'\n').toUtf8());
 }
 
@@ -96,6 +97,7 @@ bool Recording::writeCycle(const QDateTime& at, const CycleValues& values) {
             const auto& value = values[static_cast<std::size_t>(line.slot)];
             fields << (value ? shown(line, *value) : QString());
         }
+        if (gaps) fields << QString();
         return write((fields.join(u',') + u'\n').toUtf8());
     }
     QStringList keys;
@@ -113,6 +115,17 @@ bool Recording::writeCycle(const QDateTime& at, const CycleValues& values) {
                                .addRaw("values", u'{' + keys.join(QStringLiteral(", ")) + u'}')
                                .text();
     return write((record + u'\n').toUtf8());
+}
+
+bool Recording::writeGap(const QDateTime& at, const QString& why) {
+    if (format == Format::Csv) {
+        QStringList fields{isoTime(at)};
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            fields << QString();
+        fields << csvField(why);
+        return write((fields.join(u',') + u'\n').toUtf8());
+    }
+    return write((JsonObject().add("time", isoTime(at)).add("gap", why).text() + u'\n').toUtf8());
 }
 
 } // namespace cli

@@ -36,15 +36,19 @@ CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<Recor
 QString isoTime(const QDateTime& at);
 
 // One recording of the monitor: a record per cycle, in CSV or JSON lines, each
-// handed whole to the writer. The writer says whether it took it.
+// handed whole to the writer. The writer says whether it took it. A recording
+// that rides through a lost link has gap records too: in CSV a last column
+// "gap", empty in a cycle's row and saying why in a gap's.
 class Recording {
   public:
     enum class Format { Csv, JsonLines };
-    Recording(Format format, std::vector<RecordedLine> lines, bool hex,
+    Recording(Format format, std::vector<RecordedLine> lines, bool hex, bool gaps,
               std::function<bool(const QByteArray&)> write);
 
     bool writeHeader();
     bool writeCycle(const QDateTime& at, const CycleValues& values);
+    // No values from `at` on, for the reason given: "port lost".
+    bool writeGap(const QDateTime& at, const QString& why);
 
   private:
     QString shown(const RecordedLine& line, qint64 number) const;
@@ -52,6 +56,7 @@ class Recording {
     Format format;
     std::vector<RecordedLine> lines;
     bool hex;
+    bool gaps;
     std::function<bool(const QByteArray&)> write;
 };
 

@@ -84,6 +84,7 @@ class Link {
     Link(platform::SerialPort& port, platform::Sleeper& sleeper);
 
     void setListener(LinkListener* listener) { this->listener = listener; }
+    LinkListener* currentListener() const { return listener; }
     const LinkSettings& settings() const { return current; }
     // The fast reply mode also asks the port for its driver's low latency.
     void setSettings(const LinkSettings& settings) {

@@ -40,4 +40,24 @@ std::optional<QString> outcomeError(const LinkOutcome& outcome) {
     return std::nullopt;
 }
 
+QString stopWords(const LinkOutcome& outcome) {
+    switch (outcome.status) {
+    case ExchangeStatus::Ok:
+        break;
+    case ExchangeStatus::NoReply:
+        return QStringLiteral("no reply");
+    case ExchangeStatus::WrongReply:
+        return QStringLiteral("wrong reply");
+    // A port that went, or that could not be opened again after it went.
+    case ExchangeStatus::PortLost:
+    case ExchangeStatus::NoPortOpen:
+        return QStringLiteral("port lost");
+    case ExchangeStatus::Closed:
+        return QStringLiteral("closed");
+    case ExchangeStatus::Interrupted:
+        return QStringLiteral("interrupted");
+    }
+    return {};
+}
+
 } // namespace engine

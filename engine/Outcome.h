@@ -36,4 +36,8 @@ QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words);
 // for a clean run. A failed exchange outranks doubt.
 std::optional<QString> outcomeError(const LinkOutcome& outcome);
 
+// Why an operation stopped on the link, in a few words for a record: "port lost",
+// "no reply", "wrong reply"; empty when it did not stop there.
+QString stopWords(const LinkOutcome& outcome);
+
 } // namespace engine
