@@ -56,6 +56,12 @@ struct PageFiles : platform::Files {
         return {platform::FileProblem::None, std::make_unique<Reader>()};
     }
     bool writeFile(const QString&, const QByteArray&) override { return false; }
+    platform::NewFileCheck checkNew(const QString&, const QStringList&) override {
+        return {platform::NewFileCheck::Verdict::Refused, QStringLiteral("no disk"), {}};
+    }
+    QString writeNew(const QString&, const QByteArray&, bool, const QStringList&) override {
+        return QStringLiteral("no disk");
+    }
 };
 
 // Notes the time at each of the monitor's yields and stops it after `cycles`.

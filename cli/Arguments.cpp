@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Refusal.h"
 #include "engine/ListingPager.h"
+#include "engine/ProgramFiles.h"
 #include "engine/Stations.h"
 #include "engine/TextNumber.h"
 #include "platform/PortAddress.h"
@@ -69,6 +70,13 @@ void applyArea(Invocation& inv, const QString& value, Refusal& refusal) {
     else
         refusal.refuse(
             QStringLiteral("--area takes program, opanel or pmetre, not '%1'").arg(value));
+}
+
+// The area's own limit is checked with the command, once --area and --wide are known.
+void applyLength(Invocation& inv, const QString& value, Refusal& refusal) {
+    if (const auto n = numberIn(value, 1, engine::largestImage, QStringLiteral("--length"),
+                                QStringLiteral("1..%1").arg(engine::largestImage), refusal))
+        inv.length = static_cast<std::int32_t>(*n);
 }
 
 void applyLine(Invocation& inv, const QString& value, Refusal& refusal) {
@@ -157,6 +165,9 @@ const Option options[] = {
      }},
     {"--verify", nullptr, false, false,
      [](Invocation& inv, const QString&, Refusal&) { inv.verifyAfter = true; }},
+    {"--length", nullptr, true, false, applyLength},
+    {"--force", nullptr, false, false,
+     [](Invocation& inv, const QString&, Refusal&) { inv.force = true; }},
 };
 
 const Option* optionNamed(const QString& name) {

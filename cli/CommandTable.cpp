@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Refusal.h"
+#include "engine/Save.h"
 
 namespace cli {
 
@@ -69,6 +70,14 @@ void checkUploadVerify(const Invocation& inv, const QStringList&, Refusal& refus
         refusal.refuse(QStringLiteral("upload --verify compares the program area only"));
     else if (inv.json && !inv.verifyAfter)
         refusal.refuse(QStringLiteral("upload takes --json with --verify only"));
+}
+
+// A length upload would refuse is refused before anything is read.
+void checkSaveLength(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (!inv.length) return;
+    const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
+    if (const QString problem = engine::saveLengthProblem(*inv.length, area); !problem.isEmpty())
+        refusal.refuse(QStringLiteral("save --length: ") + problem);
 }
 
 // Two recordings on standard output would interleave their records.
@@ -192,6 +201,40 @@ on standard error.
 --verify then reads the program back and compares it, as verify does, with
 its output; one exit status: 0 when both worked, 1 when the comparison found
 differences, 2 on a communication failure in either.
+)"},
+        {.word = "save",
+         .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--length"),
+                     QStringLiteral("--force"), json},
+         .forms = {{.arguments = {name}, .change = runSave}},
+         .check = checkSaveLength,
+         .listing = R"(  save NAME [--area program|opanel|pmetre] [--wide] [--length N] [--force]
+       [--json]                  the area into a file that upload puts back
+)",
+         .help = R"(Usage: tamsel-cli [OPTIONS] save NAME [--area program|opanel|pmetre] [--wide]
+                            [--length N] [--force] [--json]
+
+Reads an area of the controller byte by byte into the file upload takes back:
+  program   into NAME.plx from the program area at H2400 (H3A00 with --wide)
+  opanel    into NAME.lcd from the O-panel text area at HA000
+  pmetre    into NAME.lcd from the Pmetre text area at HBC00
+The file holds the area up to its last byte that is not 0, or exactly N bytes
+with --length. Upload writes zeros after a file's end, so "upload NAME" puts
+back the bytes that were there and "verify NAME" then passes. The file may be
+longer than the program last uploaded: bytes of an older, longer program past
+its end are kept, so that the area comes back as it was.
+
+The file is written at the end, through a temporary file beside it: a failed
+or interrupted save leaves no file and the old one as it was. An existing file
+is refused unless --force; so is a file of NAME that is not the one being
+saved (NAME.stl, or NAME.lcd when saving NAME.plx), links included. A reply
+that may be another frame's fails the save: a copy is exact or not written.
+With --json one object:
+  {"bytes": N, "path": P, "sha256": H, "doubtful": D, "error": E}
+"bytes" and "sha256" (hex) are the file's, null when none was written; "error"
+as for verify, or "nothing to save" or "not written".
+Exit status 0 saved, 1 the area holds only zeros (no file), 2 on a
+communication failure or doubtful replies, 3 nothing was sent (a refused file
+or length), 4 the file could not be written, 130 interrupted.
 )"},
         {.word = "verify",
          .options = {QStringLiteral("--wide"), QStringLiteral("--json")},

@@ -12,6 +12,7 @@ int listStations(const Invocation& invocation);
 int runSelftest(const Invocation& invocation);
 Ran runUpload(const Invocation& invocation);
 Ran runVerify(const Invocation& invocation);
+Ran runSave(const Invocation& invocation);
 Ran runStart(const Invocation& invocation);
 Ran runStop(const Invocation& invocation);
 Ran runEeprom(const Invocation& invocation);

@@ -11,6 +11,9 @@ enum ExitCode {
     // monitor talked to the controller but a recording could not be written on:
     // the file holds every whole cycle up to then
     exitRecordingLost = 4,
+    // save read the controller but its file could not be written: none was
+    exitFileNotWritten = 4,
+    exitNothingToSave = 1, // save: the area holds only zeros, so no file
     exitInterrupted = 130,
 };
 

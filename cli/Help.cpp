@@ -45,9 +45,10 @@ A station gives the whole link: the variables are not read beside it, and an
 option given beside it wins.
 --json prints one object on standard output; messages stay on standard error.
 
-Exit status: 0 done, 1 verify found differences, 2 communication failure or
-the port can't be opened, 3 usage error or file problem (nothing was sent),
-4 monitor's recording could not be written on (it keeps every whole cycle),
+Exit status: 0 done, 1 verify found differences (save: the area holds only
+zeros), 2 communication failure or the port can't be opened, 3 usage error or
+file problem (nothing was sent), 4 monitor's recording could not be written on
+(it keeps every whole cycle) or save's file could not be written,
 130 interrupted (Ctrl-C ends at the next step, never inside a frame).
 )";
 

@@ -44,6 +44,9 @@ struct Invocation {
     QString jsonlPath;
     bool reconnect = false;   // monitor: a lost link leaves a gap, not the end
     bool verifyAfter = false; // upload --verify
+    std::optional<std::int32_t>
+        length;         // save --length; none: the area up to its last non-zero byte
+    bool force = false; // save --force: an existing file is replaced
     bool hex = false;
     int screen = 1;
     std::uint8_t key = 0;

@@ -2,8 +2,11 @@
 
 #include "engine/ProgramFiles.h"
 #include "engine/RunControl.h"
+#include "engine/Save.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
+
+#include <QLocale>
 
 namespace engine {
 
@@ -60,6 +63,32 @@ QString verifyVerdict(const VerifyResult& result) {
             : QStringLiteral("Verify: differences found in %1 bytes compared").arg(result.compared);
     if (result.doubtfulReplies > 0) text += QStringLiteral(" (replies doubtful)");
     return text;
+}
+
+QString saveVerdict(const SaveResult& result, const MemoryArea& area) {
+    const QString command = QStringLiteral("SAVE");
+    if (result.end == SaveEnd::Stopped)
+        return QStringLiteral("Save stopped: %1 bytes read, no file written").arg(result.read);
+    if (const auto end = unfinished(command, result)) return *end;
+    switch (result.end) {
+    case SaveEnd::Empty:
+        return QStringLiteral("Nothing to save: the %1 holds only zeros").arg(area.name);
+    case SaveEnd::Doubtful:
+        return QStringLiteral("SAVE not done: replies doubtful, no file written");
+    case SaveEnd::Failed:
+    case SaveEnd::Stopped:
+    case SaveEnd::Saved:
+        break;
+    }
+    return QStringLiteral("Save: %1 bytes read from the %2")
+        .arg(result.bytes.size())
+        .arg(area.name);
+}
+
+QString savedVerdict(std::int32_t bytes, const QString& shownPath) {
+    // Grouped as operators write figures, whatever the system's language.
+    const QString figure = QLocale(QLocale::English, QLocale::UnitedStates).toString(bytes);
+    return QStringLiteral("Saved %1 bytes to %2").arg(figure, shownPath);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+struct SaveResult;
 struct UploadResult;
 struct VerifyResult;
 struct MemoryArea;
@@ -20,6 +21,10 @@ QString acknowledgeVerdict(const QString& command, const ReplyResult& result);
 QString errorStatusVerdict(const ReplyResult& result);
 QString uploadVerdict(const UploadResult& result, const MemoryArea& area);
 QString verifyVerdict(const VerifyResult& result);
+// A save's end; for one that read its bytes, what the face says once the file is
+// written: "Saved 1,204 bytes to ~/nordak/old.plx".
+QString saveVerdict(const SaveResult& result, const MemoryArea& area);
+QString savedVerdict(std::int32_t bytes, const QString& shownPath);
 // A command that ended because the link gave up, e.g. a monitor: "No
 // Comunication (MONITOR)"; empty when it did not.
 QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome);

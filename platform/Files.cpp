@@ -112,4 +112,13 @@ bool DiskFiles::writeFile(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
+NewFileCheck DiskFiles::checkNew(const QString& path, const QStringList& others) {
+    return checkNewFile(path, others);
+}
+
+QString DiskFiles::writeNew(const QString& path, const QByteArray& bytes, bool replace,
+                            const QStringList& others) {
+    return writeNewFile(path, bytes, replace, others);
+}
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NewFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -35,7 +37,8 @@ struct TextFile {
 };
 
 // Access to regular files: the program writes no file but the trace it is asked
-// for, the settings of its windows, and a trend the operator saves.
+// for, the settings of its windows, a trend the operator saves, and a copy of a
+// controller's area.
 class Files {
   public:
     virtual ~Files() = default;
@@ -45,6 +48,10 @@ class Files {
     virtual TextFile openText(const QString& path) = 0;
     // Replaces the file with `bytes` whole, or leaves it as it was; false when it can't.
     virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
+    // A file saved from the controller, as checkNewFile and writeNewFile do it.
+    virtual NewFileCheck checkNew(const QString& path, const QStringList& others) = 0;
+    virtual QString writeNew(const QString& path, const QByteArray& bytes, bool replace,
+                             const QStringList& others) = 0;
 };
 
 class DiskFiles : public Files {
@@ -52,6 +59,9 @@ class DiskFiles : public Files {
     FileBytes readFile(const QString& path, qint64 cap) override;
     TextFile openText(const QString& path) override;
     bool writeFile(const QString& path, const QByteArray& bytes) override;
+    NewFileCheck checkNew(const QString& path, const QStringList& others) override;
+    QString writeNew(const QString& path, const QByteArray& bytes, bool replace,
+                     const QStringList& others) override;
 };
 
 } // namespace platform

@@ -87,20 +87,7 @@ bool OutputFile::start() {
 }
 
 bool OutputFile::fail(int error) {
-    switch (error) {
-    case ENOSPC:
-        why = QStringLiteral("the disk is full");
-        break;
-    case EDQUOT:
-        why = QStringLiteral("the disk quota is used up");
-        break;
-    case EFBIG:
-        why = QStringLiteral("the file has reached the largest size allowed");
-        break;
-    default:
-        why = QString::fromLocal8Bit(std::strerror(error));
-        break;
-    }
+    why = writeErrorText(error);
     // A record cut short would read as a record: cut back to the last whole one.
     if (fd >= 0 && ::ftruncate(fd, whole) == 0) ::lseek(fd, whole, SEEK_SET);
     return false;

@@ -31,6 +31,16 @@ QString historyPath() {
     return QDir::cleanPath(state + QStringLiteral("/tamsel/history.jsonl"));
 }
 
+QString shownPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return path;
+#else
+    const QString home = QDir::homePath() + u'/';
+    if (home.size() > 1 && path.startsWith(home)) return u'~' + path.mid(home.size() - 1);
+    return path;
+#endif
+}
+
 QStringList availablePorts() {
     QStringList names;
     for (const SerialPortEntry& port : serialPorts())

@@ -21,6 +21,9 @@ bool isInProgramFolder(const QString& path);
 // of $XDG_STATE_HOME (an absolute path), else of ~/.local/state.
 QString historyPath();
 
+// A path as the operator reads it: the home folder written "~" (on Unix).
+QString shownPath(const QString& path);
+
 // Serial ports the system can see, for the port prompt: a line each (see portLine).
 QStringList availablePorts();
 

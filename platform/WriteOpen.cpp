@@ -36,6 +36,19 @@ bool isSameFile(int fd, const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &other) != 0) return false;
     return opened.st_dev == other.st_dev && opened.st_ino == other.st_ino;
 }
+
+QString writeErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    case EFBIG:
+        return QStringLiteral("the file has reached the largest size allowed");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
 #endif
 
 } // namespace platform

@@ -17,5 +17,7 @@ struct WriteOpen {
 WriteOpen openForWriting(const QString& path, int flags);
 // Whether the descriptor is the file at path (links count), by device and inode.
 bool isSameFile(int fd, const QString& path);
+// Why a write failed, for an errno: "the disk is full", a size limit, a quota.
+QString writeErrorText(int error);
 
 } // namespace platform

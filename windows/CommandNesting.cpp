@@ -23,6 +23,8 @@ QString commandName(Command command) {
         return QStringLiteral("UPLOAD");
     case Command::Verify:
         return QStringLiteral("VERIFY");
+    case Command::Save:
+        return QStringLiteral("SAVE");
     case Command::Monitor:
         return QStringLiteral("MONITOR");
     }

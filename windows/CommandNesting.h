@@ -7,7 +7,7 @@
 namespace windows {
 
 // The commands that yield to the operator's clicks while they run.
-enum class Command { Upload, Verify, Monitor };
+enum class Command { Upload, Verify, Save, Monitor };
 
 // What a command clicked inside another's yield does.
 enum class Nesting {
@@ -16,8 +16,8 @@ enum class Nesting {
     JoinsRunning // the command already running takes it over at its next step
 };
 
-// The one rule for a command clicked while `running` yields. An upload or verify
-// lets nothing of the three in: another transfer would rewrite or reread the memory
+// The one rule for a command clicked while `running` yields. An upload, verify or
+// save lets nothing in: another transfer would rewrite or reread the memory
 // it works on, and a monitor would hold it until STOP-M. A monitor lets a transfer
 // run; MONITOR clicked after STOP-M in its yield restarts that monitor, not a
 // second one under it.

@@ -45,13 +45,13 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
                           [this] { return program; }, [this] { return dw512Check->isChecked(); },
                           [this] { askProgramName(); }}),
       statusLine(this, mainAreaHeight), uploadButton(new QPushButton(this)),
-      verifyButton(new QPushButton(this)), startButton(new QPushButton(this)),
-      stopButton(new QPushButton(this)), errorButton(new QPushButton(this)),
-      monitorButton(new QPushButton(this)), eepromButton(new QPushButton(this)),
-      panelButton(new QPushButton(this)), configButton(new QPushButton(this)),
-      trendButton(new QPushButton(this)), editorButton(new QPushButton(this)),
-      compilerButton(new QPushButton(this)), upperRule(new QFrame(this)),
-      lowerRule(new QFrame(this)) {
+      verifyButton(new QPushButton(this)), saveButton(new QPushButton(this)),
+      startButton(new QPushButton(this)), stopButton(new QPushButton(this)),
+      errorButton(new QPushButton(this)), monitorButton(new QPushButton(this)),
+      eepromButton(new QPushButton(this)), panelButton(new QPushButton(this)),
+      configButton(new QPushButton(this)), trendButton(new QPushButton(this)),
+      editorButton(new QPushButton(this)), compilerButton(new QPushButton(this)),
+      upperRule(new QFrame(this)), lowerRule(new QFrame(this)) {
     buildLayout();
     keepTableOrder();
     connectControls();
@@ -85,6 +85,8 @@ void MainWindow::buildLayout() {
         {pmetreTextOption, "Option3", "Pmetre Text", 240, 5880, 1215, 255},
         {uploadButton, "Command1", "UPLOAD", 480, 6480, 975, 495},
         {verifyButton, "Command2", "VERIFY", 1560, 6480, 975, 495},
+        // Not in the layout tables: the room under the progress box it reports in.
+        {saveButton, "Save", "SAVE", 360, 3210, 975, 495},
         {startButton, "Command3", "START", 3000, 6480, 975, 495},
         {stopButton, "Command4", "STOP", 4080, 6480, 975, 495},
         {errorButton, "Command5", "ERROR", 5160, 6480, 975, 495},
@@ -113,12 +115,12 @@ void MainWindow::buildLayout() {
 // the layout tables, whichever panel holds them.
 void MainWindow::keepTableOrder() {
     static const char* const tableOrder[] = {
-        "Label1",   "Text1",     "TransferNote", "Label2",   "List1",    "Label3",   "List2",
-        "Label4",   "List3",     "Check3",       "Check1",   "Text3",    "Command9", "FastReply",
-        "Text4",    "Label5",    "Command13",    "Option1",  "Option2",  "Option3",  "Text5",
-        "Frame1",   "Label6",    "Text2",        "List9",    "List7",    "Command1", "Command2",
-        "Command3", "Command4",  "Command5",     "Command6", "Command7", "Command8", "Command10",
-        "Trend",    "Command11", "Command12",    "Line1",    "Line2"};
+        "Label1",    "Text1",    "TransferNote", "Save",      "Label2",   "List1",    "Label3",
+        "List2",     "Label4",   "List3",        "Check3",    "Check1",   "Text3",    "Command9",
+        "FastReply", "Text4",    "Label5",       "Command13", "Option1",  "Option2",  "Option3",
+        "Text5",     "Frame1",   "Label6",       "Text2",     "List9",    "List7",    "Command1",
+        "Command2",  "Command3", "Command4",     "Command5",  "Command6", "Command7", "Command8",
+        "Command10", "Trend",    "Command11",    "Command12", "Line1",    "Line2"};
     QWidget* previous = nullptr;
     for (const char* name : tableOrder) {
         auto* control = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
@@ -137,6 +139,7 @@ void MainWindow::keepTableOrder() {
 void MainWindow::connectControls() {
     connect(uploadButton, &QPushButton::clicked, this, [this] { uploadProgram(); });
     connect(verifyButton, &QPushButton::clicked, this, [this] { verifyProgram(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveArea(); });
     connect(startButton, &QPushButton::clicked, this, [this] { startPlc(); });
     connect(stopButton, &QPushButton::clicked, this, [this] { stopPlc(); });
     connect(errorButton, &QPushButton::clicked, this, [this] { showErrorStatus(); });

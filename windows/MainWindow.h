@@ -120,6 +120,7 @@ class MainWindow : public QWidget {
     void askProgramName();
     void uploadProgram();
     void verifyProgram();
+    void saveArea();
     void startTool(bool editor);
     void openProgramFile();
     bool confirmOtherFolder(const QString& chosen, const QString& name);
@@ -150,6 +151,7 @@ class MainWindow : public QWidget {
     StatusLine statusLine;
     QPushButton* uploadButton;
     QPushButton* verifyButton;
+    QPushButton* saveButton;
     QPushButton* startButton;
     QPushButton* stopButton;
     QPushButton* errorButton;

@@ -1,11 +1,13 @@
-// The main window's program-file commands: UPLOAD, VERIFY, EDITOR, COMPILE
-// and Open File.
+// The main window's program-file commands: UPLOAD, VERIFY, SAVE, EDITOR,
+// COMPILE and Open File.
 
 #include "engine/CommandVerdict.h"
 #include "engine/History.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
+#include "engine/Save.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "windows/DialogLinkListener.h"
@@ -93,6 +95,72 @@ void MainWindow::verifyProgram() {
                                 ? QStringLiteral("Program Verify")
                                 : QStringLiteral("Program Dont Verify");
     services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{}));
+}
+
+// Reads the area the options choose into the program file of the name asked, as
+// UPLOAD takes it back. The file is written only once every byte came beyond
+// doubt, and replaces one that is there only when the operator says so.
+void MainWindow::saveArea() {
+    if (nesting(Command::Save) != Nesting::Runs) return;
+    if (!portPanel.askIfNone()) return;
+    askProgramName();
+    const int areaOption = selectedArea();
+    const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
+    const QString path = engine::programPath(program, area.extension);
+    if (program.isEmpty()) {
+        services.dialogs.message(
+            QStringLiteral("No program name was given (the file would be %1). Nothing was read.")
+                .arg(path));
+        return;
+    }
+    QStringList others = engine::filesOfName(program, platform::programFolder());
+    others.removeAll(path);
+    const platform::NewFileCheck check = services.files.checkNew(path, others);
+    if (check.verdict == platform::NewFileCheck::Verdict::Refused) {
+        services.dialogs.message(QStringLiteral("The file %1 can't be saved: %2. Nothing was read.")
+                                     .arg(path, check.why));
+        return;
+    }
+    const bool replace = check.verdict == platform::NewFileCheck::Verdict::Exists;
+    if (replace && !services.dialogs.confirm(
+                       QStringLiteral("%1 exists. Replace it with the %2 as the PLC holds it?")
+                           .arg(path, area.name),
+                       QStringLiteral("Replace")))
+        return;
+    transferPanel.clearDifferences();
+    const auto result = [&] {
+        const auto mark = running.mark(Command::Save);
+        return engine::save(services.link, area, std::nullopt, transferPanel, steps());
+    }();
+    engine::HistoryEntry facts{.area = engine::areaWord(areaOption), .file = path};
+    facts.doubtful = result.doubtfulReplies;
+    const auto kept = [&](const QString& word) { keep(QStringLiteral("save"), facts, word); };
+    if (unloaded) return kept(QStringLiteral("interrupted"));
+    if (result.end != engine::SaveEnd::Saved) {
+        tellOutcome(engine::saveVerdict(result, area), result);
+        kept(result.end == engine::SaveEnd::Stopped ? QStringLiteral("interrupted")
+             : result.end == engine::SaveEnd::Empty ? QStringLiteral("nothing to save")
+                                                    : engine::resultWord(result));
+        tellDoubts(services.dialogs,
+                   QStringLiteral("Nothing was saved: a reply may have been another frame's."),
+                   result);
+        return;
+    }
+    if (const QString why = services.files.writeNew(path, result.bytes, replace, others);
+        !why.isEmpty()) {
+        tellOutcome(QStringLiteral("SAVE not done: the file could not be written"), result);
+        kept(QStringLiteral("not written"));
+        services.dialogs.message(
+            QStringLiteral("The file %1 could not be written: %2. Nothing was saved.")
+                .arg(path, why));
+        return;
+    }
+    tellOutcome(engine::savedVerdict(static_cast<std::int32_t>(result.bytes.size()),
+                                     platform::shownPath(path)),
+                result);
+    facts.sha256 = engine::sha256Hex(result.bytes);
+    facts.bytes = result.bytes.size();
+    kept(engine::resultWord(result));
 }
 
 // Asks for the program name, then starts the tool on the program's path without

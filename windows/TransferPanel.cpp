@@ -65,4 +65,9 @@ void TransferPanel::byteCompared(std::int32_t offset) {
     progressBox->setText(QString::number(offset));
 }
 
+// The bytes read so far.
+void TransferPanel::byteRead(std::int32_t offset) {
+    progressBox->setText(QString::number(offset + 1));
+}
+
 } // namespace windows

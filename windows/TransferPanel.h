@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Save.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
 
@@ -10,9 +11,11 @@ class QWidget;
 
 namespace windows {
 
-// Upload and verify as the main window shows them: the progress box, a note
-// under it, and the three lists of differences (address, computer, PLC).
-class TransferPanel : public engine::UploadListener, public engine::VerifyListener {
+// Upload, verify and save as the main window shows them: the progress box, a
+// note under it, and the three lists of differences (address, computer, PLC).
+class TransferPanel : public engine::UploadListener,
+                      public engine::VerifyListener,
+                      public engine::SaveListener {
   public:
     // The controls go on `window`, at their places in its layout table.
     explicit TransferPanel(QWidget* window);
@@ -25,6 +28,7 @@ class TransferPanel : public engine::UploadListener, public engine::VerifyListen
     void sendingBlock(std::int32_t offset) override;
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
     void byteCompared(std::int32_t offset) override;
+    void byteRead(std::int32_t offset) override;
 
   private:
     QLabel* caption;

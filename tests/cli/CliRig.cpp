@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::vector<std::string> withTurnaround(std::vector<std::string> args) {
-    args.insert(args.end(), {"--turnaround-us", "8000"});
+std::vector<std::string> withTurnaround(std::vector<std::string> args, const char* us) {
+    args.insert(args.end(), {"--turnaround-us", us});
     return args;
 }
 } // namespace
 
-CliRig::CliRig(std::vector<std::string> simArgs) : sim(withTurnaround(std::move(simArgs))) {
+CliRig::CliRig(std::vector<std::string> simArgs) : CliRig(std::move(simArgs), "8000") {}
+
+CliRig::CliRig(std::vector<std::string> simArgs, const char* turnaroundUs)
+    : sim(withTurnaround(std::move(simArgs), turnaroundUs)) {
     QDir().mkpath(folder());
     QDir().mkpath(dir.path() + QStringLiteral("/home/nordak"));
 }
@@ -38,9 +41,9 @@ void CliRig::start(QProcess& process, const QStringList& args, const QStringList
     EXPECT_TRUE(process.waitForStarted(10000));
 }
 
-CliRun CliRig::finish(QProcess& process) {
+CliRun CliRig::finish(QProcess& process, int timeoutMs) {
     CliRun result;
-    const bool ended = process.waitForFinished(60000);
+    const bool ended = process.waitForFinished(timeoutMs);
     EXPECT_TRUE(ended) << "tamsel-cli did not end in time";
     if (!ended) {
         process.kill();
@@ -53,10 +56,10 @@ CliRun CliRig::finish(QProcess& process) {
     return result;
 }
 
-CliRun CliRig::run(const QStringList& args, const QStringList& variables) const {
+CliRun CliRig::run(const QStringList& args, const QStringList& variables, int timeoutMs) const {
     QProcess process;
     start(process, args, variables);
-    return finish(process);
+    return finish(process, timeoutMs);
 }
 
 void CliRig::write(const QString& fileName, const QByteArray& bytes) const {

@@ -32,15 +32,19 @@ inline const QString cliReplyDelayMs = QStringLiteral("100");
 class CliRig {
   public:
     explicit CliRig(std::vector<std::string> simArgs = {});
+    // With the simulator's own think time: runs in the fast mode clear their input
+    // before each frame, so a quick reply can't meet the flush.
+    CliRig(std::vector<std::string> simArgs, const char* turnaroundUs);
 
     // The link, speed and delay options, then args.
     QStringList onTheSimulator(const QStringList& args) const;
-    // Runs to the end (a minute at most), with variables ("NAME=value") added
+    // Runs to the end (a minute at most, unless told), with variables ("NAME=value") added
     // to its environment.
-    CliRun run(const QStringList& args, const QStringList& variables = {}) const;
+    CliRun run(const QStringList& args, const QStringList& variables = {},
+               int timeoutMs = 60000) const;
     // Starts a run and leaves it going.
     void start(QProcess& process, const QStringList& args, const QStringList& variables = {}) const;
-    static CliRun finish(QProcess& process);
+    static CliRun finish(QProcess& process, int timeoutMs = 60000);
 
     // The folder given with --folder, ending in "/".
     QString folder() const { return dir.path() + QStringLiteral("/files/"); }

@@ -102,6 +102,7 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
         {"upload", "demo", "--folder", f},
         {"status"}, // reads only: no line
         {"verify", "demo", "--folder", f},
+        {"save", "copy", "--folder", f},
         {"eeprom", "opanel"},
         {"start"},
         {"read", "0x2400", "4"},
@@ -117,8 +118,8 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
     }
 
     const QList<QByteArray> kept = historyLines(rig);
-    ASSERT_EQ(kept.size(), 8) << fileBytes(rig.historyPath()).toStdString();
-    const QStringList commands = {"upload", "verify",    "eeprom",    "start",
+    ASSERT_EQ(kept.size(), 9) << fileBytes(rig.historyPath()).toStdString();
+    const QStringList commands = {"upload", "verify",    "save",      "eeprom", "start",
                                   "stop",   "param set", "param set", "upload"};
     const QString port = QString::fromStdString(rig.sim.linkPath());
     for (qsizetype i = 0; i < kept.size(); ++i) {
@@ -129,7 +130,7 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
         EXPECT_EQ(line.value("portResolved").toString(), QFileInfo(port).canonicalFilePath());
         EXPECT_TRUE(
             QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs).isValid());
-        EXPECT_EQ(line.value("result").toString(), i == 7 ? "bad input" : "ok");
+        EXPECT_EQ(line.value("result").toString(), i == 8 ? "bad input" : "ok");
         EXPECT_EQ(line.value("doubtful").toInt(-1), 0);
     }
     const QString sha =
@@ -142,24 +143,31 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
     const QJsonObject verify = entry(kept[1]);
     EXPECT_EQ(verify.value("sha256").toString(), sha);
     EXPECT_EQ(verify.value("bytes").toInt(), 13) << "the trailing 0 is compared too";
-    EXPECT_EQ(entry(kept[2]).value("area").toString(), "opanel");
-    EXPECT_TRUE(entry(kept[4]).value("file").isNull());
-    EXPECT_EQ(entry(kept[6]).value("bytes").toInt(), 1);
+    const QJsonObject save = entry(kept[2]);
+    const QByteArray saved = fileBytes(f + "copy.plx");
+    EXPECT_EQ(save.value("file").toString(), QDir(f).absoluteFilePath("copy.plx"));
     EXPECT_EQ(
-        entry(kept[6]).value("sha256").toString(),
+        save.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(save.value("bytes").toInt(), saved.size());
+    EXPECT_EQ(entry(kept[3]).value("area").toString(), "opanel");
+    EXPECT_TRUE(entry(kept[5]).value("file").isNull());
+    EXPECT_EQ(entry(kept[7]).value("bytes").toInt(), 1);
+    EXPECT_EQ(
+        entry(kept[7]).value("sha256").toString(),
         QString::fromLatin1(
             QCryptographicHash::hash(fileBytes(f + "p.json"), QCryptographicHash::Sha256).toHex()));
 
     // history --json gives the newest as the file holds them, one a line.
     const CliRun last = rig.run({"history", "--json", "--last", "2"});
     EXPECT_EQ(last.exitCode, 0);
-    EXPECT_EQ(last.out.toUtf8(), kept[6] + '\n' + kept[7] + '\n');
+    EXPECT_EQ(last.out.toUtf8(), kept[7] + '\n' + kept[8] + '\n');
     EXPECT_EQ(last.err, QString());
     const CliRun table = rig.run({"history"});
     EXPECT_EQ(table.exitCode, 0);
-    ASSERT_EQ(lines(table.out).size(), 8);
+    ASSERT_EQ(lines(table.out).size(), 9);
     EXPECT_TRUE(
-        lines(table.out)[7].simplified().contains(QStringLiteral(" upload program bad input - 0 ")))
+        lines(table.out)[8].simplified().contains(QStringLiteral(" upload program bad input - 0 ")))
         << table.out.toStdString();
 }
 

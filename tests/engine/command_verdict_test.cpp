@@ -1,5 +1,7 @@
 #include "engine/CommandVerdict.h"
 #include "engine/Connection.h"
+#include "engine/ProgramFiles.h"
+#include "engine/Save.h"
 #include "engine/Verify.h"
 #include "tests/support/FakePort.h"
 
@@ -31,6 +33,38 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine::verifyVerdict(c.result), QLatin1String(c.verdict));
+}
+
+// A save claims a file only once one is written, its figure grouped as operators read it.
+TEST(CommandVerdict, SaveSaysWhyNoFileWasWrittenAndGroupsTheFigureOfOneThatWas) {
+    const auto result = [](engine::SaveEnd end, int read, engine::ExchangeStatus status) {
+        engine::SaveResult r;
+        r.end = end;
+        r.read = read;
+        r.status = status;
+        if (end == engine::SaveEnd::Saved) r.bytes = QByteArray(read, '\1');
+        return r;
+    };
+    using E = engine::SaveEnd;
+    using S = engine::ExchangeStatus;
+    const struct {
+        engine::SaveResult result;
+        const char* verdict;
+    } cases[] = {
+        {result(E::Saved, 41, S::Ok), "Save: 41 bytes read from the program area"},
+        {result(E::Empty, 23552, S::Ok), "Nothing to save: the program area holds only zeros"},
+        {result(E::Doubtful, 7, S::Ok), "SAVE not done: replies doubtful, no file written"},
+        {result(E::Failed, 7, S::NoReply), "No Comunication (SAVE)"},
+        {result(E::Failed, 7, S::Interrupted), "SAVE interrupted"},
+        {result(E::Stopped, 7, S::Ok), "Save stopped: 7 bytes read, no file written"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::saveVerdict(c.result, engine::programArea(false)),
+                  QLatin1String(c.verdict));
+    EXPECT_EQ(engine::savedVerdict(1204, QStringLiteral("~/nordak/old.plx")),
+              QStringLiteral("Saved 1,204 bytes to ~/nordak/old.plx"));
+    EXPECT_EQ(engine::savedVerdict(7, QStringLiteral("a.lcd")),
+              QStringLiteral("Saved 7 bytes to a.lcd"));
 }
 
 // A trace started before the port was asked names the port once it is chosen.

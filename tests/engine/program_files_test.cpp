@@ -72,6 +72,12 @@ struct StubFiles : platform::Files {
         return {platform::FileProblem::Missing, nullptr};
     }
     bool writeFile(const QString&, const QByteArray&) override { return false; }
+    platform::NewFileCheck checkNew(const QString&, const QStringList&) override {
+        return {platform::NewFileCheck::Verdict::Refused, QStringLiteral("no disk"), {}};
+    }
+    QString writeNew(const QString&, const QByteArray&, bool, const QStringList&) override {
+        return QStringLiteral("no disk");
+    }
 };
 } // namespace
 

@@ -23,6 +23,26 @@ class MemoryFiles : public platform::Files {
         written[path] = bytes;
         return true;
     }
+    platform::NewFileCheck checkNew(const QString& path, const QStringList& others) override {
+        if (others.contains(path))
+            return {platform::NewFileCheck::Verdict::Refused, QStringLiteral("it is ") + path,
+                    path};
+        const bool there = bytes.contains(path) || written.contains(path);
+        return {there ? platform::NewFileCheck::Verdict::Exists
+                      : platform::NewFileCheck::Verdict::Free,
+                {},
+                {}};
+    }
+    QString writeNew(const QString& path, const QByteArray& newBytes, bool replace,
+                     const QStringList& others) override {
+        const platform::NewFileCheck check = checkNew(path, others);
+        if (check.verdict == platform::NewFileCheck::Verdict::Refused) return check.why;
+        if (check.verdict == platform::NewFileCheck::Verdict::Exists && !replace)
+            return QStringLiteral("it exists");
+        if (!writable) return QStringLiteral("the disk is full");
+        written[path] = newBytes;
+        return {};
+    }
 
     QMap<QString, QStringList> texts;
     QMap<QString, QByteArray> bytes;

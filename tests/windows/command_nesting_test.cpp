@@ -26,6 +26,11 @@ TEST(CommandNesting, ATransferLetsNoTransferOrMonitorInAndAMonitorIsTakenBackNot
         // A transfer started in the monitor's yield refuses as if it ran alone.
         {Command::Monitor, {Command::Monitor, Command::Verify}, Nesting::Refused, Command::Verify},
         {Command::Upload, {Command::Monitor, Command::Upload}, Nesting::Refused, Command::Upload},
+        // A save reads the memory a transfer rewrites, and the other way round.
+        {Command::Save, {Command::Upload}, Nesting::Refused, Command::Upload},
+        {Command::Upload, {Command::Save}, Nesting::Refused, Command::Save},
+        {Command::Monitor, {Command::Save}, Nesting::Refused, Command::Save},
+        {Command::Save, {Command::Monitor}, Nesting::Runs, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "clicked " << static_cast<int>(c.clicked) << " over "

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Outcome.h"
+#include "engine/ProgramFiles.h"
+#include "engine/Steps.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+class Link;
+}
+
+namespace engine {
+
+// Told as each byte of the area comes in, by its offset.
+class SaveListener {
+  public:
+    virtual ~SaveListener() = default;
+    virtual void byteRead(std::int32_t offset) = 0;
+};
+
+enum class SaveEnd {
+    Saved,    // bytes holds the file
+    Empty,    // the area holds only zeros: there is nothing to put back
+    Doubtful, // a reply may have been another frame's
+    Failed,
+    Stopped,
+};
+
+struct SaveResult : LinkOutcome {
+    SaveEnd end = SaveEnd::Saved;
+    QByteArray bytes;      // the file's bytes; empty unless Saved
+    std::int32_t read = 0; // bytes read from the area
+};
+
+// Why `length` bytes can't be saved from the area (upload would refuse such a
+// file); empty when they can.
+QString saveLengthProblem(std::int32_t length, const MemoryArea& area);
+
+// How many bytes a save reads: `length`, or the whole area.
+std::int32_t saveReadLength(std::optional<std::int32_t> length, const MemoryArea& area);
+
+// Reads the area byte by byte, after one burst, into a file that upload puts
+// back as it was: exactly `length` bytes, or the area up to its last non-zero
+// byte. Cutting there loses nothing, since upload writes zeros past a file's end
+// (its closing 0 and the rest of its last block), where zeros stand already.
+// A doubtful reply ends the read: a copy that may hold another frame's byte is
+// no copy. A length saveLengthProblem refuses sends nothing. Yields before each byte.
+SaveResult save(Link& link, const MemoryArea& area, std::optional<std::int32_t> length,
+                SaveListener& listener, const Steps& steps);
+
+} // namespace engine

@@ -1,0 +1,182 @@
+#include "platform/NewFile.h"
+
+#include "platform/WriteOpen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+QString absoluteName(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+NewFileCheck refused(const QString& why, const QString& sameAs = {}) {
+    return {NewFileCheck::Verdict::Refused, why, sameAs};
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool sameFile(const struct stat& a, const QString& other) {
+    struct stat b {};
+    if (::stat(encoded(other).constData(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Written whole and flushed to the disk, or removed.
+QString writeTemporary(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                       QString& temporary) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = folder + u'/' + u'.' + fileName + u'.' +
+                    QString::number(QRandomGenerator::global()->generate(), 36);
+        // The mode as any new file gets it, the umask applied.
+        fd = ::open(encoded(temporary).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errorText(errno);
+    }
+    if (fd < 0) return QStringLiteral("no temporary file could be made beside it");
+    qint64 done = 0;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            error = errno;
+        else
+            done += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return {};
+    ::unlink(encoded(temporary).constData());
+    return writeErrorText(error);
+}
+
+// A file system without hard links (FAT) can't refuse an existing file in one
+// step; there it is looked for just before the rename.
+bool linksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV;
+}
+
+} // namespace
+
+NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
+    const QByteArray name = encoded(path);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) != 0) {
+        if (errno != ENOENT) return refused(errorText(errno));
+        const QString folder = QFileInfo(path).absolutePath();
+        if (::access(encoded(folder).constData(), W_OK | X_OK) != 0)
+            return refused(QStringLiteral("the folder %1: %2").arg(folder, errorText(errno)));
+        for (const QString& other : others)
+            if (!other.isEmpty() && absoluteName(other) == absoluteName(path))
+                return refused(QStringLiteral("it is %1").arg(other), other);
+        return {};
+    }
+    // A link is judged by what it points to: its file is what the operator means.
+    struct stat target {};
+    const bool dangling = ::stat(name.constData(), &target) != 0;
+    if (!dangling && !S_ISREG(target.st_mode))
+        return refused(QStringLiteral("it is not a regular file"));
+    for (const QString& other : others) {
+        if (other.isEmpty()) continue;
+        const bool same =
+            dangling ? absoluteName(other) == absoluteName(path) : sameFile(target, other);
+        if (same) return refused(QStringLiteral("it is %1").arg(other), other);
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(encoded(folder).constData(), W_OK | X_OK) != 0)
+        return refused(QStringLiteral("the folder %1: %2").arg(folder, errorText(errno)));
+    return {NewFileCheck::Verdict::Exists, {}, {}};
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
+                     const QStringList& others) {
+    const NewFileCheck check = checkNewFile(path, others);
+    if (check.verdict == NewFileCheck::Verdict::Refused) return check.why;
+    if (check.verdict == NewFileCheck::Verdict::Exists && !replace)
+        return QStringLiteral("it exists");
+    const QFileInfo info(path);
+    QString temporary;
+    if (QString why = writeTemporary(info.absolutePath(), info.fileName(), bytes, temporary);
+        !why.isEmpty())
+        return why;
+    const QByteArray from = encoded(temporary);
+    const QByteArray to = encoded(path);
+    int error = 0;
+    if (replace) {
+        if (::rename(from.constData(), to.constData()) != 0) error = errno;
+    } else if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (linksUnsupported(errno)) {
+        struct stat there {};
+        if (::lstat(to.constData(), &there) == 0)
+            error = EEXIST;
+        else if (::rename(from.constData(), to.constData()) != 0)
+            error = errno;
+    } else {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(from.constData());
+        return error == EEXIST ? QStringLiteral("it exists") : errorText(error);
+    }
+    // The new name itself is on the disk too.
+    const int folder = ::open(encoded(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+#else
+NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
+    const QFileInfo info(path);
+    for (const QString& other : others)
+        if (!other.isEmpty() && absoluteName(other) == absoluteName(path))
+            return refused(QStringLiteral("it is %1").arg(other), other);
+    if (!info.exists()) return {};
+    if (!info.isFile()) return refused(QStringLiteral("it is not a regular file"));
+    return {NewFileCheck::Verdict::Exists, {}, {}};
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
+                     const QStringList& others) {
+    const NewFileCheck check = checkNewFile(path, others);
+    if (check.verdict == NewFileCheck::Verdict::Refused) return check.why;
+    if (check.verdict == NewFileCheck::Verdict::Exists && !replace)
+        return QStringLiteral("it exists");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+#endif
+
+} // namespace platform

@@ -1,0 +1,228 @@
+// tamsel-cli save against the simulator: a saved area goes back whole, and a
+// save that can't be exact leaves no file.
+#include "tests/cli/CliRig.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+// A full area takes one exchange a byte: minutes on a loaded machine.
+constexpr int wholeAreaMs = 300000;
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The simulator's memory at its start, with the same arguments.
+QByteArray memoryAtStart(std::vector<std::string> args, const QString& dump) {
+    args.insert(args.end(), {"--dump", dump.toStdString()});
+    SimProcess sim(std::move(args));
+    sim.stop();
+    return contents(dump);
+}
+
+struct Area {
+    const char* word;
+    const char* extension;
+    int base;
+    bool verifiable; // verify reads the program area only
+};
+
+// Named by its word in the test's name.
+void PrintTo(const Area& area, std::ostream* os) {
+    *os << area.word;
+}
+
+class SaveRoundTrip : public ::testing::TestWithParam<Area> {};
+
+} // namespace
+
+// An older program's tail lies past the last one's end and its block of zeros;
+// the save keeps it, a shorter upload changes the area, and uploading the saved
+// file gives back every byte that was there.
+TEST_P(SaveRoundTrip, AnUploadOfTheSavedFileOverAChangedAreaGivesBackItsMemory) {
+    const Area area = GetParam();
+    QTemporaryDir work;
+    QByteArray held = QByteArray(11, '\xB0') + QByteArray(4, '\0') + counting(40).mid(15);
+    const QString heldPath = work.filePath(QStringLiteral("held"));
+    {
+        QFile file(heldPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(held);
+    }
+    const std::vector<std::string> load = {
+        "--load", QStringLiteral("%1:%2").arg(area.base).arg(heldPath).toStdString()};
+    const QByteArray original = memoryAtStart(load, work.filePath(QStringLiteral("start")));
+    ASSERT_EQ(original.size(), 65536);
+
+    std::vector<std::string> args = load;
+    const QString dump = work.filePath(QStringLiteral("end"));
+    args.insert(args.end(), {"--dump", dump.toStdString()});
+    CliRig rig(args, "500");
+    const QString ext = QString::fromLatin1(area.extension);
+    const QStringList where = {"--fast", "--area", area.word, "--folder", rig.folder()};
+
+    const CliRun saved =
+        rig.run(rig.onTheSimulator(QStringList{"save", "old", "--json"} + where), {}, wholeAreaMs);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    const QByteArray file = contents(rig.folder() + "old" + ext);
+    // The program area holds the simulator's LCD screens past the program.
+    if (area.base != 0x2400) {
+        EXPECT_EQ(file, held);
+    }
+    EXPECT_EQ(file.left(held.size()), held);
+    EXPECT_EQ(file, original.mid(area.base, file.size()));
+    const QJsonObject json = QJsonDocument::fromJson(saved.out.toUtf8()).object();
+    EXPECT_EQ(json.value("bytes").toInt(), file.size());
+    EXPECT_EQ(json.value("path").toString(), rig.folder() + "old" + ext);
+    EXPECT_EQ(
+        json.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(json.value("doubtful").toInt(-1), 0);
+    EXPECT_TRUE(json.value("error").isNull());
+    EXPECT_EQ(saved.err,
+              QStringLiteral("Saved %1 bytes to %2old%3\n")
+                  .arg(QLocale(QLocale::English).toString(file.size()), rig.folder(), ext));
+    EXPECT_EQ(filesIn(rig.folder()), QStringList{"old" + ext}) << "no temporary file is left";
+
+    rig.write("other" + ext, QByteArray(30, '\x77'));
+    EXPECT_EQ(rig.run(rig.onTheSimulator(QStringList{"upload", "other"} + where)).exitCode, 0);
+    const CliRun back = rig.run(rig.onTheSimulator(QStringList{"upload", "old"} + where));
+    EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
+    if (area.verifiable) {
+        const CliRun verify =
+            rig.run(rig.onTheSimulator({"--fast", "verify", "old", "--folder", rig.folder()}));
+        EXPECT_EQ(verify.exitCode, 0) << verify.err.toStdString();
+    }
+    rig.sim.stop();
+    const QByteArray end = contents(dump);
+    ASSERT_EQ(end.size(), 65536);
+    int differing = 0;
+    for (int i = 0; i < 65536; ++i)
+        if (end[i] != original[i]) ++differing;
+    EXPECT_EQ(differing, 0) << "bytes of memory not as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachArea, SaveRoundTrip,
+                         ::testing::Values(Area{"program", ".plx", 0x2400, true},
+                                           Area{"opanel", ".lcd", 0xA000, false},
+                                           Area{"pmetre", ".lcd", 0xBC00, false}),
+                         [](const auto& info) { return std::string(info.param.word); });
+
+// A backup is exact or absent: the old file stays as it was and nothing else is left.
+TEST(CliSave, ADoubtfulOrMissingReplyOrALostPortLeavesNoFileAndTheOldOneWhole) {
+    const struct {
+        std::vector<std::string> fault;
+        const char* error;
+    } cases[] = {
+        {{"--trailing", "1"}, "doubtful replies"},
+        {{"--silent"}, "no reply"},
+        {{"--hangup-after", "5"}, "port lost"},
+    };
+    for (const auto& c : cases) {
+        // The fixed mode takes a reply with a stray byte after it, as doubtful.
+        CliRig rig(c.fault);
+        rig.write(QStringLiteral("old.plx"), "OLD");
+        const CliRun run = rig.run(rig.onTheSimulator(
+            {"save", "old", "--length", "20", "--force", "--json", "--folder", rig.folder()}));
+        const std::string what = c.fault[0];
+        EXPECT_EQ(run.exitCode, 2) << what << run.err.toStdString();
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(json.value("error").toString(), QLatin1String(c.error)) << what;
+        EXPECT_TRUE(json.value("bytes").isNull()) << what;
+        EXPECT_TRUE(json.value("sha256").isNull()) << what;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("no file written")))
+            << what << run.err.toStdString();
+        EXPECT_EQ(contents(rig.folder() + "old.plx"), QByteArray("OLD")) << what;
+        EXPECT_EQ(filesIn(rig.folder()), QStringList{"old.plx"}) << what;
+    }
+}
+
+// Refused before the port is opened: nothing reaches the controller, no file changes.
+TEST(CliSave, AnExistingFileWithoutForceAndTheNamesOtherFilesAreRefusedWithNothingSent) {
+    CliRig rig;
+    const QString f = rig.folder();
+    rig.write(QStringLiteral("kept.plx"), "KEPT");
+    rig.write(QStringLiteral("demo.stl"), "LISTING");
+    ASSERT_TRUE(QFile::link(f + "demo.stl", f + "demo.plx"));
+    rig.write(QStringLiteral("text.plx"), "PROGRAM");
+    ASSERT_TRUE(QFile::link(f + "text.plx", f + "text.lcd"));
+    const QString trace = f + "traced.plx";
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"save", "kept"},
+         "The file " + f +
+             "kept.plx exists; give --force to replace it. Nothing was sent to the PLC."},
+        {{"save", "demo", "--force"},
+         "The file " + f + "demo.plx can't be saved: it is " + f +
+             "demo.stl, a file of the program demo. Nothing was sent to the PLC."},
+        {{"save", "text", "--area", "opanel", "--force"},
+         "The file " + f + "text.lcd can't be saved: it is " + f +
+             "text.plx, a file of the program text. Nothing was sent to the PLC."},
+        {{"--trace", trace, "save", "traced"},
+         "The file " + trace + " can't be saved: it is " + trace +
+             ", the trace file. Nothing was sent to the PLC."},
+        {{"save", "long", "--area", "pmetre", "--length", "17406"},
+         "tamsel-cli: save --length: 17406 bytes run past the Pmetre text area at HBC00, which "
+         "holds 17405 bytes. (try tamsel-cli save --help)"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator(c.args + QStringList{"--folder", f}));
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << what;
+        EXPECT_EQ(run.err, c.err + u'\n') << what;
+    }
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+    EXPECT_EQ(contents(f + "kept.plx"), QByteArray("KEPT"));
+    EXPECT_EQ(contents(f + "demo.stl"), QByteArray("LISTING"));
+    EXPECT_EQ(contents(f + "text.plx"), QByteArray("PROGRAM"));
+    EXPECT_EQ(filesIn(f),
+              (QStringList{"demo.plx", "demo.stl", "kept.plx", "text.lcd", "text.plx"}));
+}
+
+TEST(CliSave, CtrlCLeavesNoFileAndTheOldOneWhole) {
+    CliRig rig({}, "500");
+    rig.write(QStringLiteral("old.plx"), "OLD");
+    QProcess process;
+    rig.start(process,
+              rig.onTheSimulator({"--fast", "save", "old", "--force", "--folder", rig.folder()}));
+    ASSERT_GE(waitForFrames(rig.sim, 20, std::chrono::seconds(20)).size(), 20u);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const CliRun run = CliRig::finish(process);
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Interrupted: "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral(" of 23552 bytes read, no file written.\n")))
+        << run.err.toStdString();
+    EXPECT_EQ(contents(rig.folder() + "old.plx"), QByteArray("OLD"));
+    EXPECT_EQ(filesIn(rig.folder()), QStringList{"old.plx"});
+}
+
+// Nothing but zeros is nothing upload could take back: said, exit 1, no file.
+TEST(CliSave, AnAreaOfZerosIsSaidWithExit1AndWritesNoFile) {
+    CliRig rig({}, "500");
+    const CliRun run = rig.run(rig.onTheSimulator({"--fast", "save", "empty", "--area", "pmetre",
+                                                   "--json", "--folder", rig.folder()}),
+                               {}, wholeAreaMs);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("Nothing to save: the Pmetre text area holds only zeros; no "
+                                      "file written.\n"));
+    EXPECT_EQ(run.out, QStringLiteral("{\"bytes\": null, \"path\": \"%1empty.lcd\", \"sha256\": "
+                                      "null, \"doubtful\": 0, \"error\": \"nothing to save\"}\n")
+                           .arg(rig.folder()));
+    EXPECT_TRUE(filesIn(rig.folder()).isEmpty());
+}

@@ -1,0 +1,116 @@
+// A file written whole beside its place and renamed there: the path holds the
+// old file or the new one, never a part, and nothing else is left behind.
+#include "platform/NewFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entries(const QTemporaryDir& dir) {
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+// The file-size limit makes the write fail as a full disk would, in this process.
+class SizeLimit {
+  public:
+    explicit SizeLimit(rlim_t bytes) {
+        old = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limited = before;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~SizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, old);
+    }
+
+  private:
+    rlimit before{};
+    void (*old)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(NewFile, IsWrittenWholeAndAFailedWriteLeavesTheOldFileAndNothingBeside) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.plx"));
+    EXPECT_EQ(platform::checkNewFile(path, {}).verdict, platform::NewFileCheck::Verdict::Free);
+    EXPECT_EQ(platform::writeNewFile(path, "12345", false, {}), QString());
+    EXPECT_EQ(contents(path), QByteArray("12345"));
+    EXPECT_EQ(platform::checkNewFile(path, {}).verdict, platform::NewFileCheck::Verdict::Exists);
+    EXPECT_EQ(platform::writeNewFile(path, "67890", false, {}), QStringLiteral("it exists"));
+    EXPECT_EQ(contents(path), QByteArray("12345"));
+    {
+        const SizeLimit limit(3);
+        EXPECT_EQ(platform::writeNewFile(path, "a longer file", true, {}),
+                  QStringLiteral("the file has reached the largest size allowed"));
+    }
+    EXPECT_EQ(contents(path), QByteArray("12345"));
+    EXPECT_EQ(platform::writeNewFile(path, "67890", true, {}), QString());
+    EXPECT_EQ(contents(path), QByteArray("67890"));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("old.plx")});
+}
+
+// Found between the look and the write: still kept without `replace`.
+TEST(NewFile, AFileMadeMeanwhileIsKeptUnlessReplaceIsAsked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.plx"));
+    ASSERT_EQ(platform::checkNewFile(path, {}).verdict, platform::NewFileCheck::Verdict::Free);
+    write(path, "THEIRS");
+    EXPECT_EQ(platform::writeNewFile(path, "MINE", false, {}), QStringLiteral("it exists"));
+    EXPECT_EQ(contents(path), QByteArray("THEIRS"));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("new.plx")});
+}
+
+TEST(NewFile, WhatIsNoRegularFileOrIsOneOfTheOthersIsRefusedAndLeftAsItIs) {
+    QTemporaryDir dir;
+    const QString listing = dir.filePath(QStringLiteral("demo.stl"));
+    write(listing, "LISTING");
+    ASSERT_TRUE(QFile::link(listing, dir.filePath(QStringLiteral("link.plx"))));
+    ASSERT_EQ(::link(QFile::encodeName(listing).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("hard.plx"))).constData()),
+              0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.plx")));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.plx"))).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString why;
+    } cases[] = {
+        {"link.plx", QStringLiteral("it is ") + listing},
+        {"hard.plx", QStringLiteral("it is ") + listing},
+        {"demo.stl", QStringLiteral("it is ") + listing},
+        {"folder.plx", QStringLiteral("it is not a regular file")},
+        {"fifo.plx", QStringLiteral("it is not a regular file")},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        const platform::NewFileCheck check = platform::checkNewFile(path, {listing});
+        EXPECT_EQ(check.verdict, platform::NewFileCheck::Verdict::Refused) << c.name;
+        EXPECT_EQ(check.why, c.why) << c.name;
+        EXPECT_EQ(platform::writeNewFile(path, "NEW", true, {listing}), c.why) << c.name;
+    }
+    EXPECT_EQ(contents(listing), QByteArray("LISTING"));
+    EXPECT_EQ(entries(dir),
+              (QStringList{"demo.stl", "fifo.plx", "folder.plx", "hard.plx", "link.plx"}));
+}
