@@ -102,7 +102,7 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
         {"upload", "demo", "--folder", f},
         {"status"}, // reads only: no line
         {"verify", "demo", "--folder", f},
-        {"save", "copy", "--folder", f},
+        {"save", "copy", "--length", "12", "--folder", f},
         {"eeprom", "opanel"},
         {"start"},
         {"read", "0x2400", "4"},
