@@ -8,10 +8,10 @@
 namespace app {
 
 Root::Root(const Services& s)
-    : dialogs(s.dialogs, panelKey), linkListener(dialogs), connection(s.connection),
-      link(connection.link()),
+    : history(s.history), dialogs(s.dialogs, panelKey), linkListener(dialogs),
+      connection(s.connection), link(connection.link()),
       window({connection, link, monitor, pager, panelKey, dialogs, s.files, s.launcher,
-              s.preferences ? *s.preferences : runPreferences, s.stations}),
+              s.preferences ? *s.preferences : runPreferences, history, s.stations}),
       files(s.files) {
     link.setListener(&linkListener);
     QObject::connect(&window, &windows::MainWindow::panelRequested, &window,
@@ -80,7 +80,7 @@ void Root::showConfig() {
         return;
     }
     if (!config) {
-        config = new windows::ConfigWindow(link, configValues, dialogs);
+        config = new windows::ConfigWindow(link, configValues, {dialogs, files, history});
         config->setAttribute(Qt::WA_DeleteOnClose);
         placeBesideMain(config, panel.get());
     }

@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "windows/ConfigWindow.h"
 #include "windows/DialogLinkListener.h"
+#include "windows/HistoryKeeper.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindow.h"
 #include "windows/TrendWindow.h"
@@ -21,6 +22,7 @@
 namespace platform {
 class Dialogs;
 class Files;
+class HistoryLog;
 class Launcher;
 class Preferences;
 class StationsFile;
@@ -38,6 +40,8 @@ struct Services {
     platform::Preferences* preferences = nullptr;
     // The stations the port prompt takes by name; none given: there are none.
     platform::StationsFile* stations = nullptr;
+    // Where each command's line goes; none given: no history is kept.
+    platform::HistoryLog* history = nullptr;
 };
 
 // The composition root: the engine's link and state, the main window, and the
@@ -63,6 +67,7 @@ class Root {
     engine::PanelKey panelKey;
     engine::Values configValues;
     platform::RunPreferences runPreferences;
+    windows::HistoryKeeper history;
     KeyReleasingDialogs dialogs; // the services' dialogs, for every window and the link
     windows::DialogLinkListener linkListener;
     engine::Connection& connection;

@@ -2,6 +2,7 @@
 #include "platform/AnyPort.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/History.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/PortAddress.h"
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
     platform::DiskFiles files;
     platform::ProcessLauncher launcher;
     platform::SystemPreferences preferences;
-    app::Root program({connection, dialogs, files, launcher, &preferences, &stations});
+    platform::HistoryFile history(platform::historyPath());
+    app::Root program({connection, dialogs, files, launcher, &preferences, &stations, &history});
     program.start(port);
     const int code = app.exec();
     // The port's notifiers need the application: closed while it still runs.

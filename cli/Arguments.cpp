@@ -152,6 +152,17 @@ const Option options[] = {
      [](Invocation& inv, const QString&, Refusal&) { inv.json = true; }},
     {"--hex", nullptr, false, false,
      [](Invocation& inv, const QString&, Refusal&) { inv.hex = true; }},
+    {"--file", nullptr, true, false,
+     [](Invocation& inv, const QString& v, Refusal& r) {
+         inv.paramFile = v;
+         if (v.isEmpty()) r.refuse(QStringLiteral("--file needs a file name"));
+     }},
+    {"--last", nullptr, true, false,
+     [](Invocation& inv, const QString& v, Refusal& r) {
+         if (const auto n =
+                 numberIn(v, 1, 1000000, QStringLiteral("--last"), QStringLiteral("1..1000000"), r))
+             inv.last = static_cast<int>(*n);
+     }},
     {"--verify", nullptr, false, false,
      [](Invocation& inv, const QString&, Refusal&) { inv.verifyAfter = true; }},
     {"--length", nullptr, true, false, applyLength},
@@ -301,6 +312,7 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
         option->apply(inv, value, refusal);
     }
 
+    const QStringList asGiven = words;
     const CommandForm* form = &command.forms.front();
     if (form->subWord) {
         QStringList subWords;
@@ -335,7 +347,7 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
     }
     for (qsizetype i = 0; i < words.size(); ++i)
         expected[static_cast<std::size_t>(i)].read(inv, word, words[i], refusal);
-    if (command.check && !refusal.refused()) command.check(inv, words, refusal);
+    if (command.check && !refusal.refused()) command.check(inv, asGiven, refusal);
     return form;
 }
 
@@ -489,6 +501,9 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
         if (option->takesValue) line.commandArgs << value;
     }
     line.commandArgs << QStringLiteral("--") << words;
+    line.change = form->change;
+    line.commandWords = QString::fromLatin1(command->word);
+    if (form->subWord) line.commandWords += u' ' + QString::fromLatin1(form->subWord);
     return line;
 }
 

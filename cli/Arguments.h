@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Ending.h"
 #include "cli/Invocation.h"
 
 #include <QString>
@@ -17,10 +18,12 @@ struct Command;
 struct CommandLine {
     enum class Action { Run, ToolHelp, CommandHelp, Version, Error };
     Action action = Action::Error;
-    const Command* command = nullptr;                   // Run and CommandHelp
-    int (*run)(const Invocation& invocation) = nullptr; // Run: the command's form
-    Invocation invocation;                              // Run
-    QString error;                                      // Error: one line for the operator
+    const Command* command = nullptr;                      // Run and CommandHelp
+    int (*run)(const Invocation& invocation) = nullptr;    // Run: the command's form
+    Ran (*change)(const Invocation& invocation) = nullptr; // or this, kept in the history
+    QString commandWords;                                  // Run: "upload", "param set"
+    Invocation invocation;                                 // Run
+    QString error;                                         // Error: one line for the operator
     QString helpHint; // Error: where to read more, "tamsel-cli read --help"
     // Run: the command, its own options and its arguments as given, without the
     // global ones: what each controller's run in a parallel one is started with.

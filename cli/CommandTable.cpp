@@ -87,6 +87,23 @@ void checkRecordings(const Invocation& inv, const QStringList&, Refusal& refusal
             QStringLiteral("monitor: --csv and --jsonl can't both go to standard output"));
 }
 
+// "set" takes N VALUE or --file, never both; --json and --file belong to one form each.
+void checkParam(const Invocation& inv, const QStringList& words, Refusal& refusal) {
+    const bool set = words.value(0) == QLatin1String("set");
+    const bool file = !inv.paramFile.isEmpty();
+    // A run on several controllers tells them in one object, whatever the command.
+    if (set && inv.json && inv.targets.size() < 2)
+        refusal.refuse(QStringLiteral("param set takes no option --json"));
+    else if (!set && file)
+        refusal.refuse(QStringLiteral("param get takes no option --file"));
+    else if (set && file && words.size() > 1)
+        refusal.refuse(QStringLiteral("param set takes N VALUE or --file FILE, not both"));
+    else if (set && !file && words.size() < 2)
+        refusal.refuse(QStringLiteral("param needs a parameter number (90..97)"));
+    else if (set && !file && words.size() < 3)
+        refusal.refuse(QStringLiteral("param needs VALUE"));
+}
+
 const Argument name{"NAME", false, readName};
 const QString json = QStringLiteral("--json");
 
@@ -167,7 +184,7 @@ would take the bytes as frames.
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
                      json},
-         .forms = {{.arguments = {name}, .run = runUpload}},
+         .forms = {{.arguments = {name}, .change = runUpload}},
          .check = checkUploadVerify,
          .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
 )",
@@ -189,7 +206,7 @@ differences, 2 on a communication failure in either.
         {.word = "save",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--length"),
                      QStringLiteral("--force"), json},
-         .forms = {{.arguments = {name}, .run = runSave}},
+         .forms = {{.arguments = {name}, .change = runSave}},
          .check = checkSaveLength,
          .listing = R"(  save NAME [--area program|opanel|pmetre] [--wide] [--length N] [--force]
        [--json]                  the area into a file that upload puts back
@@ -222,7 +239,7 @@ or length), 4 the file could not be written, 130 interrupted.
 )"},
         {.word = "verify",
          .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
-         .forms = {{.arguments = {name}, .run = runVerify}},
+         .forms = {{.arguments = {name}, .change = runVerify}},
          .listing = R"(  verify NAME [--wide] [--json]
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
@@ -243,7 +260,7 @@ or "doubtful replies" when "doubtful" is above 0.
 Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
-         .forms = {{.run = runStart}},
+         .forms = {{.change = runStart}},
          .listing = R"(  start | stop
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] start
@@ -251,7 +268,7 @@ Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 Starts the controller.
 )"},
         {.word = "stop",
-         .forms = {{.run = runStop}},
+         .forms = {{.change = runStop}},
          .listing = "",
          .help = R"(Usage: tamsel-cli [OPTIONS] stop
 
@@ -259,7 +276,7 @@ Stops the controller.
 )"},
         {.word = "eeprom",
          .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea}},
-                    .run = runEeprom}},
+                    .change = runEeprom}},
          .listing = R"(  eeprom program|opanel|pmetre
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
@@ -282,25 +299,22 @@ S being the status byte (null when none was read); "doubtful" and "error" as
 for verify.
 )"},
         {.word = "param",
-         .options = {json},
+         .options = {json, QStringLiteral("--file")},
          .forms = {{.subWord = "get",
                     .arguments = {{"a parameter number (90..97) or all", false,
                                    readParameterOrAll}},
                     .run = runParamGet},
                    {.subWord = "set",
-                    .arguments = {{"a parameter number (90..97)", false, readParameter},
-                                  {"VALUE", false, readValue}},
-                    .run = runParamSet}},
-         .check =
-             [](const Invocation& inv, const QStringList& words, Refusal& refusal) {
-                 if (inv.json && words.value(0) == QLatin1String("set") && inv.targets.size() < 2)
-                     refusal.refuse(QStringLiteral("param set takes no option --json"));
-             },
+                    .arguments = {{"a parameter number (90..97)", true, readParameter},
+                                  {"VALUE", true, readValue}},
+                    .change = runParamSet}},
+         .check = checkParam,
          .listing = R"(  param get N|all [--json]       parameters 90..97
-  param set N VALUE
+  param set N VALUE | --file FILE
 )",
-         .help = R"(Usage: tamsel-cli [OPTIONS] param get N|all
+         .help = R"(Usage: tamsel-cli [OPTIONS] param get N|all [--json]
        tamsel-cli [OPTIONS] param set N VALUE
+       tamsel-cli [OPTIONS] param set --file FILE
 
 Reads or writes the controller's configuration parameters 90..97. "get N"
 prints the value; "get all" prints each parameter and its value, one a line.
@@ -308,6 +322,17 @@ VALUE is 0..255. "get" with --json prints one object:
   {"parameters": [{"number": 90, "value": V}, ...], "complete": bool,
    "doubtful": D, "error": E}
 "complete" is whether every parameter asked for was read; "error" as for verify.
+
+"set --file FILE" writes the parameters a parameters file holds, then reads
+each back and compares. The file is that object, as "param get all --json"
+writes it: "parameters" lists the parameters to write, each once, in the order
+written; any of 90..97 may be left out. "complete", "doubtful" and "error" may be
+left out too; when given they must be true, 0 and null: a file of a read that
+went wrong is refused. The whole file is checked first (JSON, at most 64 KiB,
+numbers 90..97, whole values 0..255); a bad one sends nothing (exit 3). Each
+write and each read-back is a line on standard error. Exit status 0 when every
+value read back is the one written, 1 when one differs, 2 on a communication
+failure.
 )"},
         {.word = "read",
          .options = {json},
@@ -371,6 +396,41 @@ reply". A gap's JSON line is
 No gap is recorded before the first cycle. --cycles counts cycles recorded,
 not gaps, and the run then ends with exit 0, gaps or not. A port that can't be
 opened at the start still ends the run (exit 2).
+)"},
+        {.word = "history",
+         .options = {json, QStringLiteral("--last")},
+         .forms = {{.run = showHistory}},
+         .talksToController = false,
+         .listing = R"(  history [--json] [--last N]    what was uploaded, saved, verified, written,
+                                 started and stopped, when and where
+)",
+         .help = R"(Usage: tamsel-cli history [--json] [--last N]
+
+Shows the history: a line for every upload, save, verify, eeprom, start, stop
+and parameter write, from tamsel-cli and from the windows, oldest first. Needs
+no port. On a terminal a table under a header: time, face ("cli" or "window"),
+command and area, result, bytes, doubtful replies, port as typed, file and the
+start of its SHA-256. --last N shows the newest N entries only.
+
+The history is $XDG_STATE_HOME/tamsel/history.jsonl (~/.local/state/tamsel/
+history.jsonl when XDG_STATE_HOME is unset), one JSON object a line:
+  {"time": "2026-05-04T10:15:30.125+02:00", "face": "cli",
+   "port": "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+   "portResolved": "/dev/ttyUSB0", "command": "upload",
+   "area": "program", "file": "/home/ana/nordak/press3.plx",
+   "sha256": "9f86...", "bytes": 1204, "result": "ok", "doubtful": 0}
+null where a field does not apply. "result" is "ok", "differs" (verify or a
+parameter read back unlike the file), or the "error" word of the command's
+--json ("no reply", "port lost", "bad input", "interrupted", ...). "bytes"
+counts those acknowledged (upload), compared (verify), saved (save) or the
+parameters written (param set --file). Every command run is a line, one refused for
+bad input included; a line is written whole or not at all. A history that can't
+be written is said on standard error and changes no command's result.
+
+--json prints the entries shown as the file holds them, one object a line
+(JSON Lines), for jq and scripts. Only the file's last 8 MiB is read; lines that
+are no entries are skipped and counted on standard error. Exit status 0, or 3
+when the history can't be read.
 )"},
         {.word = "lcd",
          .options = {QStringLiteral("--key")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Ending.h"
 #include "cli/Invocation.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ struct CommandForm {
     const char* subWord = nullptr; // none: the arguments follow the command's word
     std::vector<Argument> arguments = {};
     int (*run)(const Invocation& invocation) = nullptr;
+    // Instead of run, for a command that changes or checks a controller's memory:
+    // each run of it is a line in the history.
+    Ran (*change)(const Invocation& invocation) = nullptr;
 };
 
 // One row of tamsel-cli's command set: a new command is a row and its function.
@@ -32,7 +36,8 @@ struct Command {
     const char* word;
     QStringList options = {}; // its own, besides the global ones
     std::vector<CommandForm> forms;
-    // Checks the arguments together once each is read; words as given. May be null.
+    // Checks the arguments together once each is read; words as given after the
+    // command word, a form's word included. May be null.
     void (*check)(const Invocation& invocation, const QStringList& words,
                   Refusal& refusal) = nullptr;
     bool talksToController = true; // then it needs a port, and its help names the global options

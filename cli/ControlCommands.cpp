@@ -10,7 +10,9 @@
 #include "engine/CommandVerdict.h"
 #include "engine/ConfigParams.h"
 #include "engine/MemoryRead.h"
+#include "engine/ParamWrite.h"
 #include "engine/RunControl.h"
+#include "platform/Files.h"
 
 #include <functional>
 
@@ -20,36 +22,114 @@ namespace {
 
 // One acknowledged command, after opening the port. An acknowledge that may be
 // another frame's leaves it unknown whether the controller got the command.
-int runAcknowledged(const Invocation& inv, const QString& what,
-                    const std::function<engine::ReplyResult(engine::Link&)>& command) {
+Ran runAcknowledged(const Invocation& inv, const QString& what,
+                    const std::function<engine::ReplyResult(engine::Link&)>& command,
+                    engine::HistoryEntry facts = {}) {
     Session session(inv);
-    if (const auto failed = session.open()) return failed->exitCode;
+    if (const auto failed = session.open()) return {*failed, facts};
     const engine::ReplyResult result = command(session.link());
+    facts.doubtful = result.doubtfulReplies;
     if (result.status == engine::ExchangeStatus::Interrupted)
-        return session.interruptedAfter(QStringLiteral("no reply was taken"));
+        return {Ran(session.interruptedAfter(QStringLiteral("no reply was taken"))).end, facts};
     tellDoubts(result, QStringLiteral("%1 may not have reached the controller: its acknowledge "
                                       "may be another frame's.")
                            .arg(what));
-    return ending(result, false).exitCode;
+    return {ending(result, false), facts};
+}
+
+// Says each parameter as it is written and as it is read back, on standard error.
+class ParamLines : public engine::ParamWriteListener {
+  public:
+    void written(const engine::ParamValue& param) override {
+        printErrorLine(QStringLiteral("wrote %1 = %2").arg(param.number).arg(param.value));
+    }
+    void readBack(const engine::ParamValue& expected, std::uint8_t got) override {
+        printErrorLine(got == expected.value
+                           ? QStringLiteral("read %1 = %2").arg(expected.number).arg(got)
+                           : QStringLiteral("read %1 = %2, not %3 as written")
+                                 .arg(expected.number)
+                                 .arg(got)
+                                 .arg(expected.value));
+    }
+};
+
+// param set --file: the file checked whole before a byte is sent.
+Ran runParamFile(const Invocation& inv) {
+    engine::HistoryEntry facts;
+    facts.file = inv.paramFile;
+    platform::DiskFiles files;
+    const platform::FileBytes read = files.readFile(inv.paramFile, engine::largestParamFile);
+    const auto refuse = [&](const QString& why) {
+        printErrorLine(QStringLiteral("param set: %1 %2. Nothing was sent to the PLC.")
+                           .arg(inv.paramFile, why));
+        return Ran(badInputEnding(), facts);
+    };
+    switch (read.problem) {
+    case platform::FileProblem::None:
+        break;
+    case platform::FileProblem::Missing:
+        return refuse(QStringLiteral("does not exist"));
+    case platform::FileProblem::NotRegular:
+        return refuse(QStringLiteral("is not a regular file"));
+    case platform::FileProblem::Unreadable:
+        return refuse(QStringLiteral("could not be read"));
+    case platform::FileProblem::TooLarge:
+        return refuse(QStringLiteral("is longer than %1 bytes: no parameters file")
+                          .arg(engine::largestParamFile));
+    }
+    facts.sha256 = engine::sha256Hex(read.bytes);
+    const engine::ParamFile file = engine::readParamFile(read.bytes);
+    if (!file.ok()) return refuse(QStringLiteral("is refused: ") + file.problem);
+
+    Session session(inv);
+    if (const auto failed = session.open({inv.paramFile})) return {*failed, facts};
+    ParamLines lines;
+    const engine::ParamWriteResult result =
+        engine::writeParameters(session.link(), file.values, lines, Session::steps());
+    facts.bytes = result.written;
+    facts.doubtful = result.doubtfulReplies;
+    const bool stopped = result.end == engine::TransferEnd::Stopped;
+    const Ending end = ending(result, stopped, result.differs() ? exitDiffers : exitDone);
+    if (result.end == engine::TransferEnd::Failed)
+        printErrorLine(
+            QStringLiteral("param set stopped: %1 of %2 parameters written, %3 read back.")
+                .arg(result.written)
+                .arg(file.values.size())
+                .arg(result.readBack.size()));
+    tellDoubts(result,
+               QStringLiteral("The parameters' acknowledges or values may be other frames':"));
+    if (stopped)
+        session.interruptedAfter(QStringLiteral("%1 of %2 parameters written, %3 read back")
+                                     .arg(result.written)
+                                     .arg(file.values.size())
+                                     .arg(result.readBack.size()));
+    else if (end.exitCode == exitDiffers)
+        printErrorLine(QStringLiteral("%1 of %2 parameters read back differ from the file.")
+                           .arg(result.differences.size())
+                           .arg(file.values.size()));
+    return {end, facts};
 }
 
 } // namespace
 
-int runStart(const Invocation& inv) {
+Ran runStart(const Invocation& inv) {
     return runAcknowledged(inv, QStringLiteral("START"),
                            [](engine::Link& link) { return engine::startPlc(link); });
 }
 
-int runStop(const Invocation& inv) {
+Ran runStop(const Invocation& inv) {
     return runAcknowledged(inv, QStringLiteral("STOP"),
                            [](engine::Link& link) { return engine::stopPlc(link); });
 }
 
-int runEeprom(const Invocation& inv) {
+Ran runEeprom(const Invocation& inv) {
     const auto area = static_cast<std::uint8_t>(inv.area);
-    return runAcknowledged(inv, QStringLiteral("EEPROM"), [area](engine::Link& link) {
-        return engine::saveEeprom(link, [area] { return area; });
-    });
+    engine::HistoryEntry facts;
+    facts.area = engine::areaWord(inv.area);
+    return runAcknowledged(
+        inv, QStringLiteral("EEPROM"),
+        [area](engine::Link& link) { return engine::saveEeprom(link, [area] { return area; }); },
+        facts);
 }
 
 int runStatus(const Invocation& inv) {
@@ -91,7 +171,8 @@ int runStatus(const Invocation& inv) {
     return end.exitCode;
 }
 
-int runParamSet(const Invocation& inv) {
+Ran runParamSet(const Invocation& inv) {
+    if (!inv.paramFile.isEmpty()) return runParamFile(inv);
     return runAcknowledged(inv, QStringLiteral("The value of parameter %1").arg(*inv.parameter),
                            [&inv](engine::Link& link) {
                                return engine::writeParameter(

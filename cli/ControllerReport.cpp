@@ -104,7 +104,7 @@ QString success(const ControllerRun& run, Job job, const QString& detail) {
     case Job::ParamGet:
         return parameters(object);
     case Job::ParamSet:
-        return QStringLiteral("parameter %1").arg(detail);
+        return detail;
     }
     return {};
 }

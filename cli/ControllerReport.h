@@ -49,7 +49,7 @@ struct ControllerRun {
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut);
 
 // "press2: Program Verify, 1,204 bytes, 3.1 s". `detail` is the invocation's
-// part of the words: the area for eeprom, "90 12" for param set.
+// part of the words: the area for eeprom, "parameter 90 set to 12" for param set.
 QString endLine(const ControllerRun& run, Job job, const QString& detail);
 
 // The run's entry in the JSON object of a run on several controllers.

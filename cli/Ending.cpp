@@ -5,25 +5,31 @@
 namespace cli {
 
 Ending ending(const engine::LinkOutcome& outcome, bool interrupted, int clean) {
-    if (interrupted) return interruptedEnding();
-    switch (outcome.status) {
-    case engine::ExchangeStatus::NoReply:
-        return {exitNoCommunication, QStringLiteral("no reply")};
-    case engine::ExchangeStatus::WrongReply:
-        return {exitNoCommunication, QStringLiteral("wrong reply")};
-    case engine::ExchangeStatus::PortLost:
-        return {exitNoCommunication, QStringLiteral("port lost")};
-    case engine::ExchangeStatus::NoPortOpen:
-    case engine::ExchangeStatus::Closed:
-        return noPortEnding();
-    case engine::ExchangeStatus::Interrupted:
+    if (interrupted || outcome.status == engine::ExchangeStatus::Interrupted)
         return interruptedEnding();
-    case engine::ExchangeStatus::Ok:
-        break;
-    }
-    if (outcome.doubtfulReplies > 0)
-        return {exitNoCommunication, QStringLiteral("doubtful replies")};
+    if (const auto error = engine::outcomeError(outcome)) return {exitNoCommunication, error};
     return {clean, std::nullopt};
+}
+
+Ran::Ran(int exitCode) : end{exitCode, std::nullopt} {
+    switch (exitCode) {
+    case exitDone:
+    case exitDiffers:
+        break;
+    case exitBadInput:
+        end = badInputEnding();
+        break;
+    case exitInterrupted:
+        end = interruptedEnding();
+        break;
+    default:
+        end.error = QStringLiteral("no communication");
+    }
+}
+
+QString Ran::resultWord() const {
+    if (end.error) return *end.error;
+    return end.exitCode == exitDiffers ? QStringLiteral("differs") : QStringLiteral("ok");
 }
 
 engine::SettingWords settingWords() {

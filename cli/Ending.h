@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExitCode.h"
+#include "engine/History.h"
 #include "engine/LinkDoctor.h"
 #include "engine/Outcome.h"
 
@@ -20,6 +21,18 @@ struct Ending {
 // `clean` is the exit code of a run that went well (1: verify found
 // differences). A failed exchange outranks doubt; doubt outranks `clean`.
 Ending ending(const engine::LinkOutcome& outcome, bool interrupted, int clean = exitDone);
+
+// How a command the history keeps ended, with what the history keeps of it
+// beyond the command line itself: the file, its SHA-256, bytes and doubt.
+struct Ran {
+    Ran(int exitCode);
+    Ran(Ending end, engine::HistoryEntry facts = {})
+        : end(std::move(end)), facts(std::move(facts)) {}
+    Ending end;
+    engine::HistoryEntry facts;
+    // "ok", "differs", or the error word.
+    QString resultWord() const;
+};
 
 // Endings that come before any exchange.
 inline Ending noPortEnding() {

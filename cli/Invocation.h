@@ -33,6 +33,8 @@ struct Invocation {
     bool json = false;
     std::optional<int> parameter; // 90..97; none: all
     std::uint8_t value = 0;
+    QString paramFile;       // param set --file
+    std::optional<int> last; // history --last
     int address = 0;
     int count = 16;
     int line = 0;

@@ -29,15 +29,16 @@ constexpr qint64 redrawEveryMs = 100;
 
 std::optional<Job> jobOf(const CommandLine& line) {
     const auto run = line.run;
-    if (run == runUpload) return line.invocation.verifyAfter ? Job::UploadVerify : Job::Upload;
-    if (run == runVerify) return Job::Verify;
-    if (run == runSave) return Job::Save;
-    if (run == runStart) return Job::Start;
-    if (run == runStop) return Job::Stop;
-    if (run == runEeprom) return Job::Eeprom;
+    const auto change = line.change;
+    if (change == runUpload) return line.invocation.verifyAfter ? Job::UploadVerify : Job::Upload;
+    if (change == runVerify) return Job::Verify;
+    if (change == runSave) return Job::Save;
+    if (change == runStart) return Job::Start;
+    if (change == runStop) return Job::Stop;
+    if (change == runEeprom) return Job::Eeprom;
     if (run == runStatus) return Job::Status;
     if (run == runParamGet) return Job::ParamGet;
-    if (run == runParamSet) return Job::ParamSet;
+    if (change == runParamSet) return Job::ParamSet;
     return std::nullopt;
 }
 
@@ -45,8 +46,12 @@ std::optional<Job> jobOf(const CommandLine& line) {
 QString detailOf(const Invocation& inv, Job job) {
     static const char* const areas[] = {"program", "opanel", "pmetre"};
     if (job == Job::Eeprom) return QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)]);
+    if (job == Job::ParamSet && !inv.paramFile.isEmpty())
+        return QStringLiteral("values of %1 written").arg(inv.paramFile);
     if (job == Job::ParamSet)
-        return QStringLiteral("%1 set to %2").arg(inv.parameter.value_or(0)).arg(inv.value);
+        return QStringLiteral("parameter %1 set to %2")
+            .arg(inv.parameter.value_or(0))
+            .arg(inv.value);
     return {};
 }
 
@@ -96,7 +101,7 @@ QString refusal(const CommandLine& line) {
             if (platform::samePort(inv.targets[i].link.port, inv.targets[j].link.port))
                 return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
                     .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
-    if (line.run == runSave)
+    if (line.change == runSave)
         for (std::size_t i = 0; i < inv.targets.size(); ++i)
             for (std::size_t j = i + 1; j < inv.targets.size(); ++j)
                 if (saveNameFor(inv, nameOf(inv.targets[i])) ==

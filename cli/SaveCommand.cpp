@@ -30,8 +30,15 @@ struct Saved {
     bool written = false;
 };
 
-int finish(const Invocation& inv, const QString& path, const Saved& saved, int doubtful,
+// The JSON object, and what the history keeps: the file and its SHA-256 when one was written.
+Ran finish(const Invocation& inv, const QString& path, const Saved& saved, int doubtful,
            const Ending& end) {
+    engine::HistoryEntry facts{.area = engine::areaWord(inv.area), .file = path};
+    if (saved.written) {
+        facts.sha256 = engine::sha256Hex(saved.bytes);
+        facts.bytes = saved.bytes.size();
+    }
+    facts.doubtful = doubtful;
     if (inv.json) {
         JsonObject object;
         if (saved.written)
@@ -48,18 +55,18 @@ int finish(const Invocation& inv, const QString& path, const Saved& saved, int d
             object.addRaw("sha256", QStringLiteral("null"));
         printLine(object.add("doubtful", doubtful).add("error", end.error).text());
     }
-    return end.exitCode;
+    return {end, facts};
 }
 
 // Nothing was sent: the reason is told first.
-int refused(const Invocation& inv, const QString& path, const QString& why) {
+Ran refused(const Invocation& inv, const QString& path, const QString& why) {
     printErrorLine(why + QStringLiteral(" Nothing was sent to the PLC."));
     return finish(inv, path, {}, 0, badInputEnding());
 }
 
 } // namespace
 
-int runSave(const Invocation& inv) {
+Ran runSave(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);

@@ -75,18 +75,18 @@ void printDifferences(const std::vector<std::array<int, 3>>& rows) {
 }
 
 // The object of a comparison that could not begin.
-int verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& end) {
+Ending verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& end) {
     if (inv.json) {
         engine::VerifyResult none;
         none.end = engine::VerifyEnd::Failed;
         printVerifyJson(none, length, {}, end);
     }
-    return end.exitCode;
+    return end;
 }
 
 // Reads the image's area back and tells the verdict: the differences on
 // standard output (or one JSON object), the message on standard error.
-int compareImage(Session& session, const Invocation& inv, const engine::Image& image,
+Ran compareImage(Session& session, const Invocation& inv, const engine::Image& image,
                  const engine::MemoryArea& area) {
     // The trailing 0 is compared too.
     ProgressBar bar(image.length + 1, QStringLiteral("verify"));
@@ -110,28 +110,36 @@ int compareImage(Session& session, const Invocation& inv, const engine::Image& i
     if (result.end == engine::VerifyEnd::Failed)
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
     tellDoubts(result);
-    if (stopped) return session.interruptedAfter(howFar);
-    return end.exitCode;
+    engine::HistoryEntry facts;
+    facts.bytes = result.compared;
+    facts.doubtful = result.doubtfulReplies;
+    if (stopped) session.interruptedAfter(howFar);
+    return {end, facts};
 }
 
 } // namespace
 
-int runUpload(const Invocation& inv) {
+Ran runUpload(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
+    engine::HistoryEntry facts = engine::imageFacts(path, image);
+    facts.area = engine::areaWord(inv.area);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
-        return verifyNotBegun(inv, 0, badInputEnding());
+        return {verifyNotBegun(inv, 0, badInputEnding()), facts};
     }
     Session session(inv);
-    if (const auto failed = session.open({path})) return verifyNotBegun(inv, image.length, *failed);
+    if (const auto failed = session.open({path}))
+        return {verifyNotBegun(inv, image.length, *failed), facts};
 
     ProgressBar bar(image.length, QStringLiteral("upload"));
     UploadProgress progress(bar);
     const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
     bar.finish(result.written);
+    facts.bytes = result.written;
+    facts.doubtful = result.doubtfulReplies;
     const QString howFar =
         QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
     const bool stopped = result.end == engine::TransferEnd::Stopped;
@@ -141,25 +149,34 @@ int runUpload(const Invocation& inv) {
     tellDoubts(result, QStringLiteral("The upload's acknowledges may be other frames':"));
     if (stopped) {
         session.interruptedAfter(howFar);
-        return verifyNotBegun(inv, image.length, end);
+        return {verifyNotBegun(inv, image.length, end), facts};
     }
     // Nothing is compared after an upload that may not have reached the controller whole.
-    if (end.exitCode != exitDone || !inv.verifyAfter) return verifyNotBegun(inv, image.length, end);
-    return compareImage(session, inv, image, area);
+    if (end.exitCode != exitDone || !inv.verifyAfter)
+        return {verifyNotBegun(inv, image.length, end), facts};
+    const Ran compared = compareImage(session, inv, image, area);
+    facts.doubtful += compared.facts.doubtful;
+    return {compared.end, facts};
 }
 
-int runVerify(const Invocation& inv) {
+Ran runVerify(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::programArea(inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
+    engine::HistoryEntry facts = engine::imageFacts(path, image);
+    facts.area = engine::areaWord(0);
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
-        return verifyNotBegun(inv, 0, badInputEnding());
+        return {verifyNotBegun(inv, 0, badInputEnding()), facts};
     }
     Session session(inv);
-    if (const auto failed = session.open({path})) return verifyNotBegun(inv, image.length, *failed);
-    return compareImage(session, inv, image, area);
+    if (const auto failed = session.open({path}))
+        return {verifyNotBegun(inv, image.length, *failed), facts};
+    const Ran compared = compareImage(session, inv, image, area);
+    facts.bytes = compared.facts.bytes;
+    facts.doubtful = compared.facts.doubtful;
+    return {compared.end, facts};
 }
 
 } // namespace cli

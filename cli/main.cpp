@@ -4,8 +4,10 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/Help.h"
+#include "cli/History.h"
 #include "cli/ParallelRun.h"
 #include "engine/Stations.h"
+#include "platform/History.h"
 #include "platform/Interrupt.h"
 #include "platform/Places.h"
 #include "platform/StationsFile.h"
@@ -43,5 +45,9 @@ int main(int argc, char** argv) {
         break;
     }
     if (line.invocation.targets.size() >= 2) return cli::runOnEach(line);
-    return line.run(line.invocation);
+    if (!line.change) return line.run(line.invocation);
+    const cli::Ran ran = line.change(line.invocation);
+    platform::HistoryFile history(platform::historyPath());
+    cli::keepInHistory(history, line.commandWords, line.invocation, ran);
+    return ran.end.exitCode;
 }

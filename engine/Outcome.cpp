@@ -20,6 +20,26 @@ QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words) {
     return lines.join(u' ');
 }
 
+std::optional<QString> outcomeError(const LinkOutcome& outcome) {
+    switch (outcome.status) {
+    case ExchangeStatus::NoReply:
+        return QStringLiteral("no reply");
+    case ExchangeStatus::WrongReply:
+        return QStringLiteral("wrong reply");
+    case ExchangeStatus::PortLost:
+        return QStringLiteral("port lost");
+    case ExchangeStatus::NoPortOpen:
+    case ExchangeStatus::Closed:
+        return QStringLiteral("no port");
+    case ExchangeStatus::Interrupted:
+        return QStringLiteral("interrupted");
+    case ExchangeStatus::Ok:
+        break;
+    }
+    if (outcome.doubtfulReplies > 0) return QStringLiteral("doubtful replies");
+    return std::nullopt;
+}
+
 QString stopWords(const LinkOutcome& outcome) {
     switch (outcome.status) {
     case ExchangeStatus::Ok:

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -29,6 +30,11 @@ struct ReplyResult : LinkOutcome {
 // acknowledges may not be the controller's answers. A failed exchange is not
 // worded here: the link's listener told it as it happened.
 QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words);
+
+// What went wrong, in one word for scripts and the history: "no reply", "wrong
+// reply", "port lost", "no port", "interrupted", "doubtful replies"; nullopt
+// for a clean run. A failed exchange outranks doubt.
+std::optional<QString> outcomeError(const LinkOutcome& outcome);
 
 // Why an operation stopped on the link, in a few words for a record: "port lost",
 // "no reply", "wrong reply"; empty when it did not stop there.

@@ -30,6 +30,12 @@ bool isInProgramFolder(const QString& path) {
     return file.exists() && !folder.isEmpty() && file.dir().canonicalPath() == folder;
 }
 
+QString historyPath() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/tamsel/history.jsonl"));
+}
+
 QString shownPath(const QString& path) {
 #ifdef Q_OS_WIN
     return path;

@@ -20,6 +20,10 @@ bool isInProgramFolder(const QString& path);
 // The executable of this very program, to start it again as a child.
 QString runningProgram();
 
+// The history of changes made to controllers: history.jsonl in tamsel's folder
+// of $XDG_STATE_HOME (an absolute path), else of ~/.local/state.
+QString historyPath();
+
 // A path as the operator reads it: the home folder written "~" (on Unix).
 QString shownPath(const QString& path);
 

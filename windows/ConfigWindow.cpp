@@ -4,7 +4,11 @@
 
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
+#include "engine/ParamWrite.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Places.h"
+#include "windows/HistoryKeeper.h"
 #include "windows/Placing.h"
 
 #include <QGroupBox>
@@ -70,11 +74,12 @@ void placeInRow(QRadioButton* const* row, int count, int frameWidth) {
 
 } // namespace
 
-ConfigWindow::ConfigWindow(engine::Link& link, engine::Values& values, platform::Dialogs& dialogs,
-                           QWidget* parent)
-    : QWidget(parent), link(link), values(values), dialogs(dialogs),
+ConfigWindow::ConfigWindow(engine::Link& link, engine::Values& values,
+                           const ConfigServices& services, QWidget* parent)
+    : QWidget(parent), link(link), values(values), dialogs(services.dialogs), services(services),
       paramNoCaption(new QLabel(this)), paramNoBox(new QLineEdit(this)),
-      nextPageButton(new QPushButton(this)), saveButton(new QPushButton(this)) {
+      nextPageButton(new QPushButton(this)), saveButton(new QPushButton(this)),
+      saveFileButton(new QPushButton(this)), loadFileButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("config"));
     setWindowTitle(QStringLiteral("PLC CONFIGURATION"));
     setFixedSize(twips(10245), twips(5985));
@@ -125,8 +130,14 @@ ConfigWindow::ConfigWindow(engine::Link& link, engine::Values& values, platform:
         {paramNoCaption, "Label1", "PARAMNO", 240, 5400, 975, 255},
         {paramNoBox, "Text1", nullptr, 1320, 5370, 615, 285},
         {nextPageButton, "Command2", "++", 2040, 5340, 615, 345},
+        {saveFileButton, "SaveToFile", "Save to file", 5040, 5280, 1770, 495},
+        {loadFileButton, "LoadFromFile", "Load from file", 6930, 5280, 1830, 495},
         {saveButton, "Command1", "SAVE", 8880, 5280, 1125, 495},
     });
+    saveFileButton->setAutoDefault(false);
+    loadFileButton->setAutoDefault(false);
+    connect(saveFileButton, &QPushButton::clicked, this, [this] { saveToFile(); });
+    connect(loadFileButton, &QPushButton::clicked, this, [this] { loadFromFile(); });
     paramNoBox->setReadOnly(true); // shows the page; never read
     paramNoBox->setAccessibleName(QStringLiteral("PARAMNO"));
     nextPageButton->setAccessibleName(QStringLiteral("++ PARAMNO"));
@@ -235,11 +246,110 @@ void ConfigWindow::save() {
         }
         value = *typed;
     }
+    const engine::ReplyResult written = engine::writeParameter(link, page, value);
     tellDoubts(dialogs,
                QStringLiteral("Parameter %1 may not have been saved: its acknowledge may be "
                               "another frame's.")
                    .arg(parameter),
-               engine::writeParameter(link, page, value));
+               written);
+    keep({.doubtful = written.doubtfulReplies}, engine::resultWord(written));
+}
+
+void ConfigWindow::keep(const engine::HistoryEntry& facts, const QString& result) {
+    if (const auto told =
+            services.history.keep(link.settings(), QStringLiteral("param set"), facts, result))
+        dialogs.message(*told);
+}
+
+namespace {
+
+// The lines the operator reads after a load: each parameter written and read back.
+class ParamReport : public engine::ParamWriteListener {
+  public:
+    void written(const engine::ParamValue&) override {}
+    void readBack(const engine::ParamValue& expected, std::uint8_t got) override {
+        lines << (got == expected.value ? QStringLiteral("%1: %2").arg(expected.number).arg(got)
+                                        : QStringLiteral("%1: %2 written, %3 read back")
+                                              .arg(expected.number)
+                                              .arg(expected.value)
+                                              .arg(got));
+    }
+    QStringList lines;
+};
+
+const QString fileFilter = QStringLiteral("Parameters (*.json)");
+
+} // namespace
+
+// Every parameter afresh from the controller, so the file holds its values and
+// no choice left unsaved here; a read gone wrong or in doubt writes no file.
+void ConfigWindow::saveToFile() {
+    const auto path =
+        dialogs.saveFile(platform::programFolder() + QStringLiteral("parameters.json"), fileFilter);
+    if (!path) return;
+    const engine::ParamReadResult read = engine::readParameters(link);
+    if (!read.complete() || read.doubtfulReplies > 0) {
+        dialogs.message(
+            QStringLiteral("The parameters could not all be read beyond doubt (%1 of %2 read). "
+                           "Nothing was saved.")
+                .arg(read.values.size())
+                .arg(pageCount),
+            engine::outcomeWords(read, engine::SettingWords{}));
+        return;
+    }
+    if (!services.files.writeFile(*path, engine::paramFileText(read.values)))
+        dialogs.message(QStringLiteral("%1 could not be written. Nothing was saved.").arg(*path));
+}
+
+void ConfigWindow::loadFromFile() {
+    const auto path = dialogs.openFile(platform::programFolder(), fileFilter);
+    if (!path) return;
+    engine::HistoryEntry facts{.file = *path};
+    const auto refuse = [&](const QString& why) {
+        keep(facts, QStringLiteral("bad input"));
+        dialogs.message(QStringLiteral("%1 %2. Nothing was sent to the PLC.").arg(*path, why));
+    };
+    const platform::FileBytes bytes = services.files.readFile(*path, engine::largestParamFile);
+    if (bytes.problem == platform::FileProblem::TooLarge)
+        return refuse(QStringLiteral("is longer than %1 bytes: no parameters file")
+                          .arg(engine::largestParamFile));
+    if (bytes.problem != platform::FileProblem::None)
+        return refuse(QStringLiteral("could not be read"));
+    facts.sha256 = engine::sha256Hex(bytes.bytes);
+    const engine::ParamFile file = engine::readParamFile(bytes.bytes);
+    if (!file.ok()) return refuse(QStringLiteral("is refused: ") + file.problem);
+
+    ParamReport report;
+    const engine::ParamWriteResult result =
+        engine::writeParameters(link, file.values, report, engine::Steps{});
+    facts.bytes = result.written;
+    facts.doubtful = result.doubtfulReplies;
+    // What the controller holds now is what SAVE and the pages start from.
+    for (const engine::ParamValue& got : result.readBack) {
+        const auto page = static_cast<size_t>(got.number - engine::firstParameter);
+        values.held[page] = got.value;
+        values.readFailed[page] = false;
+    }
+    showValue(values.paramNo, true);
+    keep(facts, engine::resultWord(result, result.differs()));
+    const QString details = report.lines.join(u'\n');
+    if (result.end == engine::TransferEnd::Failed)
+        dialogs.message(QStringLiteral("Load from file stopped: %1 of %2 parameters written, %3 "
+                                       "read back.")
+                            .arg(result.written)
+                            .arg(file.values.size())
+                            .arg(result.readBack.size()),
+                        details);
+    else if (result.differs())
+        dialogs.message(QStringLiteral("%1 of %2 parameters read back differ from the file.")
+                            .arg(result.differences.size())
+                            .arg(file.values.size()),
+                        details);
+    else
+        tellDoubts(dialogs,
+                   QStringLiteral("The parameters may not have been written: acknowledges or "
+                                  "values read back may be other frames'."),
+                   result);
 }
 
 } // namespace windows

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/History.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -12,7 +14,8 @@ class QRadioButton;
 
 namespace platform {
 class Dialogs;
-}
+class Files;
+} // namespace platform
 namespace engine {
 class Link;
 struct Values;
@@ -20,12 +23,23 @@ struct Values;
 
 namespace windows {
 
+class HistoryKeeper;
+
+// What the CONFIG window works with besides its link and values.
+struct ConfigServices {
+    platform::Dialogs& dialogs;
+    platform::Files& files;
+    HistoryKeeper& history;
+};
+
 // The PLC CONFIGURATION window: one page per parameter 90..97. Pages are read
-// from the controller on arrival; SAVE writes the current page only.
+// from the controller on arrival; SAVE writes the current page only. "Save to
+// file" reads every parameter into a parameters file; "Load from file" writes
+// a file's parameters and reads them back.
 class ConfigWindow : public QWidget {
     Q_OBJECT
   public:
-    ConfigWindow(engine::Link& link, engine::Values& values, platform::Dialogs& dialogs,
+    ConfigWindow(engine::Link& link, engine::Values& values, const ConfigServices& services,
                  QWidget* parent = nullptr);
 
     // Back to the first page, read afresh.
@@ -34,6 +48,9 @@ class ConfigWindow : public QWidget {
   private:
     void nextPage();
     void save();
+    void saveToFile();
+    void loadFromFile();
+    void keep(const engine::HistoryEntry& facts, const QString& result);
     void showPage(int page);
     void readPage(int page);
     void showValue(int page, bool clearOptions);
@@ -45,6 +62,7 @@ class ConfigWindow : public QWidget {
     engine::Link& link;
     engine::Values& values;
     platform::Dialogs& dialogs;
+    ConfigServices services;
     bool showing = false; // set while the window selects a button itself
 
     std::array<QGroupBox*, 8> pageFrames{};
@@ -55,6 +73,8 @@ class ConfigWindow : public QWidget {
     QLineEdit* paramNoBox;
     QPushButton* nextPageButton;
     QPushButton* saveButton;
+    QPushButton* saveFileButton;
+    QPushButton* loadFileButton;
 };
 
 } // namespace windows

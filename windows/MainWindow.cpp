@@ -200,6 +200,13 @@ void MainWindow::tellOutcome(const QString& verdict, const engine::LinkOutcome& 
         statusLine.setRunState(RunState::Unknown);
 }
 
+void MainWindow::keep(const QString& command, const engine::HistoryEntry& facts,
+                      const QString& result) {
+    if (const auto told =
+            services.history.keep(services.connection.settings(), command, facts, result))
+        statusLine.addNote(*told);
+}
+
 QString MainWindow::portText() const {
     return portPanel.portText();
 }
@@ -250,6 +257,7 @@ void MainWindow::startPlc() {
     const engine::ReplyResult result = engine::startPlc(services.link);
     tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")), result);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("START"), result), result);
+    keep(QStringLiteral("start"), {.doubtful = result.doubtfulReplies}, engine::resultWord(result));
     // Only an acknowledge beyond doubt says what the controller does now.
     if (result.status != engine::ExchangeStatus::Interrupted)
         statusLine.setRunState(result.ok() && result.doubtfulReplies == 0 ? RunState::Run
@@ -261,6 +269,7 @@ void MainWindow::stopPlc() {
     const engine::ReplyResult result = engine::stopPlc(services.link);
     tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")), result);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("STOP"), result), result);
+    keep(QStringLiteral("stop"), {.doubtful = result.doubtfulReplies}, engine::resultWord(result));
     if (result.status != engine::ExchangeStatus::Interrupted)
         statusLine.setRunState(result.ok() && result.doubtfulReplies == 0 ? RunState::Stop
                                                                           : RunState::Unknown);
@@ -269,10 +278,16 @@ void MainWindow::stopPlc() {
 void MainWindow::saveEeprom() {
     if (!portPanel.askIfNone()) return;
     // The area counts as selected at each attempt.
-    const engine::ReplyResult result = engine::saveEeprom(
-        services.link, [this] { return static_cast<std::uint8_t>(selectedArea()); });
+    int area = selectedArea();
+    const engine::ReplyResult result = engine::saveEeprom(services.link, [this, &area] {
+        area = selectedArea();
+        return static_cast<std::uint8_t>(area);
+    });
     tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")), result);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("EEPROM"), result), result);
+    keep(QStringLiteral("eeprom"),
+         {.area = engine::areaWord(area), .doubtful = result.doubtfulReplies},
+         engine::resultWord(result));
 }
 
 void MainWindow::showErrorStatus() {

@@ -2,6 +2,7 @@
 
 #include "engine/Steps.h"
 #include "windows/CommandNesting.h"
+#include "windows/HistoryKeeper.h"
 #include "windows/MonitorPanel.h"
 #include "windows/PortPanel.h"
 #include "windows/StatusLine.h"
@@ -46,6 +47,7 @@ struct MainWindowServices {
     platform::Files& files;
     platform::Launcher& launcher;
     platform::Preferences& preferences;
+    HistoryKeeper& history;
     platform::StationsFile* stations = nullptr; // none: there are none
 };
 
@@ -103,6 +105,9 @@ class MainWindow : public QWidget {
     // The status line after a command: the port as it is now, the verdict, and
     // the run state unknown once the port was lost.
     void tellOutcome(const QString& verdict, const engine::LinkOutcome& outcome);
+    // The command's line in the history; one that can't be written is said on
+    // the status line, once.
+    void keep(const QString& command, const engine::HistoryEntry& facts, const QString& result);
 
     // Run control.
     void startPlc();

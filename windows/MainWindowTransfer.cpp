@@ -2,6 +2,7 @@
 // COMPILE and Open File.
 
 #include "engine/CommandVerdict.h"
+#include "engine/History.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Save.h"
@@ -34,9 +35,14 @@ void MainWindow::uploadProgram() {
     if (!portPanel.askIfNone()) return;
     askProgramName();
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
-    const engine::MemoryArea area = engine::uploadArea(selectedArea(), dw512Check->isChecked());
+    const int areaOption = selectedArea();
+    const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
     const engine::Image image = engine::loadImage(services.files, program, area);
+    engine::HistoryEntry facts =
+        engine::imageFacts(engine::programPath(program, area.extension), image);
+    facts.area = engine::areaWord(areaOption);
     if (!image.ok()) {
+        keep(QStringLiteral("upload"), facts, QStringLiteral("bad input"));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
@@ -44,7 +50,12 @@ void MainWindow::uploadProgram() {
         const auto mark = running.mark(Command::Upload);
         return engine::upload(services.link, image, area, transferPanel, steps());
     }();
+    facts.bytes = result.written;
+    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
+    keep(QStringLiteral("upload"), facts,
+         result.end == engine::TransferEnd::Stopped ? QStringLiteral("interrupted")
+                                                    : engine::resultWord(result));
     if (result.end == engine::TransferEnd::Done)
         tellDoubts(services.dialogs,
                    QStringLiteral("The program may not have reached the PLC whole: acknowledges "
@@ -59,7 +70,11 @@ void MainWindow::verifyProgram() {
     const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
     transferPanel.clearDifferences();
     const engine::Image image = engine::loadImage(services.files, program, area);
+    engine::HistoryEntry facts =
+        engine::imageFacts(engine::programPath(program, area.extension), image);
+    facts.area = engine::areaWord(0);
     if (!image.ok()) {
+        keep(QStringLiteral("verify"), facts, QStringLiteral("bad input"));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
@@ -67,7 +82,13 @@ void MainWindow::verifyProgram() {
         const auto mark = running.mark(Command::Verify);
         return engine::verify(services.link, image, area, transferPanel, steps());
     }();
+    facts.bytes = result.compared;
+    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
+    keep(QStringLiteral("verify"), facts,
+         result.end == engine::VerifyEnd::Stopped
+             ? QStringLiteral("interrupted")
+             : engine::resultWord(result, result.end == engine::VerifyEnd::Differs));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
     const QString verdict = result.end == engine::VerifyEnd::Verified
@@ -83,7 +104,8 @@ void MainWindow::saveArea() {
     if (nesting(Command::Save) != Nesting::Runs) return;
     if (!portPanel.askIfNone()) return;
     askProgramName();
-    const engine::MemoryArea area = engine::uploadArea(selectedArea(), dw512Check->isChecked());
+    const int areaOption = selectedArea();
+    const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
     const QString path = engine::programPath(program, area.extension);
     if (program.isEmpty()) {
         services.dialogs.message(
@@ -110,9 +132,15 @@ void MainWindow::saveArea() {
         const auto mark = running.mark(Command::Save);
         return engine::save(services.link, area, std::nullopt, transferPanel, steps());
     }();
-    if (unloaded) return;
+    engine::HistoryEntry facts{.area = engine::areaWord(areaOption), .file = path};
+    facts.doubtful = result.doubtfulReplies;
+    const auto kept = [&](const QString& word) { keep(QStringLiteral("save"), facts, word); };
+    if (unloaded) return kept(QStringLiteral("interrupted"));
     if (result.end != engine::SaveEnd::Saved) {
         tellOutcome(engine::saveVerdict(result, area), result);
+        kept(result.end == engine::SaveEnd::Stopped ? QStringLiteral("interrupted")
+             : result.end == engine::SaveEnd::Empty ? QStringLiteral("nothing to save")
+                                                    : engine::resultWord(result));
         tellDoubts(services.dialogs,
                    QStringLiteral("Nothing was saved: a reply may have been another frame's."),
                    result);
@@ -121,6 +149,7 @@ void MainWindow::saveArea() {
     if (const QString why = services.files.writeNew(path, result.bytes, replace, others);
         !why.isEmpty()) {
         tellOutcome(QStringLiteral("SAVE not done: the file could not be written"), result);
+        kept(QStringLiteral("not written"));
         services.dialogs.message(
             QStringLiteral("The file %1 could not be written: %2. Nothing was saved.")
                 .arg(path, why));
@@ -129,6 +158,9 @@ void MainWindow::saveArea() {
     tellOutcome(engine::savedVerdict(static_cast<std::int32_t>(result.bytes.size()),
                                      platform::shownPath(path)),
                 result);
+    facts.sha256 = engine::sha256Hex(result.bytes);
+    facts.bytes = result.bytes.size();
+    kept(engine::resultWord(result));
 }
 
 // Asks for the program name, then starts the tool on the program's path without

@@ -64,6 +64,11 @@ void StatusLine::showVerdict(const QString& text) {
     refresh();
 }
 
+void StatusLine::addNote(const QString& note) {
+    verdict = verdict.isEmpty() ? note : QStringLiteral("%1  %2").arg(verdict, note);
+    refresh();
+}
+
 void StatusLine::setRunState(RunState state) {
     runState->setText(runStateText(state));
 }

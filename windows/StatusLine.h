@@ -22,6 +22,8 @@ class StatusLine {
 
     void showPort(const engine::LinkSettings& settings);
     void showVerdict(const QString& verdict);
+    // After the verdict, for what the operator must hear beside it.
+    void addNote(const QString& note);
     void setRunState(RunState state);
 
   private:

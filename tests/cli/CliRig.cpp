@@ -30,6 +30,8 @@ QStringList CliRig::onTheSimulator(const QStringList& args) const {
 void CliRig::start(QProcess& process, const QStringList& args, const QStringList& variables) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), dir.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), dir.path() + QStringLiteral("/state"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
     for (const char* name : {"TAMSEL_PORT", "TAMSEL_BAUD", "TAMSEL_DELAY", "TAMSEL_FAST"})
         env.remove(QString::fromLatin1(name));
     for (const QString& variable : variables)

@@ -19,7 +19,8 @@ struct CliRun {
 };
 
 // tamsel-cli as a process against its own simulator, in a home folder of its own
-// (so the default program folder is a fresh one) and without TAMSEL_PORT.
+// (so the default program folder is a fresh one, and the history and settings
+// are its own) and without TAMSEL_PORT.
 //
 // The simulator thinks 8 ms before each reply, so that a reply never meets the
 // input flush that follows every frame, even on a loaded machine; the runs talk
@@ -48,6 +49,10 @@ class CliRig {
     // The folder given with --folder, ending in "/".
     QString folder() const { return dir.path() + QStringLiteral("/files/"); }
     void write(const QString& fileName, const QByteArray& bytes) const;
+    // The history the runs write, in the rig's own state folder.
+    QString historyPath() const {
+        return dir.path() + QStringLiteral("/state/tamsel/history.jsonl");
+    }
     // The simulator's trace once it has told every byte it got, a partial frame
     // included (ask only when tamsel-cli has ended).
     std::vector<std::string> settledTrace() const;

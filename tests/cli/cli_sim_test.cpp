@@ -266,6 +266,8 @@ TEST(CliOnSimulator, BadInputGivesOneLineAndExitThreeWithNothingOnTheWire) {
         {"param", "get", "89"},
         {"param", "set", "98", "1"},
         {"param", "set", "90", "256"},
+        {"param", "set", "90", "1", "--json"},
+        {"param", "get", "90", "--file", f + "p.json"},
         {"lcd", "5"},
         {"lcd", "0"},
         {"lcd", "1", "--key", "256"},

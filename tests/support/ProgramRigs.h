@@ -7,6 +7,7 @@
 #include "platform/Sleeper.h"
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FakeHistory.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/FakeStations.h"
 #include "tests/support/SimProcess.h"
@@ -32,8 +33,9 @@ template <typename FilesT = platform::DiskFiles> struct FakeProgramOn {
     RecordingLauncher launcher;
     platform::RunPreferences preferences;
     FakeStations stations;
+    FakeHistory history;
     engine::Connection connection{port, sleeper};
-    app::Root program{{connection, dialogs, files, launcher, &preferences, &stations}};
+    app::Root program{{connection, dialogs, files, launcher, &preferences, &stations, &history}};
     windows::MainWindow& w = program.window;
 
     // Start-up with the given answer at the port prompt.

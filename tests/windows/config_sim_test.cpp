@@ -1,5 +1,6 @@
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
+#include "platform/Files.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Sleeper.h"
 #include "tests/support/Controls.h"
@@ -9,6 +10,7 @@
 #include "tests/support/SimTrace.h"
 #include "windows/ConfigWindow.h"
 #include "windows/DialogLinkListener.h"
+#include "windows/HistoryKeeper.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -55,7 +57,9 @@ struct SimRig {
     windows::DialogLinkListener listener{dialogs};
     engine::Link link{port, sleeper};
     engine::Values values;
-    windows::ConfigWindow window{link, values, dialogs};
+    platform::DiskFiles files;
+    windows::HistoryKeeper history{nullptr};
+    windows::ConfigWindow window{link, values, {dialogs, files, history}};
     bool opened = false;
 };
 

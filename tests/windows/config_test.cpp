@@ -1,19 +1,27 @@
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
+#include "platform/Files.h"
 #include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FakeHistory.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/LinkSetup.h"
 #include "tests/support/ProgramRigs.h"
 #include "windows/ConfigWindow.h"
 #include "windows/DialogLinkListener.h"
+#include "windows/HistoryKeeper.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <gtest/gtest.h>
@@ -46,7 +54,10 @@ struct ConfigWindow : ::testing::Test {
     windows::DialogLinkListener listener{dialogs};
     engine::Link link{port, sleeper};
     engine::Values values;
-    windows::ConfigWindow w{link, values, dialogs};
+    platform::DiskFiles files;
+    FakeHistory kept;
+    windows::HistoryKeeper history{&kept};
+    windows::ConfigWindow w{link, values, {dialogs, files, history}};
     ParamController plc;
 
     void SetUp() override {
@@ -362,4 +373,88 @@ TEST_F(ConfigWindow, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
     EXPECT_LT(control<QLabel>(w, "Label1")->x(), control<QLineEdit>(w, "Text1")->x());
     EXPECT_LT(control<QLineEdit>(w, "Text1")->x(), control<QPushButton>(w, "Command2")->x());
     EXPECT_LT(control<QPushButton>(w, "Command2")->x(), control<QPushButton>(w, "Command1")->x());
+}
+
+TEST_F(ConfigWindow, SaveToFileAndLoadFromFileSitBesideSaveCoveringNothing) {
+    for (const char* name : {"SaveToFile", "LoadFromFile"}) {
+        auto* button = control<QPushButton>(w, name);
+        EXPECT_TRUE(w.rect().contains(button->geometry())) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": caption cut";
+        for (QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == button) continue;
+            EXPECT_FALSE(button->geometry().intersects(other->geometry()))
+                << name << " covers " << other->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(control<QPushButton>(w, "SaveToFile")->text(), QStringLiteral("Save to file"));
+    EXPECT_EQ(control<QPushButton>(w, "LoadFromFile")->text(), QStringLiteral("Load from file"));
+}
+
+// The file holds what the controller holds; loading it writes each value, reads
+// each back, and adds one history line naming the file.
+TEST_F(ConfigWindow, AFileSavedFromTheControllerLoadsBackWithAReadBackAndAHistoryLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("press3.json"));
+    port.frames.clear();
+    dialogs.saveAnswers.push_back(path);
+    control<QPushButton>(w, "SaveToFile")->click();
+    const QByteArray saved =
+        R"({"parameters": [{"number": 90, "value": 2}, {"number": 91, "value": 4}, )"
+        R"({"number": 92, "value": 2}, {"number": 93, "value": 1}, {"number": 94, "value": 4}, )"
+        R"({"number": 95, "value": 1}, {"number": 96, "value": 1}, {"number": 97, "value": 1}], )"
+        R"("complete": true, "doubtful": 0, "error": null})"
+        "\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    EXPECT_EQ(sent().size(), 8) << "every parameter read, none written";
+    EXPECT_TRUE(kept.lines.empty()) << "a read changes nothing";
+
+    plc.params[6] = 9;
+    port.frames.clear();
+    dialogs.files.push_back(path);
+    control<QPushButton>(w, "LoadFromFile")->click();
+    EXPECT_EQ(sent().size(), 16);
+    EXPECT_EQ(sent()[6], QStringLiteral("76 00 15 01 60 00 00 FF FF"));  // write 96 = 1
+    EXPECT_EQ(sent()[14], QStringLiteral("74 00 14 00 60 00 00 FF FF")); // read 96
+    EXPECT_EQ(plc.params[6], 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(kept.lines.size(), 1u);
+    const QJsonObject line = QJsonDocument::fromJson(kept.lines[0]).object();
+    EXPECT_EQ(line.value("command").toString(), "param set");
+    EXPECT_EQ(line.value("face").toString(), "window");
+    EXPECT_EQ(line.value("file").toString(), path);
+    EXPECT_EQ(
+        line.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(line.value("bytes").toInt(), 8);
+    EXPECT_EQ(line.value("result").toString(), "ok");
+
+    // SAVE of one page is a line of its own.
+    control<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(kept.lines.size(), 2u);
+    const QJsonObject one = QJsonDocument::fromJson(kept.lines[1]).object();
+    EXPECT_EQ(one.value("command").toString(), "param set");
+    EXPECT_TRUE(one.value("file").isNull());
+}
+
+TEST_F(ConfigWindow, ABadFileIsRefusedWithNothingSentAndAHistoryThatCantBeWrittenIsSaidOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"parameters": [{"number": 90, "value": 1}, {"number": 99, "value": 1}]})");
+    file.close();
+    kept.refusal = QStringLiteral("the folder /x/tamsel can't be made");
+    port.frames.clear();
+    dialogs.files = {path, path};
+    control<QPushButton>(w, "LoadFromFile")->click();
+    control<QPushButton>(w, "LoadFromFile")->click();
+    EXPECT_TRUE(sent().isEmpty());
+    const QString refused = path + QStringLiteral(" is refused: parameters[1]: the number is 99, "
+                                                  "not a parameter 90..97. Nothing was sent to "
+                                                  "the PLC.");
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"The history was not written: the folder /x/tamsel can't be made.",
+                           refused, refused}));
 }

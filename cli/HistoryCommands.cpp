@@ -1,0 +1,101 @@
+// The history: the line each command that changes or checks a controller adds,
+// and the history command that shows them.
+
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/History.h"
+#include "engine/IsoTime.h"
+#include "platform/History.h"
+#include "platform/Places.h"
+#include "platform/Terminal.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace cli {
+
+void keepInHistory(platform::HistoryLog& log, const QString& command, const Invocation& inv,
+                   const Ran& ran) {
+    engine::HistoryEntry entry = ran.facts;
+    entry.time = engine::isoTime(QDateTime::currentDateTime());
+    entry.face = QStringLiteral("cli");
+    entry.port = inv.link.port.typed();
+    entry.portResolved = platform::resolvedPort(inv.link.port);
+    entry.command = command;
+    entry.file = platform::absoluteFile(entry.file);
+    entry.result = ran.resultWord();
+    if (const auto problem = log.append(engine::historyLine(entry)))
+        printErrorLine(
+            QStringLiteral("tamsel-cli: the history was not written: %1.").arg(*problem));
+}
+
+namespace {
+
+QString orDash(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// Time, face, command, result, bytes, doubtful replies, port, file, SHA-256:
+// the fields a reader scans first, the long ones last.
+QString columns(const QStringList& c) {
+    return QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
+        .arg(c[0], -29)
+        .arg(c[1], -6)
+        .arg(c[2], -16)
+        .arg(c[3], -16)
+        .arg(c[4], 6)
+        .arg(c[5], 3)
+        .arg(c[6], c[7], c[8]);
+}
+
+QString row(const engine::HistoryEntry& e) {
+    return columns({e.time, orDash(e.face),
+                    e.command + (e.area.isEmpty() ? QString() : u' ' + e.area), orDash(e.result),
+                    e.bytes ? QString::number(*e.bytes) : QStringLiteral("-"),
+                    QString::number(e.doubtful), orDash(e.port), orDash(e.file),
+                    e.sha256.isEmpty() ? QStringLiteral("-") : e.sha256.left(12)});
+}
+
+} // namespace
+
+int showHistory(const Invocation& inv) {
+    const QString path = platform::historyPath();
+    const platform::HistoryTail tail = platform::readHistoryTail(path, historyTailBytes);
+    if (!tail.problem.isEmpty()) {
+        printErrorLine(
+            QStringLiteral("tamsel-cli: the history can't be read: %1.").arg(tail.problem));
+        return exitBadInput;
+    }
+    std::vector<engine::HistoryEntry> entries;
+    int bad = 0;
+    for (const QByteArray& line : tail.lines)
+        if (const auto entry = engine::parseHistoryLine(line))
+            entries.push_back(*entry);
+        else
+            ++bad;
+    const size_t shown =
+        inv.last ? std::min(entries.size(), static_cast<size_t>(*inv.last)) : entries.size();
+    const auto first = entries.end() - static_cast<std::ptrdiff_t>(shown);
+    if (!inv.json && platform::stdoutIsTerminal() && shown > 0)
+        printLine(columns(
+            {"TIME", "FACE", "COMMAND", "RESULT", "BYTES", "DBT", "PORT", "FILE", "SHA-256"}));
+    for (auto it = first; it != entries.end(); ++it)
+        if (inv.json)
+            writeOut(QString::fromUtf8(engine::historyLine(*it)));
+        else
+            printLine(row(*it));
+    if (tail.lines.empty() && bad == 0)
+        printErrorLine(QStringLiteral("No history yet in %1.").arg(path));
+    if (tail.cut)
+        printErrorLine(QStringLiteral("Entries older than the last %1 MiB of %2 were not read.")
+                           .arg(historyTailBytes / (1024 * 1024))
+                           .arg(path));
+    if (bad > 0)
+        printErrorLine(QStringLiteral("%1 line(s) of %2 are no history entries and were skipped.")
+                           .arg(bad)
+                           .arg(path));
+    return exitDone;
+}
+
+} // namespace cli

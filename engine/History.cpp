@@ -1,0 +1,96 @@
+#include "engine/History.h"
+
+#include "engine/Outcome.h"
+#include "engine/ProgramFiles.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace engine {
+
+namespace {
+
+QString quoted(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("null");
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QString textOf(const QJsonObject& object, const char* key) {
+    return object.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+QByteArray historyLine(const HistoryEntry& e) {
+    const QStringList fields = {
+        QStringLiteral("\"time\": ") + quoted(e.time),
+        QStringLiteral("\"face\": ") + quoted(e.face),
+        QStringLiteral("\"port\": ") + quoted(e.port),
+        QStringLiteral("\"portResolved\": ") + quoted(e.portResolved),
+        QStringLiteral("\"command\": ") + quoted(e.command),
+        QStringLiteral("\"area\": ") + quoted(e.area),
+        QStringLiteral("\"file\": ") + quoted(e.file),
+        QStringLiteral("\"sha256\": ") + quoted(e.sha256),
+        QStringLiteral("\"bytes\": ") +
+            (e.bytes ? QString::number(*e.bytes) : QStringLiteral("null")),
+        QStringLiteral("\"result\": ") + quoted(e.result),
+        QStringLiteral("\"doubtful\": ") + QString::number(e.doubtful),
+    };
+    return (u'{' + fields.join(QStringLiteral(", ")) + QStringLiteral("}\n")).toUtf8();
+}
+
+std::optional<HistoryEntry> parseHistoryLine(const QByteArray& line) {
+    if (line.size() > longestHistoryLine) return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    const QJsonObject o = document.object();
+    HistoryEntry e;
+    e.time = textOf(o, "time");
+    e.command = textOf(o, "command");
+    if (e.time.isEmpty() || e.command.isEmpty()) return std::nullopt;
+    e.face = textOf(o, "face");
+    e.port = textOf(o, "port");
+    e.portResolved = textOf(o, "portResolved");
+    e.area = textOf(o, "area");
+    e.file = textOf(o, "file");
+    e.sha256 = textOf(o, "sha256");
+    e.result = textOf(o, "result");
+    const QJsonValue bytes = o.value(QLatin1String("bytes"));
+    if (bytes.isDouble()) e.bytes = static_cast<qint64>(bytes.toDouble());
+    e.doubtful = o.value(QLatin1String("doubtful")).toInt();
+    return e;
+}
+
+HistoryEntry imageFacts(const QString& path, const Image& image) {
+    HistoryEntry facts;
+    facts.file = path;
+    if (image.ok()) facts.sha256 = sha256Hex(image.bytes.left(image.length));
+    return facts;
+}
+
+QString resultWord(const LinkOutcome& outcome, bool differs) {
+    if (const auto error = outcomeError(outcome)) return *error;
+    return differs ? QStringLiteral("differs") : QStringLiteral("ok");
+}
+
+QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString areaWord(int area) {
+    switch (area) {
+    case 1:
+        return QStringLiteral("opanel");
+    case 2:
+        return QStringLiteral("pmetre");
+    default:
+        return QStringLiteral("program");
+    }
+}
+
+} // namespace engine

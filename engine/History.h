@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The history: a JSON line for every command that changed, or checked, what is
+// in a controller, from either face.
+namespace engine {
+
+struct HistoryEntry {
+    QString time = {};         // isoTime of the command's end
+    QString face = {};         // "cli" or "window"
+    QString port = {};         // as typed
+    QString portResolved = {}; // the device a link or number stood for, or the gateway
+    QString command = {};      // "upload", "save", "verify", "eeprom", "start", "stop", "param set"
+    QString area = {};         // upload, save and eeprom: "program", "opanel" or "pmetre"
+    QString file = {};         // the file read or written; empty: none
+    QString sha256 = {};       // of the bytes sent, or saved; empty: none
+    std::optional<qint64> bytes = {}; // acknowledged, compared or saved
+    QString result = {};              // "ok", "differs", or the JSON error word of the command line
+    int doubtful = 0;                 // replies that may have been another frame's
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+// Longest line the history reads back; a longer one is bad and skipped.
+constexpr qsizetype longestHistoryLine = 16 * 1024;
+
+// The entry as one line of JSON, its line end included, keys in a fixed order;
+// empty texts are null.
+QByteArray historyLine(const HistoryEntry& entry);
+
+// A line read back; nullopt when it is no entry (not JSON, no time or command).
+std::optional<HistoryEntry> parseHistoryLine(const QByteArray& line);
+
+struct Image;
+
+// What the history keeps of a program file sent or compared: its path, the
+// SHA-256 of its bytes (the image without its trailing 0).
+HistoryEntry imageFacts(const QString& path, const Image& image);
+
+struct LinkOutcome;
+
+// A command's result for the history: "differs" when its comparison found
+// differences, else the outcome's error word, else "ok".
+QString resultWord(const LinkOutcome& outcome, bool differs = false);
+
+// The lower-case hex SHA-256 of the bytes.
+QString sha256Hex(const QByteArray& bytes);
+
+// The area's word as the command line names it (0 program, 1 opanel, 2 pmetre).
+QString areaWord(int area);
+
+} // namespace engine

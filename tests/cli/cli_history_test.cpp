@@ -1,0 +1,207 @@
+// param set --file, and the history every changing command adds a line to.
+#include "tests/cli/CliRig.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> historyLines(const CliRig& rig) {
+    QList<QByteArray> all = fileBytes(rig.historyPath()).split('\n');
+    if (!all.isEmpty() && all.back().isEmpty()) all.removeLast();
+    return all;
+}
+
+QJsonObject entry(const QByteArray& line) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return document.object();
+}
+
+} // namespace
+
+TEST(CliParamFile, WritesTheFileThenReadsEachBackAndTakesWhatParamGetAllPrints) {
+    CliRig rig;
+    rig.write(QStringLiteral("p.json"),
+              R"({"parameters": [{"number": 96, "value": 7}, {"number": 90, "value": 3}]})");
+    const CliRun set =
+        rig.run(rig.onTheSimulator({"param", "set", "--file", rig.folder() + "p.json"}));
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, QString());
+    EXPECT_EQ(set.err, QStringLiteral("wrote 96 = 7\nwrote 90 = 3\nread 96 = 7\nread 90 = 3\n"));
+    rig.settledTrace();
+    EXPECT_EQ(sentFrames(rig.sim), (std::vector<std::string>{
+                                       "7C 00 15 07 60 00 00 FF FF -> A5",
+                                       "72 00 15 03 5A 00 00 FF FF -> A5",
+                                       "74 00 14 00 60 00 00 FF FF -> 07",
+                                       "6E 00 14 00 5A 00 00 FF FF -> 03",
+                                   }));
+
+    // What param get all --json printed goes back as it stands.
+    const CliRun get = rig.run(rig.onTheSimulator({"param", "get", "all", "--json"}));
+    ASSERT_EQ(get.exitCode, 0);
+    rig.write(QStringLiteral("all.json"), get.out.toUtf8());
+    const CliRun back =
+        rig.run(rig.onTheSimulator({"param", "set", "--file", rig.folder() + "all.json"}));
+    EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
+    EXPECT_EQ(lines(back.err).size(), 16);
+}
+
+TEST(CliParamFile, ABadFileIsRefusedInOneLineWithNothingSent) {
+    CliRig rig;
+    rig.write(QStringLiteral("value.json"),
+              R"({"parameters": [{"number": 90, "value": 1}, {"number": 97, "value": 300}]})");
+    rig.write(QStringLiteral("doubt.json"),
+              R"({"parameters": [{"number": 90, "value": 1}], "complete": true, "doubtful": 1})");
+    rig.write(QStringLiteral("cut.json"), R"({"parameters": [{"number": 90, "val)");
+    rig.write(QStringLiteral("huge.json"), QByteArray(70000, ' ') + "{}");
+    ASSERT_TRUE(QDir(rig.folder()).mkdir(QStringLiteral("folder.json")));
+    const QString f = rig.folder();
+    const struct {
+        QString file;
+        QString said;
+    } cases[] = {
+        {f + "value.json", "is refused: parameters[1]: parameter 97's value is 300, not 0..255"},
+        {f + "doubt.json", "is refused: it records replies that may be other frames'"},
+        {f + "cut.json", "is refused: not JSON: "},
+        {f + "huge.json", "is longer than 65536 bytes: no parameters file"},
+        {f + "folder.json", "is not a regular file"},
+        {f + "missing.json", "does not exist"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = rig.run(rig.onTheSimulator({"param", "set", "--file", c.file}));
+        EXPECT_EQ(run.exitCode, 3) << c.file.toStdString();
+        EXPECT_EQ(run.out, QString());
+        ASSERT_EQ(lines(run.err).size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("param set: %1 %2").arg(c.file, c.said)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral(". Nothing was sent to the PLC.\n")));
+    }
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{});
+}
+
+TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
+    CliRig rig;
+    const QByteArray program = counting(12);
+    rig.write(QStringLiteral("demo.plx"), program);
+    rig.write(QStringLiteral("p.json"), R"({"parameters": [{"number": 96, "value": 7}]})");
+    const QString f = rig.folder();
+    const std::vector<QStringList> runs = {
+        {"upload", "demo", "--folder", f},
+        {"status"}, // reads only: no line
+        {"verify", "demo", "--folder", f},
+        {"save", "copy", "--length", "12", "--folder", f},
+        {"eeprom", "opanel"},
+        {"start"},
+        {"read", "0x2400", "4"},
+        {"stop"},
+        {"param", "set", "96", "7"},
+        {"param", "get", "all"},
+        {"param", "set", "--file", f + "p.json"},
+        {"upload", "missing", "--folder", f}, // refused, and kept as such
+    };
+    for (const QStringList& args : runs) {
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        EXPECT_NE(run.exitCode, -1) << args.join(u' ').toStdString();
+    }
+
+    const QList<QByteArray> kept = historyLines(rig);
+    ASSERT_EQ(kept.size(), 9) << fileBytes(rig.historyPath()).toStdString();
+    const QStringList commands = {"upload", "verify",    "save",      "eeprom", "start",
+                                  "stop",   "param set", "param set", "upload"};
+    const QString port = QString::fromStdString(rig.sim.linkPath());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QJsonObject line = entry(kept[i]);
+        EXPECT_EQ(line.value("command").toString(), commands[i]) << kept[i].toStdString();
+        EXPECT_EQ(line.value("face").toString(), "cli");
+        EXPECT_EQ(line.value("port").toString(), port);
+        EXPECT_EQ(line.value("portResolved").toString(), QFileInfo(port).canonicalFilePath());
+        EXPECT_TRUE(
+            QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs).isValid());
+        EXPECT_EQ(line.value("result").toString(), i == 8 ? "bad input" : "ok");
+        EXPECT_EQ(line.value("doubtful").toInt(-1), 0);
+    }
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex());
+    const QJsonObject upload = entry(kept[0]);
+    EXPECT_EQ(upload.value("file").toString(), QDir(f).absoluteFilePath("demo.plx"));
+    EXPECT_EQ(upload.value("sha256").toString(), sha);
+    EXPECT_EQ(upload.value("bytes").toInt(), 12);
+    EXPECT_EQ(upload.value("area").toString(), "program");
+    const QJsonObject verify = entry(kept[1]);
+    EXPECT_EQ(verify.value("sha256").toString(), sha);
+    EXPECT_EQ(verify.value("bytes").toInt(), 13) << "the trailing 0 is compared too";
+    const QJsonObject save = entry(kept[2]);
+    const QByteArray saved = fileBytes(f + "copy.plx");
+    EXPECT_EQ(save.value("file").toString(), QDir(f).absoluteFilePath("copy.plx"));
+    EXPECT_EQ(
+        save.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(save.value("bytes").toInt(), saved.size());
+    EXPECT_EQ(entry(kept[3]).value("area").toString(), "opanel");
+    EXPECT_TRUE(entry(kept[5]).value("file").isNull());
+    EXPECT_EQ(entry(kept[7]).value("bytes").toInt(), 1);
+    EXPECT_EQ(
+        entry(kept[7]).value("sha256").toString(),
+        QString::fromLatin1(
+            QCryptographicHash::hash(fileBytes(f + "p.json"), QCryptographicHash::Sha256).toHex()));
+
+    // history --json gives the newest as the file holds them, one a line.
+    const CliRun last = rig.run({"history", "--json", "--last", "2"});
+    EXPECT_EQ(last.exitCode, 0);
+    EXPECT_EQ(last.out.toUtf8(), kept[7] + '\n' + kept[8] + '\n');
+    EXPECT_EQ(last.err, QString());
+    const CliRun table = rig.run({"history"});
+    EXPECT_EQ(table.exitCode, 0);
+    ASSERT_EQ(lines(table.out).size(), 9);
+    EXPECT_TRUE(
+        lines(table.out)[8].simplified().contains(QStringLiteral(" upload program bad input - 0 ")))
+        << table.out.toStdString();
+}
+
+TEST(CliHistory, AHistoryThatCantBeWrittenIsSaidOnceAndTheCommandStillSucceeds) {
+    CliRig rig;
+    QFile blocker(rig.dir.filePath(QStringLiteral("state/tamsel")));
+    ASSERT_TRUE(QDir().mkpath(rig.dir.filePath(QStringLiteral("state"))));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CliRun start = rig.run(rig.onTheSimulator({"start"}));
+    EXPECT_EQ(start.exitCode, 0);
+    EXPECT_EQ(start.err, QStringLiteral("tamsel-cli: the history was not written: the folder %1 "
+                                        "can't be made.\n")
+                             .arg(blocker.fileName()));
+    rig.settledTrace();
+    EXPECT_EQ(sentFrames(rig.sim), std::vector<std::string>{"04 00 04 00 00 00 00 FF FF -> A5"});
+}
+
+TEST(CliHistory, ACorruptHistoryIsShownWithItsBadLinesSkippedAndCounted) {
+    CliRig rig;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(rig.historyPath()).path()));
+    QFile file(rig.historyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray good = R"({"time": "2026-05-04T10:16:00.000+02:00", "command": "stop", )"
+                            R"("result": "ok"})";
+    file.write("\x01\x02garbage\n{\"time\": \"t\", \"command\": \"" + QByteArray(40000, 'x') +
+               "\"}\n" + good + "\n{\"time\": \"2026-05");
+    file.close();
+    const CliRun shown = rig.run({"history", "--json"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(lines(shown.out).size(), 1);
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("\"command\": \"stop\"")))
+        << shown.out.toStdString();
+    EXPECT_EQ(shown.err,
+              QStringLiteral("3 line(s) of %1 are no history entries and were skipped.\n")
+                  .arg(rig.historyPath()));
+}

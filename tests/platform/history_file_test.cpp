@@ -1,0 +1,59 @@
+// The history file: lines appended whole, folders made, and its end read back.
+#include "platform/History.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+TEST(HistoryFile, MakesItsFoldersAndAppendsEachLineWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state/tamsel/history.jsonl"));
+    platform::HistoryFile history(path);
+    EXPECT_EQ(history.append("{\"a\": 1}\n"), std::nullopt);
+    EXPECT_EQ(platform::HistoryFile(path).append("{\"b\": 2}\n"), std::nullopt);
+    EXPECT_EQ(contents(path), "{\"a\": 1}\n{\"b\": 2}\n");
+}
+
+TEST(HistoryFile, AFileWhereAFolderShouldBeOrAFolderWhereTheFileShouldBeIsSaid) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("tamsel")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto inFile =
+        platform::HistoryFile(dir.filePath(QStringLiteral("tamsel/history.jsonl"))).append("x\n");
+    EXPECT_EQ(inFile, QStringLiteral("the folder %1 can't be made").arg(dir.filePath("tamsel")));
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("other/history.jsonl")));
+    const QString folder = dir.filePath(QStringLiteral("other/history.jsonl"));
+    EXPECT_EQ(platform::HistoryFile(folder).append("x\n"),
+              QStringLiteral("%1 can't be opened: it is a folder").arg(folder));
+}
+
+TEST(HistoryFile, ItsEndIsReadWithinTheBoundLeavingOutALineCutByIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.jsonl"));
+    EXPECT_TRUE(platform::readHistoryTail(path, 100).lines.empty()) << "no history yet";
+    EXPECT_TRUE(platform::readHistoryTail(path, 100).problem.isEmpty());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("first line\nsecond\n\nthird\nhalf-writ");
+    file.close();
+    const platform::HistoryTail whole = platform::readHistoryTail(path, 1000);
+    EXPECT_FALSE(whole.cut);
+    EXPECT_EQ(whole.lines, (std::vector<QByteArray>{"first line", "second", "third", "half-writ"}));
+
+    const platform::HistoryTail end = platform::readHistoryTail(path, 20);
+    EXPECT_TRUE(end.cut);
+    EXPECT_EQ(end.lines, (std::vector<QByteArray>{"third", "half-writ"}));
+}
