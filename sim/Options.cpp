@@ -70,7 +70,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!n) return std::nullopt;
             o.turnaroundUs = static_cast<int>(*n);
         } else if (name == "--drop-every" || name == "--late" || name == "--garbage" ||
-                   name == "--trailing" || name == "--hangup-after") {
+                   name == "--trailing" || name == "--hangup-after" || name == "--hold-every") {
             const auto n = number(100000);
             if (!n) return std::nullopt;
             const int v = static_cast<int>(*n);
@@ -79,6 +79,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (name == "--garbage") o.faults.garbage = v;
             if (name == "--trailing") o.faults.trailing = v;
             if (name == "--hangup-after") o.faults.hangupAfter = v;
+            if (name == "--hold-every") o.faults.holdEvery = v;
         } else if (name == "--count-word") {
             const auto n = number(0xFFFE);
             if (!n) return std::nullopt;
@@ -162,6 +163,10 @@ Faults:
   --garbage N          send N bytes 0x5A before each answer
   --trailing N         send N bytes 0x5A after each answer
   --hangup-after N     after answering N frames, close the device, remove the link, exit 0
+  --hold-every N       hold every Nth answer until the next frame has come (the client's
+                       retry after its wait ran out), send it then, as that frame's line
+                       time ends, and answer the new frame a turnaround later: two
+                       answers after the retry, the first one owed by the frame before
 
 Memory that changes while running (every 100 ms):
   0x2050               bit 0 toggles (output O 0)

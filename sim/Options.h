@@ -16,6 +16,9 @@ struct Faults {
     int garbage = 0;
     int trailing = 0; // bytes 0x5A after each answer
     int hangupAfter = 0;
+    // Every Nth answer waits for the frame after it (a retry), then goes at once,
+    // just ahead of that frame's own answer.
+    int holdEvery = 0;
 };
 
 struct Options {

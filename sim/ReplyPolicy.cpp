@@ -27,6 +27,10 @@ Answer ReplyPolicy::shape(const Outcome& outcome) {
     if (faults_.garbage > 0) answer.note += ", garbage first";
     if (faults_.trailing > 0) answer.note += ", garbage after";
     if (faults_.lateMs > 0) answer.note += ", late";
+    if (faults_.holdEvery > 0 && due_ % faults_.holdEvery == 0 && !holding_) {
+        answer.held = holding_ = true;
+        answer.note += ", held for the next frame";
+    }
     ++answered_;
     return answer;
 }

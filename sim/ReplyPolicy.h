@@ -11,6 +11,7 @@ inline constexpr std::uint8_t kGarbageByte = 0x5A;
 struct Answer {
     Bytes bytes;
     std::string note;
+    bool held = false; // goes only when the next frame has come
 };
 
 // Applies the fault options to what the controller wants to answer.
@@ -19,6 +20,8 @@ class ReplyPolicy {
     explicit ReplyPolicy(const Faults& faults) : faults_(faults) {}
 
     Answer shape(const Outcome& outcome);
+    // The held answer has gone out.
+    void released() { holding_ = false; }
 
     bool silent() const { return faults_.silent; }
     void toggleSilent() { faults_.silent = !faults_.silent; }
@@ -30,6 +33,7 @@ class ReplyPolicy {
     Faults faults_;
     int due_ = 0;
     int answered_ = 0;
+    bool holding_ = false; // an answer waits for the next frame, which is never held
 };
 
 } // namespace sim

@@ -95,6 +95,7 @@ class Simulator {
     sim::ReplyPolicy policy_;
     sim::FrameParser parser_;
     std::deque<Pending> pending_;
+    sim::Bytes held_; // an answer held for the next frame
     std::ofstream trace_;
     std::string device_;
     int master_ = -1;
@@ -171,13 +172,26 @@ void Simulator::handleFrame(const sim::Frame& frame, Clock::time_point lastByte)
     const sim::Answer answer = policy_.shape(controller_.execute(frame));
     const std::string reply = answer.bytes.empty() ? "no reply" : sim::toHex(answer.bytes);
     trace("frame " + sim::toHex(frame.bytes) + " -> " + reply + " (" + answer.note + ")");
+    const auto lineEnd = lastByte + wireTime(frame.bytes.size());
+    auto queue = [this](Clock::time_point due, const sim::Bytes& bytes) {
+        if (!pending_.empty()) due = std::max(due, pending_.back().due);
+        pending_.push_back({due, bytes});
+    };
+    if (!held_.empty()) {
+        // As late as it can be and still come first: as this frame leaves the line.
+        queue(lineEnd, held_);
+        trace("note held answer " + sim::toHex(held_) + " sent");
+        held_.clear();
+        policy_.released();
+    }
     if (answer.bytes.empty()) return;
-
-    auto due = lastByte + wireTime(frame.bytes.size()) +
-               std::chrono::microseconds(options_.turnaroundUs) +
-               std::chrono::milliseconds(policy_.lateMs());
-    if (!pending_.empty()) due = std::max(due, pending_.back().due);
-    pending_.push_back({due, answer.bytes});
+    if (answer.held) {
+        held_ = answer.bytes;
+        return;
+    }
+    queue(lineEnd + std::chrono::microseconds(options_.turnaroundUs) +
+              std::chrono::milliseconds(policy_.lateMs()),
+          answer.bytes);
 }
 
 void Simulator::readInput() {

@@ -20,7 +20,7 @@ TEST(Options, ReadsEveryOption) {
                           "--late",         "40",     "--garbage",       "2",
                           "--hangup-after", "5",      "--turnaround-us", "150",
                           "--toggle",       "0x2006", "--toggle",        "0x2005",
-                          "--version"});
+                          "--hold-every",   "7",      "--version"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->link, "/tmp/x");
     EXPECT_EQ(o->trace, "t.txt");
@@ -38,6 +38,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o->faults.lateMs, 40);
     EXPECT_EQ(o->faults.garbage, 2);
     EXPECT_EQ(o->faults.hangupAfter, 5);
+    EXPECT_EQ(o->faults.holdEvery, 7);
     EXPECT_EQ(o->turnaroundUs, 150);
     EXPECT_EQ(o->toggles, (std::vector<std::uint16_t>{0x2006, 0x2005}));
     EXPECT_TRUE(o->version);
@@ -69,11 +70,16 @@ TEST(Options, RejectsBadInputNamingWhatIsWrong) {
 
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = sim::usageText();
-    for (const char* name :
-         {"--link", "--trace", "--dump", "--run", "--error-status", "--set", "--load", "--silent",
-          "--wrong-reply", "--drop-every", "--late", "--garbage", "--hangup-after",
-          "--turnaround-us", "--toggle", "--version", "SIGUSR1", "SIGUSR2",
-          "bad checksum or an unknown command"})
+    for (const char* name : {"--link",          "--trace",
+                             "--dump",          "--run",
+                             "--error-status",  "--set",
+                             "--load",          "--silent",
+                             "--wrong-reply",   "--drop-every",
+                             "--late",          "--garbage",
+                             "--hangup-after",  "--hold-every",
+                             "--turnaround-us", "--toggle",
+                             "--version",       "SIGUSR1",
+                             "SIGUSR2",         "bad checksum or an unknown command"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -79,6 +79,22 @@ TEST(SimFaults, LateReplyComesAfterTheExtraDelay) {
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 109ms);
 }
 
+// The held answer is the one a retry finds first; the retry's own comes after it.
+TEST(SimFaults, HeldAnswerGoesAheadOfTheNextFramesOwn) {
+    SimProcess sim({"--hold-every", "2", "--turnaround-us", "50000"});
+    PtyClient line(sim.linkPath());
+    EXPECT_EQ(hexString(line.exchange(kStart)), "A5");
+    EXPECT_TRUE(line.exchange(kReadLcd, kNoReplyWait).empty());
+    Bytes both = line.exchange(kStart);
+    if (both.size() < 2) {
+        const Bytes rest = line.receive(1000ms);
+        both.insert(both.end(), rest.begin(), rest.end());
+    }
+    EXPECT_EQ(hexString(both), "53 A5");
+    // Every second answer: the fourth is held again.
+    EXPECT_TRUE(line.exchange(kReadLcd, kNoReplyWait).empty());
+}
+
 TEST(SimFaults, HangsUpAfterAnsweringNFrames) {
     SimProcess sim({"--hangup-after", "2"});
     const std::string link = sim.linkPath();
