@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/LinkDoctor.h"
+#include "engine/ReplyAccount.h"
 
 #include "platform/Sleeper.h"
 #include "platform/TraceFile.h"
@@ -172,14 +173,17 @@ Exchange Link::tellFailure(const Exchange& result, LinkFailure failure) {
 
 // Each attempt: the frame, a clear of the input (after the frame in the fixed
 // mode, before it in the fast one), the wait, then what waits is judged. The
-// fixed mode takes the first byte; the fast one takes a single byte that came no
-// sooner than the frame's time on the line, since the reply byte carries no mark
-// of the frame it answers. A failed attempt sends the burst; after the third the
+// fixed mode takes the first byte; the fast one takes a byte that came no sooner
+// than the frame's time on the line, since the reply byte carries no mark of the
+// frame it answers. A failed attempt sends the burst; after the third the
 // listener is told once.
 //
-// A look that finds two or more bytes saw noise: a frame is answered by one
-// byte, and a reply late enough to meet a later look comes alone. A lone stray
-// byte can't be told from a late reply, and is counted as one.
+// Every frame owes at most one answer, and the exchange keeps that account: a
+// retried frame's first attempt may still be answered after the retry went out,
+// so once the value is taken, what is still owed is waited for until the line is
+// quiet, and must agree with the value. Nothing of this exchange is then left to
+// be taken as the next frame's answer. Bytes beyond what the frames owe are no
+// answer: noise, or a stray byte.
 Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, bool wantAck) {
     Exchange result;
     if (const auto why = cannotSend()) {
@@ -188,23 +192,34 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
     }
     const bool fast = current.replyMode == ReplyMode::Fast;
     LinkFailure failure;
-    // Bytes waiting before the first frame came after an earlier exchange's wait:
+    // Bytes waiting before the first frame came after an earlier exchange ended:
     // the replies taken then may have been another frame's.
     const int waitingBefore = port.bytesWaiting();
     if (waitingBefore > 0) result.doubtful = true;
     if (waitingBefore > 1) result.noise = true;
     if (!port.isOpen()) return lost(result);
     qint64 noiseBefore = port.noiseDropped();
+    ReplyAccount account;
     for (int bursts = 0;;) {
         const Frame frame = frameNow();
         const qint64 frameTimeUs = qint64{frame.length} * 10 * 1000000 / std::max(current.baud, 1);
         if (fast) {
+            // What came since the burst's look answers earlier attempts, or nothing.
+            if (bursts > 0) {
+                const QByteArray came = port.readAll();
+                if (!came.isEmpty()) {
+                    failure.lateBytes += static_cast<int>(came.size());
+                    traceLine(QStringLiteral("late  %1 byte(s) before the retry").arg(came.size()));
+                    account.takeOwed(came, account.owed());
+                }
+            }
             port.clearInput();
             if (!port.isOpen()) return lost(result);
         }
         const qint64 sentAtUs = sleeper.nowUs();
         const bool sent = sendFrame(frame, how);
         ++result.attempts;
+        account.frameSent();
         traceSent(frame, !sent);
         if (!sent) return lost(result);
         if (!fast) {
@@ -224,25 +239,34 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
             noiseBefore += noise;
         }
         const bool answered = count >= 1 && !data.isEmpty();
+        // Too soon for this frame: only an earlier attempt can have sent it.
         const bool early = fast && answered && tookUs < frameTimeUs;
-        const bool noisy = fast && data.size() > 1;
-        if (data.size() > 1) failure.noise = true;
+        const int room = account.owed() - (early ? 1 : 0);
+        const bool beyondOwed = data.size() > room;
+        const bool noisy = fast && !early && beyondOwed;
+        if (data.size() > 1 && beyondOwed) failure.noise = true;
         const bool acknowledged =
             !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == ackByte);
         if (answered && !early && !noisy && acknowledged) {
-            // Fixed: only the first byte is used; the others are no reply of this frame.
-            if (data.size() > 1) result.doubtful = result.noise = true;
+            result.status = ExchangeStatus::Ok;
+            result.reply = static_cast<std::uint8_t>(data.at(0));
+            // Fixed: only the first byte is the value; those beyond what is owed
+            // are no reply, so it may be one.
+            if (account.takeValue(data) > 0) result.doubtful = result.noise = true;
             traceLine(
                 QStringLiteral("reply ") + replyText(data) +
                 (result.doubtful ? QStringLiteral("  good, doubtful") : QStringLiteral("  good")));
-            result.status = ExchangeStatus::Ok;
-            result.reply = static_cast<std::uint8_t>(data.at(0));
+            settle(account, result);
             if (result.doubtful && command) {
                 ++command->doubtful;
                 if (result.noise) ++command->noisy;
             }
             return result;
         }
+        if (early)
+            account.takeOwed(data, room);
+        else
+            account.takeRefused(data, room);
         if (sleeper.interrupted()) return interrupted(result, data);
         result.status = answered ? ExchangeStatus::WrongReply : ExchangeStatus::NoReply;
         QString why;
@@ -263,19 +287,68 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
         const bool burstSent = sendBurst();
         ++bursts;
         if (!burstSent) return lost(result);
-        // The burst is never answered: what waits now came after the wait ended.
-        const int late = port.bytesWaiting();
-        if (late > 0) {
-            failure.lateBytes += late;
-            if (late > 1) failure.noise = true;
-            traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late));
-            // Fixed: such a reply may yet be taken as a later frame's answer.
-            if (!fast) result.doubtful = true;
-            if (!fast && late > 1) result.noise = true;
+        // The burst is never answered: what waits now came after the wait ended,
+        // the answer of an attempt that was already given up.
+        const QByteArray late = port.readAll();
+        if (!port.isOpen()) return lost(result);
+        if (!late.isEmpty()) {
+            failure.lateBytes += static_cast<int>(late.size());
+            if (late.size() > 1) failure.noise = true;
+            traceLine(QStringLiteral("late  %1 byte(s) after the wait").arg(late.size()));
+            // More than the frames owe: a stray byte, which the account can't place.
+            // The fast mode clears it before the next frame.
+            const int stray = account.takeOwed(late, account.owed());
+            if (stray > 0 && !fast) result.doubtful = true;
+            if (stray > 1 && !fast) result.noise = true;
         }
-        if (bursts > 2) return tellFailure(result, failure);
+        if (bursts > 2) {
+            // What the attempts still owe must not meet the next exchange.
+            if (account.owed() > 0 && !sleeper.interrupted()) {
+                const QByteArray came = awaitQuiet();
+                failure.lateBytes += static_cast<int>(came.size());
+                if (!port.isOpen()) return lost(result);
+            }
+            return tellFailure(result, failure);
+        }
         if (sleeper.interrupted()) return interrupted(result, {});
     }
+}
+
+// The value is taken; what the frames still owe comes now or never. Waits until
+// the line has been quiet for the reply delay, then holds every owed answer
+// against the value: one that differs, or a byte beyond them, makes it doubtful.
+void Link::settle(ReplyAccount& account, Exchange& result) {
+    QString said;
+    if (account.owed() > 0) {
+        const QByteArray came = awaitQuiet();
+        if (came.isEmpty()) said = QStringLiteral("none came");
+        if (const int stray = account.takeOwed(came, account.owed()); stray > 0) {
+            result.doubtful = true;
+            if (stray > 1) result.noise = true;
+            said = replyText(came) + QStringLiteral("  beyond what was owed, doubtful");
+        }
+    }
+    if (!account.agrees(result.reply)) {
+        result.doubtful = true;
+        said = account.answersText() + QStringLiteral("  differs, doubtful");
+    } else if (said.isEmpty() && account.answersText().size() > 0) {
+        said = account.answersText() + QStringLiteral("  agrees");
+    }
+    if (!said.isEmpty()) traceLine(QStringLiteral("owed  ") + said);
+}
+
+QByteArray Link::awaitQuiet() {
+    // A peer that never falls quiet ends the wait all the same: what came then is
+    // more than any frame owes.
+    constexpr int limitBytes = 16;
+    const qint64 untilUs = sleeper.nowUs() + qint64{4} * current.replyDelayMs * 1000;
+    QByteArray came;
+    while (!sleeper.interrupted() && port.isOpen()) {
+        if (port.waitForInput(current.replyDelayMs) < 0) break;
+        came += port.readAll();
+        if (came.size() > limitBytes || sleeper.nowUs() >= untilUs) break;
+    }
+    return came;
 }
 
 Exchange Link::interrupted(Exchange result, const QByteArray& data) {

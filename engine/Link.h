@@ -35,6 +35,7 @@ struct LinkSettings {
 };
 
 class Link;
+class ReplyAccount;
 
 // One operator's command on the link, held for the command's length. It owns
 // what belongs to that command alone: the note added to its failures' details,
@@ -48,6 +49,7 @@ class [[nodiscard]] CommandScope {
 
   private:
     friend class Link;
+    class ReplyAccount;
     CommandScope(Link& link, std::function<QStringList()> note);
 
     Link& link;
@@ -139,6 +141,9 @@ class Link {
     bool sendBurst();
     Exchange lost(Exchange result);
     Exchange interrupted(Exchange result, const QByteArray& data);
+    void settle(ReplyAccount& account, Exchange& result);
+    // What comes until the line has been quiet for the reply delay.
+    QByteArray awaitQuiet();
     Exchange tellFailure(const Exchange& result, LinkFailure failure);
     void noteTrouble(ExchangeStatus status);
     void traceLine(const QString& text);

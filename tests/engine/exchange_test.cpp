@@ -62,7 +62,7 @@ TEST_F(LinkFixture, TwoFailuresThenAnAckSucceedsWithRetryCountTwoAndNoMessage) {
     const Exchange result = startPlc();
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.attempts, 3);
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
 }
 
@@ -123,7 +123,7 @@ TEST_F(LinkFixture, OperationsSendTheirFramesAsFixedWritesAndReturnTheReply) {
         EXPECT_EQ(port.wire, hex(c.wire)) << c.name;
         EXPECT_EQ(port.writes.size(), c.writes) << c.name;
     }
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
 TEST_F(LinkFixture, ANonAckToAParameterWriteIsRetriedThreeTimes) {
@@ -270,7 +270,7 @@ TEST_F(LinkFixture, AfterTheOwnerClosesThePortExchangesFailQuietlyAndSendNothing
     EXPECT_EQ(startPlc().status, ExchangeStatus::Closed);
     EXPECT_EQ(link.resync().status, ExchangeStatus::Closed);
     EXPECT_TRUE(port.wire.isEmpty());
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
     EXPECT_EQ(port.openCount, 1);
 }
 
@@ -351,8 +351,9 @@ TEST_F(LinkFixture, FastRepliesKeepTheRetriesTheBurstsTheirSleepsAndTheOneMessag
     EXPECT_TRUE(startPlc().ok());
     EXPECT_EQ(port.wire, start + burst + start + burst + start);
     EXPECT_EQ(sleeper.sleeps, (std::vector<int>{30, 30})) << "the bursts' sleeps";
-    EXPECT_EQ(port.waits, (std::vector<int>{30, 30, 30}));
-    EXPECT_TRUE(listener.messages.isEmpty());
+    // And a last one while the first attempt's answer may still come.
+    EXPECT_EQ(port.waits, (std::vector<int>{30, 30, 30, 30}));
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 
     port.answer = nullptr;
     EXPECT_EQ(startPlc().status, ExchangeStatus::NoReply);
@@ -500,5 +501,5 @@ TEST_F(LinkFixture,
     EXPECT_FALSE(stale.noise);
     EXPECT_EQ(command.doubtfulReplies(), 2);
     EXPECT_EQ(command.outcome(ExchangeStatus::Ok).noisyReplies, 1);
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }

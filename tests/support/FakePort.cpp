@@ -43,15 +43,15 @@ bool FakePort::write(const QByteArray& bytes) {
         const bool isBurst = partial.size() == 5;
         if (!isBurst) {
             if (!script.empty()) {
-                pending += script.front();
+                inFlight(script.front());
                 script.pop_front();
             } else if (answer) {
-                pending += answer(partial);
+                inFlight(answer(partial));
             }
         }
         partial.clear();
     }
-    if (deliverOnWrite && !pending.isEmpty()) {
+    if (deliverOnWrite && !pending.empty()) {
         // As soon as the line allows.
         clockUs += replyTimeUs(lastFrameLength);
         deliver();
@@ -70,12 +70,13 @@ int FakePort::waitForInput(int ms) {
     if (!input.isEmpty()) return 0;
     const qint64 arrivesUs =
         replyAtUs >= 0 ? replyAtUs : replyTimeUs(lastFrameLength) + replyLatencyMs * qint64{1000};
-    if (pending.isEmpty() || arrivesUs > ms * qint64{1000}) {
+    if (pending.empty() || arrivesUs > ms * qint64{1000}) {
         clockUs += ms * qint64{1000};
         return -1;
     }
     clockUs += arrivesUs;
-    deliver();
+    // The wait ends at the first reply's first byte; a later one is still on its way.
+    deliver(1);
     return opened && !input.isEmpty() ? static_cast<int>(arrivesUs / 1000) : -1;
 }
 
@@ -83,16 +84,23 @@ QByteArray FakePort::readAll() {
     if (!opened) return {};
     QByteArray out = input;
     input.clear();
+    if (onRead && !out.isEmpty()) onRead(out);
     return out;
 }
 
-void FakePort::deliver() {
+void FakePort::inFlight(const QByteArray& reply) {
+    if (!reply.isEmpty()) pending.push_back(reply);
+}
+
+void FakePort::deliver(std::size_t replies) {
     if (unplugOnDeliver) {
         opened = false;
         return;
     }
-    input += pending;
-    pending.clear();
+    for (; replies > 0 && !pending.empty(); --replies) {
+        input += pending.front();
+        pending.pop_front();
+    }
 }
 
 void FakeSleeper::sleepMs(int ms) {

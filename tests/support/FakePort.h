@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -34,8 +35,13 @@ class FakePort : public platform::SerialPort {
     void setLowLatency(bool on) override { lowLatency = on; }
     std::optional<bool> lowLatency; // as last asked
 
-    // Called by FakeSleeper: whatever the controller sent is now waiting.
-    void deliver();
+    // Called by FakeSleeper: whatever the controller sent is now waiting (or the
+    // first replies only).
+    void deliver(std::size_t replies = SIZE_MAX);
+    // A reply on its way, arriving as the frames' replies do, after those before it.
+    void inFlight(const QByteArray& reply);
+    // After each read that took bytes, with what it took.
+    std::function<void(const QByteArray& taken)> onRead;
 
     // Everything written, in order, and each write call on its own.
     QByteArray wire;
@@ -82,7 +88,7 @@ class FakePort : public platform::SerialPort {
   private:
     bool opened = false;
     int lastFrameLength = 9;
-    QByteArray pending;
+    std::deque<QByteArray> pending; // replies on their way, each arriving whole
     QByteArray input;
     QByteArray partial;
 };
