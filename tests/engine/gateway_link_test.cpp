@@ -174,5 +174,5 @@ TEST_P(LinkThroughGateway, FastRepliesEndTheWaitOnTheDataNotOnTheGatewaysOwnAnsw
     for (std::int16_t address = 0x2400; address < 0x240A; ++address)
         EXPECT_EQ(g.link.readByte(address).status, ExchangeStatus::Ok);
     EXPECT_LT(clock.elapsed(), 15000);
-    EXPECT_TRUE(g.listener.messages.isEmpty());
+    EXPECT_TRUE(g.listener.messages.isEmpty()) << g.listener.messages.join(u'\n').toStdString();
 }

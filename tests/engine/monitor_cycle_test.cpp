@@ -107,7 +107,7 @@ TEST_F(MonitorCycle, AStopAtTheYieldLetsThatCycleRunAndClearsAtTheTopOfTheNext) 
     EXPECT_EQ(events.seen, cycle + cycle + QStringList{"cleared"});
     EXPECT_EQ(yields, 2);
     EXPECT_EQ(port.frames.size(), 2u);
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
 // Addresses are 16-bit signed: an operand whose last byte is 0x7FFF is read, one

@@ -56,7 +56,7 @@ TEST_F(Operations, UploadSendsOneBurstThenAcknowledgedBlocksAndTellsEachOffset) 
                              hex("0D 00 00 06 07 00 00 00 05 24 00 FF FF"));
     EXPECT_EQ(recorder.offsets, (std::vector<std::int32_t>{0, 5}));
     EXPECT_EQ(counted.yields, 2) << "one yield before each block";
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
 // The program ends at its first 0, which verify compares: a file that fills its
@@ -150,7 +150,7 @@ TEST_F(Operations, VerifyComparesEveryByteAndTheTrailingZeroAndReportsEachDiffer
         EXPECT_EQ(port.wire.left(14), burst + hex("25 00 01 00 00 24 00 FF FF")) << c.what;
         EXPECT_EQ(port.wire.size(), 5 + 8 * 9) << c.what;
     }
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
 TEST_F(Operations, VerifyOnASilentControllerFailsWithOneMessageAndNoRows) {

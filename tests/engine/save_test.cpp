@@ -35,7 +35,7 @@ TEST_F(Save, ReadsTheAreaAfterOneBurstAndKeepsItUpToItsLastNonZeroByte) {
               burst + hex("25 00 01 00 00 24 00 FF FF") + hex("26 00 01 00 01 24 00 FF FF"));
     EXPECT_EQ(port.wire.right(9), hex("30 00 01 00 0B 24 00 FF FF"));
     EXPECT_EQ(port.wire.size(), 5 + 12 * 9);
-    EXPECT_TRUE(listener.messages.isEmpty());
+    EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
 // What comes back for each content of the area, with and without a length.

@@ -71,7 +71,7 @@ TEST(LinkOnSimulator, EveryCommandCodeGetsItsOneByteAnswer) {
     EXPECT_EQ(s.link.readConfigParam(90).reply, 2);
     s.link.writeConfigParam(90, 3);
     EXPECT_EQ(s.link.readConfigParam(90).reply, 3);
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 
     // A reply a busy machine lost to the input clear is retried: one entry each.
     EXPECT_EQ(waitForFrames(s.sim, 10), (std::vector<std::string>{
@@ -143,13 +143,16 @@ TEST(LinkOnSimulator, FaultsThatSpoilTheAcknowledgeEndInThreeFramesThreeBurstsAn
 }
 
 TEST(LinkOnSimulator, ADroppedReplyCostsOneRetryAndNoMessage) {
-    SimLink s({"--drop-every", "2", "--turnaround-us", wideTurnaroundUs});
-    setReplyDelay(s.link, wideReplyDelayMs);
+    // Fast replies with a long longest wait: no answer that comes misses it, however
+    // busy the machine.
+    SimLink s({"--drop-every", "2"});
+    setReplyMode(s.link, ReplyMode::Fast);
+    setReplyDelay(s.link, 1000);
     EXPECT_EQ(s.start().attempts, 1);
     const Exchange second = s.start();
     EXPECT_TRUE(second.ok());
     EXPECT_EQ(second.attempts, 2);
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(LinkOnSimulator, AReplyLateButWithinTheDelayIsTaken) {
@@ -232,7 +235,7 @@ TEST(LinkOnSimulator, FastRepliesTakeAnAnswerThatComesAtOnceWhereTheFixedWaitWou
         EXPECT_EQ(read.reply, 0x5C);
         EXPECT_EQ(read.attempts, 1) << n;
     }
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(SerialPort, AMissingDeviceIsReportedAsMissing) {

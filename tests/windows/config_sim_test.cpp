@@ -84,7 +84,7 @@ TEST(ConfigOnSimulator, LoadingReadsParameter90OnlyAndSelectsItsButton) {
           control<QGroupBox>(r.window, "Frame6"), control<QGroupBox>(r.window, "Frame7"),
           control<QGroupBox>(r.window, "Frame8")})
         EXPECT_TRUE(f->isHidden()) << f->objectName().toStdString();
-    EXPECT_TRUE(r.dialogs.messages.isEmpty());
+    EXPECT_TRUE(r.dialogs.messages.isEmpty()) << r.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(ConfigOnSimulator, ThePageButtonReadsEachPageOnArrivalAndGoesFrom7BackTo0) {
@@ -160,7 +160,7 @@ TEST(ConfigOnSimulator, SaveWritesOnlyTheCurrentPageAndAnUnsavedChoiceIsReadOver
     EXPECT_EQ(r.frames().last(), QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 01"));
     EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
     EXPECT_EQ(r.values.held[0], 1);
-    EXPECT_TRUE(r.dialogs.messages.isEmpty());
+    EXPECT_TRUE(r.dialogs.messages.isEmpty()) << r.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {

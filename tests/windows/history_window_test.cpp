@@ -66,5 +66,5 @@ TEST(WindowHistory, AHistoryThatCantBeWrittenIsSaidOnceOnTheStatusLineAndTheComm
     control<QPushButton>(p.w, "Command4")->click();
     EXPECT_FALSE(control<QLabel>(p.w, "StatusLine")->text().contains(note));
     EXPECT_EQ(p.port.frames.size(), 2u);
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }

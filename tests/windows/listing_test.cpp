@@ -83,7 +83,7 @@ TEST_F(Listing, TheLastPageShowsWhatIsLeftAndAPagePastTheEndKeepsTheSlots) {
     key(F3);
     EXPECT_EQ(start(), 40);
     EXPECT_EQ(rows().size(), 7);
-    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << rig.dialogs.messages.join(u'\n').toStdString();
     EXPECT_FALSE(rig.program.pager.fileOpen());
 }
 

@@ -44,7 +44,7 @@ TEST(MainWindow, StartUpAsksForThePortAndOpensItAt9600WithTheDelayBoxAt30) {
     EXPECT_FALSE(control<QCheckBox>(f.w, "Check3")->isChecked());
     EXPECT_EQ(control<QLineEdit>(f.w, "Text3")->text(), QStringLiteral("30"));
     EXPECT_EQ(control<QLineEdit>(f.w, "Text2")->text(), QStringLiteral("Line No"));
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(MainWindow, AFailedOpenIsExplainedAndThePromptAsksAgainListingThePorts) {
@@ -73,7 +73,8 @@ TEST(MainWindow, APortGivenAtStartUpOpensWithoutAskingAndOneThatFailsIsExplained
     given.program.monitor.running = true;
     given.w.startOn(platform::parsePortAddress(QStringLiteral("2")));
     EXPECT_TRUE(given.dialogs.prompts.isEmpty());
-    EXPECT_TRUE(given.dialogs.messages.isEmpty());
+    EXPECT_TRUE(given.dialogs.messages.isEmpty())
+        << given.dialogs.messages.join(u'\n').toStdString();
     EXPECT_TRUE(given.port.isOpen());
     EXPECT_EQ(given.port.device, QStringLiteral("/dev/ttyS1"));
     EXPECT_EQ(given.port.baud, 9600);
@@ -109,7 +110,7 @@ TEST(MainWindow, AMalformedAddressIsAskedAgainWithWhatIsWrongAndTheTextToMend) {
                                                QStringLiteral("rfc2217://127.0.0.1:65536")}));
     EXPECT_EQ(f.port.openCount, 1) << "nothing opened for a malformed address";
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/plc"));
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
 
     // Given at start-up (tamsel --port): the first prompt says why.
     FakeProgram given;
@@ -157,7 +158,7 @@ TEST(MainWindow, ThePortTypedAtACommandOpensAtTheChosenSpeedAndTheCommandGoesOn)
     f.port.answer = [](const QByteArray&) { return hex("A5"); };
     f.w.askForPortAndStart();
     control<QCheckBox>(f.w, "Check3")->click(); // no port yet: the speed waits for one
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
     f.dialogs.answers.push_back(QStringLiteral("/dev/ttyUSB0"));
     control<QPushButton>(f.w, "Command3")->click();
     EXPECT_EQ(f.port.device, QStringLiteral("/dev/ttyUSB0"));
@@ -166,7 +167,7 @@ TEST(MainWindow, ThePortTypedAtACommandOpensAtTheChosenSpeedAndTheCommandGoesOn)
     control<QPushButton>(f.w, "Command4")->click(); // a port is chosen: no more prompts
     EXPECT_EQ(f.dialogs.prompts.size(), 2);
     EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF 03 00 03 00 00 00 00 FF FF"));
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(MainWindow, APortThatFailsAtACommandIsExplainedAndTheNextCommandAsksAgain) {

@@ -80,7 +80,7 @@ TEST(MonitorOnSimulator, PlcCyclesReadEachOperandInDecimalThenInHex) {
     EXPECT_EQ(cycles[0].size(), 20);
     EXPECT_TRUE(s.values().isEmpty());
     EXPECT_EQ(control<QPushButton>(s.w, "Command6")->text(), QStringLiteral("MONITOR"));
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 
     const std::vector<std::string> oneCycle = smallListing::cycleFrames();
     // Two cycles, and the one after STOP-M, which runs to its end.

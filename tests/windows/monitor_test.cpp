@@ -314,7 +314,7 @@ TEST_F(Monitor, UnloadingDuringTheYieldEndsTheLoopQuietly) {
     click();
     EXPECT_EQ(framesBefore, 2u);
     EXPECT_EQ(rig.port.frames.size(), framesBefore) << "nothing sent after the port closed";
-    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << rig.dialogs.messages.join(u'\n').toStdString();
     EXPECT_FALSE(rig.program.monitor.running);
     EXPECT_FALSE(rig.port.isOpen());
 }

@@ -48,7 +48,7 @@ TEST(PanelKeyOnSimulator, EnterHeldForOneLcdCycleRidesInAllItsReadsAndZeroAfterR
     });
     control<QPushButton>(w, "Command6")->click();
 
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
     std::vector<std::string> frames;
     // Two cycles, and the one after STOP-M, which runs to its end.
     for (const auto& f : waitForFrames(sim, 96))

@@ -48,7 +48,7 @@ TEST(PortStation, TheStartUpPromptTakesAStationWithItsSettingsAndTheTitleNamesIt
     // Offered next time by its name; the station's fast reply is not the operator's choice.
     EXPECT_EQ(f.preferences.text(QStringLiteral("lastPort")), QStringLiteral("press3"));
     EXPECT_FALSE(f.preferences.flag(QStringLiteral("fastReply"), false));
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
 
     // Given with tamsel --port: opened without asking.
     FakeProgram given;
@@ -97,7 +97,7 @@ TEST(PortStation, ABadStationIsAskedAgainSayingWhyAndOneTypedAtACommandServesIt)
     EXPECT_EQ(f.port.baud, 115200);
     EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
     EXPECT_EQ(f.w.windowTitle(), QStringLiteral("Tamsel - press3 on /dev/plc3"));
-    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(PortStation, ThePromptListsAFewStationsAndCountsTheRest) {

@@ -45,7 +45,7 @@ TEST(RunControlOnSimulator, ButtonsPutTheirFramesOnTheLine) {
     control<QPushButton>(s.w, "Command7")->click();
     control<QRadioButton>(s.w, "Option3")->setChecked(true);
     control<QPushButton>(s.w, "Command7")->click();
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(frames(s.sim, 5), (std::vector<std::string>{
                                     "04 00 04 00 00 00 00 FF FF",
                                     "03 00 03 00 00 00 00 FF FF",

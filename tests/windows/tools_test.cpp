@@ -54,7 +54,7 @@ TEST(SiblingTools, EditorStartsOnTheProgramPathWithoutExtension) {
     EXPECT_EQ(control<QLineEdit>(p.w, "Text4")->text(), QStringLiteral("mixer"));
     const QString folder = p.home.folder();
     EXPECT_EQ(argvOf(folder + "editor"), (QStringList{folder + "editor", folder + "mixer"}));
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(SiblingTools, CompilerWithACancelledPromptGetsTheFolderAlone) {
@@ -99,7 +99,7 @@ TEST(OpenFile, TakesTheBaseNameOfAListingChosenInTheProgramFolder) {
     }
     EXPECT_EQ(p.dialogs.fileDialogs.first(),
               folder.chopped(1) + QStringLiteral("|Uygulamalar (*.stl)"));
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
     EXPECT_TRUE(p.dialogs.questions.isEmpty());
 }
 
@@ -149,7 +149,7 @@ TEST(OpenFile, CancelOrANameWithoutExtensionChangesNothing) {
     control<QLineEdit>(p.w, "Text4")->setText(QStringLiteral("pump"));
 
     control<QPushButton>(p.w, "Command13")->click(); // cancelled
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 
     p.dialogs.files.push_back(QStringLiteral("/some.dir/mixer"));
     control<QPushButton>(p.w, "Command13")->click();

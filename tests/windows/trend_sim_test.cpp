@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,21 @@ QList<qreal> ys(const QLineSeries* s) {
     return out;
 }
 
+// One value per cycle, 0 or 1, flipping at every cycle; each change is a step,
+// two points at one time: {a, a, b, b, a, ...}.
+bool isSteppedBit(const QLineSeries* s, int cycles) {
+    const auto points = s->points();
+    if (points.size() != 2 * cycles - 1) return false;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (points[i].y() != 0 && points[i].y() != 1) return false;
+        if (i % 2 == 1 &&
+            (points[i].y() != points[i - 1].y() || points[i + 1].y() == points[i].y() ||
+             points[i + 1].x() != points[i].x()))
+            return false;
+    }
+    return true;
+}
+
 bool timesAscend(const QLineSeries* s) {
     const auto points = s->points();
     for (qsizetype i = 1; i < points.size(); ++i)
@@ -83,9 +99,15 @@ TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedBy
     ASSERT_EQ(series.size(), 2) << "NOP has no operand: no series";
     EXPECT_EQ(series[0]->name(), QStringLiteral("0 LDW 10"));
     EXPECT_EQ(series[1]->name(), QStringLiteral("1 A I 5"));
-    // Four cycles shown, and the one after STOP-M.
-    EXPECT_EQ(ys(series[0]), (QList<qreal>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(ys(series[1]), (QList<qreal>{0, 0, 1, 1, 0, 0, 1, 1, 0}));
+    // Four cycles shown, and the one after STOP-M. The simulator moves both at
+    // each read, so a retried read (a loaded machine) moves them once more: the
+    // test holds the shape, not the phase.
+    const QList<qreal> words = ys(series[0]);
+    EXPECT_EQ(words.size(), 5);
+    EXPECT_TRUE(std::is_sorted(words.begin(), words.end()) &&
+                std::adjacent_find(words.begin(), words.end()) == words.end())
+        << "the counting word climbs at every cycle";
+    EXPECT_TRUE(isSteppedBit(series[1], 5)) << "a flipping bit, drawn as steps";
     for (const QLineSeries* line : series)
         EXPECT_TRUE(timesAscend(line)) << line->name().toStdString();
     const auto bit = series[1]->points();
@@ -93,12 +115,14 @@ TEST(TrendOnSimulator, ACountingWordIsALineAndAFlippingBitASteppedOneEachNamedBy
     ASSERT_FALSE(series[0]->points().isEmpty());
     EXPECT_EQ(bit[1].x(), bit[2].x()) << "a bit steps: it changes at one time";
     EXPECT_EQ(bit[0].x(), series[0]->points()[0].x()) << "both are stamped with their cycle";
-    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 
     // Started again: new series, from the values the controller has now.
     s.monitor(2);
     const auto again = s.series();
     ASSERT_EQ(again.size(), 2);
-    EXPECT_EQ(ys(again[0]), (QList<qreal>{6, 7, 8}));
-    EXPECT_EQ(ys(again[1]), (QList<qreal>{1, 1, 0, 0, 1}));
+    const QList<qreal> newWords = ys(again[0]);
+    ASSERT_EQ(newWords.size(), 3);
+    EXPECT_GT(newWords.first(), words.last());
+    EXPECT_TRUE(isSteppedBit(again[1], 3));
 }

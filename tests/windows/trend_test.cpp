@@ -130,7 +130,7 @@ TEST(Trend, SaveCsvWritesAHeaderByLineThenACycleARowWithTimeAndSignedValues) {
                           "2024-05-06T07:08:09.120+02:00,7,0,-1\n"
                           "2024-05-06T07:08:09.370+02:00,-300,1,-1\n"
                           "2024-05-06T07:08:09.620+02:00,32767,0,-1\n"));
-    EXPECT_TRUE(t.dialogs.messages.isEmpty());
+    EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(Trend, SaveCsvCancelledWritesNothingAndAFailureOrNothingHeldIsSaid) {

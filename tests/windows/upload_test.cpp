@@ -84,7 +84,7 @@ TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdF
                                 "00 00 00 00 00 00 00 00 05 A0 00 FF FF -> A5", "burst",
                                 "C6 00 00 41 42 43 44 45 00 BC 00 FF FF -> A5",
                                 "00 00 00 00 00 00 00 00 05 BC 00 FF FF -> A5"}));
-    EXPECT_TRUE(p.dialogs.messages.isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
 
 TEST(UploadPrompt, OffersTheCurrentNameAndShowsTheAnswerInText4) {
@@ -232,7 +232,8 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
         control<QPushButton>(p.w, "Command1")->click();
 
         if (c.accepted) {
-            EXPECT_TRUE(p.dialogs.messages.isEmpty());
+            EXPECT_TRUE(p.dialogs.messages.isEmpty())
+                << p.dialogs.messages.join(u'\n').toStdString();
             ASSERT_GE(p.port.frames.size(), 2u);
             EXPECT_EQ(p.port.frames[1].mid(8, 2), hex(c.firstBlockAddress));
             EXPECT_EQ(p.port.frames.size(), 1u + static_cast<size_t>((c.length + 4) / 5));
