@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
         }
     // Read where it is typed; a malformed one is shown at the prompt, which asks again.
     platform::ConfigStationsFile stations;
-    const windows::PortChoice port =
-        windows::readPortChoice(parser.value(portOption), engine::readStationBook(stations.read()));
+    const windows::PortChoice port = windows::readPortChoice(
+        parser.value(portOption), [&stations] { return engine::readStationBook(stations.read()); });
     const QString tracePath = parser.value(traceOption);
     platform::AnyPort serial;
     platform::ThreadSleeper sleeper;

@@ -236,9 +236,10 @@ bool isGiven(const GivenOptions& given, const char* name) {
 
 // The stations --station (a list, the option given once or more) or
 // --all-stations names, each checked: a station that is unknown or has a bad
-// entry is refused by name.
+// entry is refused by name. The file is read into `book` only when one is named.
 std::vector<const engine::Station*>
-stationsAsked(const GivenOptions& globals, const engine::StationBook& book, Refusal& refusal) {
+stationsAsked(const GivenOptions& globals, const std::function<engine::StationBook()>& readBook,
+              engine::StationBook& book, Refusal& refusal) {
     QStringList names;
     for (const auto& [option, value] : globals) {
         if (qstrcmp(option->name, "--station") != 0) continue;
@@ -257,6 +258,7 @@ stationsAsked(const GivenOptions& globals, const engine::StationBook& book, Refu
         refusal.refuse(QStringLiteral("--station and --all-stations can't go together"));
         return {};
     }
+    book = readBook();
     if (!book.problem.isEmpty()) {
         refusal.refuse(QStringLiteral("the stations file %1: %2").arg(book.path, book.problem));
         return {};
@@ -354,7 +356,8 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
-                             const QString& defaultFolder, const engine::StationBook& stations) {
+                             const QString& defaultFolder,
+                             const std::function<engine::StationBook()>& stations) {
     CommandLine line;
     line.helpHint = QStringLiteral("tamsel-cli --help");
     Invocation& inv = line.invocation;
@@ -439,7 +442,9 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     inv.folder = defaultFolder;
     // A station stands for the whole link, so the environment is not read beside
     // it; an option given beside it wins.
-    const std::vector<const engine::Station*> chosen = stationsAsked(globals, stations, refusal);
+    engine::StationBook book;
+    const std::vector<const engine::Station*> chosen =
+        stationsAsked(globals, stations, book, refusal);
     if (chosen.size() == 1) inv.link = chosen.front()->link;
     if (command && command->talksToController && chosen.empty())
         for (const Variable& variable : variables) {

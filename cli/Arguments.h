@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace engine {
 struct StationBook;
@@ -41,10 +42,13 @@ struct Environment {
 // Reads the arguments (without the program name). Global options may stand
 // before or after the command; a command's own options after it. The port comes
 // from --port, else from environmentPort; the folder from --folder, else
-// defaultFolder. --station and --all-stations are read against `stations`.
+// defaultFolder. --station and --all-stations are read against the book
+// `stations` gives, called only for them: a line that names no station never
+// reads the stations file, so a broken one can't stop it.
 // Every value is checked here, before anything is opened. --port given more
 // than once makes a target of each, with the other link options.
 CommandLine parseCommandLine(const QStringList& args, const Environment& environment,
-                             const QString& defaultFolder, const engine::StationBook& stations);
+                             const QString& defaultFolder,
+                             const std::function<engine::StationBook()>& stations);
 
 } // namespace cli

@@ -149,8 +149,12 @@ A station is one [NAME] section, NAME being a letter, then letters, digits,
   note = the press by the east door
 port is any address --port takes and must be given; baud is 9600 or 115200
 (default 9600), delay 0..10000 (default 30), fast 1 or 0 (yes or no, default
-0). Any other key makes the station bad. A bad station is named on standard
-error with what is wrong and left out of the list; --station refuses it.
+0). Any other key makes the station bad, as does a key or a section given
+twice. A comment is a line starting with ';' or '#'; a value is the rest of its
+line, ';' and '#' included. Control characters (U+202E too) are refused. A bad
+station is named on standard error with each line at fault and left out of the
+list; --station refuses it. A line before the first section makes the whole
+file unusable. A command without --station or --all-stations never reads it.
 --station NAME runs a command on that station: its port, baud, delay and fast
 reply, the TAMSEL_ variables left unread; --port, --baud, --delay or --fast
 given beside it win.

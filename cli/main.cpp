@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
     const cli::Environment environment{
         qEnvironmentVariable("TAMSEL_PORT"), qEnvironmentVariable("TAMSEL_BAUD"),
         qEnvironmentVariable("TAMSEL_DELAY"), qEnvironmentVariable("TAMSEL_FAST")};
-    const engine::StationBook stations =
-        engine::readStationBook(platform::readStationsFile(platform::stationsFilePath()));
     const cli::CommandLine line =
-        cli::parseCommandLine(args, environment, platform::programFolder(), stations);
+        cli::parseCommandLine(args, environment, platform::programFolder(), [] {
+            return engine::readStationBook(
+                platform::readStationsFile(platform::stationsFilePath()));
+        });
     switch (line.action) {
     case cli::CommandLine::Action::ToolHelp:
         cli::writeOut(cli::toolHelp());

@@ -23,13 +23,13 @@ std::optional<bool> switchWord(const QString& text) {
     return std::nullopt;
 }
 
-QString readEntry(Station& station, bool& hasPort, const QString& key, const QString& value) {
+QString readEntry(Station& station, const QString& key, const QString& value) {
     LinkSettings& link = station.link;
     if (key == QLatin1String("port")) {
         const platform::PortAddressParse parse = platform::parsePortAddress(value);
         if (!parse.ok()) return QStringLiteral("port '%1': %2").arg(parse.typed, parse.problem);
+        if (parse.address.isNone()) return QStringLiteral("no port");
         link.port = parse.address;
-        hasPort = !parse.address.isNone();
         return {};
     }
     if (key == QLatin1String("baud")) {
@@ -89,32 +89,42 @@ bool isStationName(const QString& name) {
     });
 }
 
-Station readStation(const platform::StationSection& section) {
+Station readStation(const IniSection& section) {
     Station station;
     station.name = section.name;
-    if (!isStationName(section.name)) {
-        station.problem = QStringLiteral("'%1' can't be a station's name: give a letter, then "
-                                         "letters, digits, '.', '-' or '_' (%2 at most)")
-                              .arg(section.name)
-                              .arg(longestName);
-        return station;
-    }
+    QList<IniProblem> problems = section.problems;
+    if (!isStationName(section.name))
+        problems.append(
+            {section.line, QStringLiteral("'%1' can't be a station's name: give a letter, then "
+                                          "letters, digits, '.', '-' or '_' (%2 at most)")
+                               .arg(section.name)
+                               .arg(longestName)});
     bool hasPort = false;
-    for (const auto& [key, value] : section.entries) {
-        station.problem = readEntry(station, hasPort, key, value);
-        if (!station.ok()) return station;
+    for (const IniEntry& entry : section.entries) {
+        hasPort = hasPort || entry.key == QLatin1String("port");
+        if (const QString why = readEntry(station, entry.key, entry.value); !why.isEmpty())
+            problems.append({entry.line, why});
     }
-    if (!hasPort) station.problem = QStringLiteral("no port");
+    // A line refused unread may have been the port: then it alone is told.
+    if (!hasPort && section.problems.isEmpty())
+        problems.append({section.line, QStringLiteral("no port")});
+    station.problem = problemsText(problems);
     return station;
 }
 
-StationBook readStationBook(const platform::StationsText& text) {
+StationBook readStationBook(const platform::StationsBytes& file) {
     StationBook book;
-    book.path = text.path;
-    book.found = text.found;
-    book.problem = text.problem;
-    if (!book.problem.isEmpty()) return book;
-    for (const platform::StationSection& section : text.sections)
+    book.path = file.path;
+    book.found = file.found;
+    book.problem = file.problem;
+    if (!book.problem.isEmpty() || !file.found) return book;
+    const IniText text = readIniText(file.bytes);
+    if (!text.problems.isEmpty()) {
+        book.problem = problemsText(text.problems);
+        return book;
+    }
+    book.stations.reserve(static_cast<std::size_t>(text.sections.size()));
+    for (const IniSection& section : text.sections)
         book.stations.push_back(readStation(section));
     std::stable_sort(book.stations.begin(), book.stations.end(),
                      [](const Station& a, const Station& b) { return a.name < b.name; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Link.h"
+#include "engine/StationsIni.h"
 #include "platform/StationsFile.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ struct Station {
     QString name;
     LinkSettings link;
     QString note;
-    QString problem; // the first wrong entry, "baud takes 9600 or 115200, not '19200'"
+    // Every wrong line, "line 4: baud takes 9600 or 115200, not '19200'; line 6: ..."
+    QString problem;
     bool ok() const { return problem.isEmpty(); }
 };
 
@@ -23,7 +25,7 @@ struct Station {
 struct StationBook {
     QString path;
     bool found = false;
-    QString problem; // the file as a whole; then there are no stations
+    QString problem; // the file as a whole, with its lines; then there are no stations
     std::vector<Station> stations;
 
     const Station* named(const QString& name) const;
@@ -34,7 +36,8 @@ struct StationBook {
 // without being read as a port: a letter, then letters, digits, '.', '-' or '_'.
 bool isStationName(const QString& name);
 
-Station readStation(const platform::StationSection& section);
-StationBook readStationBook(const platform::StationsText& text);
+Station readStation(const IniSection& section);
+// The file's text read, and each section as a station.
+StationBook readStationBook(const platform::StationsBytes& file);
 
 } // namespace engine

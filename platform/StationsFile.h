@@ -1,42 +1,39 @@
 #pragma once
 
-#include <QList>
+#include <QByteArray>
 #include <QString>
-#include <utility>
 
 namespace platform {
 
-// One [section] of the stations file: its name and its entries as written.
-struct StationSection {
-    QString name;
-    QList<std::pair<QString, QString>> entries; // key, value
-};
-
-// The stations file as read: where it is, whether it is there, and its sections
-// (or what kept it from being read).
-struct StationsText {
+// The stations file as found: where it is, whether it is there, and its bytes
+// (or what kept them from being read). Reading its text is the engine's.
+struct StationsBytes {
     QString path;
     bool found = false;
-    QString problem; // the file as a whole: unreadable, malformed, too large
-    QList<StationSection> sections;
+    QString problem; // the file as a whole: not a file, unreadable, too large
+    QByteArray bytes;
 };
+
+// A stations file is a few lines an operator wrote; anything larger is not one.
+constexpr qint64 largestStationsFile = 256 * 1024;
 
 // $XDG_CONFIG_HOME/tamsel/stations.ini (~/.config/tamsel/stations.ini when unset).
 QString stationsFilePath();
 
-// Reads an INI file of stations; a missing file is no stations, not a problem.
-StationsText readStationsFile(const QString& path);
+// Reads the file, at most largestStationsFile bytes; a missing file is no
+// stations, not a problem.
+StationsBytes readStationsFile(const QString& path);
 
 // Where the windows get the stations from: the file, or a fake in tests.
 class StationsFile {
   public:
     virtual ~StationsFile() = default;
-    virtual StationsText read() = 0;
+    virtual StationsBytes read() = 0;
 };
 
 class ConfigStationsFile : public StationsFile {
   public:
-    StationsText read() override { return readStationsFile(stationsFilePath()); }
+    StationsBytes read() override { return readStationsFile(stationsFilePath()); }
 };
 
 } // namespace platform

@@ -14,14 +14,24 @@ PortChoice portChoice(const platform::PortAddressParse& parse) {
     return choice;
 }
 
-PortChoice readPortChoice(const QString& typed, const engine::StationBook& stations) {
-    const engine::Station* station = stations.named(typed.trimmed());
-    if (!station) return portChoice(platform::parsePortAddress(typed));
+PortChoice readPortChoice(const QString& typed,
+                          const std::function<engine::StationBook()>& stations) {
+    const QString name = typed.trimmed();
+    if (!engine::isStationName(name)) return portChoice(platform::parsePortAddress(typed));
+    const engine::StationBook book = stations();
     PortChoice choice;
-    choice.parse.typed = typed.trimmed();
+    choice.parse.typed = name;
+    // It may name a station of the file: which one can't be told.
+    if (!book.problem.isEmpty()) {
+        choice.problem =
+            QStringLiteral("The stations file %1 can't be used: %2").arg(book.path, book.problem);
+        return choice;
+    }
+    const engine::Station* station = book.named(name);
+    if (!station) return portChoice(platform::parsePortAddress(typed));
     if (!station->ok()) {
         choice.problem = QStringLiteral("Station %1 can't be used: %2 (in %3)")
-                             .arg(station->name, station->problem, stations.path);
+                             .arg(station->name, station->problem, book.path);
         return choice;
     }
     choice.parse.address = station->link.port;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace windows {
@@ -23,8 +24,11 @@ struct PortChoice {
 };
 
 // A station's name wins over a device of the same name: a station names a
-// controller on purpose, a bare device name is rarely meant.
-PortChoice readPortChoice(const QString& typed, const engine::StationBook& stations);
+// controller on purpose, a bare device name is rarely meant. `stations` is
+// called only for a text that can be a station's name: a path, a number or a
+// gateway never reads the stations file, so a broken one can't stop it.
+PortChoice readPortChoice(const QString& typed,
+                          const std::function<engine::StationBook()>& stations);
 
 // The same, for an address already read (a malformed one is told as such).
 PortChoice portChoice(const platform::PortAddressParse& parse);

@@ -60,7 +60,7 @@ engine::StationBook PortPanel::stationBook() const {
 }
 
 PortChoice PortPanel::read(const QString& typed) const {
-    return readPortChoice(typed, stationBook());
+    return readPortChoice(typed, [this] { return stationBook(); });
 }
 
 // The prompt with an example of each kind of address under it, and the stations.
@@ -82,7 +82,7 @@ std::optional<PortChoice> PortPanel::ask(const QString& more, const QString& off
                                                         .arg(typed.problem, portsFound())),
                                        typed.typed());
         if (!answer) return std::nullopt;
-        typed = readPortChoice(*answer, book);
+        typed = readPortChoice(*answer, [&book] { return book; });
         if (typed.ok()) return typed;
     }
 }

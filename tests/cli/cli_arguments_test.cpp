@@ -7,28 +7,24 @@
 
 namespace {
 
-platform::StationSection section(const char* name, QList<std::pair<QString, QString>> entries) {
-    return {QString::fromUtf8(name), std::move(entries)};
+engine::StationBook bookOf(const QByteArray& ini) {
+    return engine::readStationBook({QStringLiteral("/etc/stations.ini"), true, {}, ini});
 }
 
-const engine::StationBook book = engine::readStationBook(
-    {QStringLiteral("/etc/stations.ini"),
-     true,
-     {},
-     {section("press2", {{"port", "rfc2217://gw2:4001"}, {"baud", "115200"}, {"delay", "45"}}),
-      section("press1", {{"port", "socket://gw1:4001"}, {"fast", "1"}}),
-      section("old", {{"port", "1"}, {"baud", "19200"}})}});
-
-const engine::StationBook goodBook = engine::readStationBook(
-    {QStringLiteral("/etc/stations.ini"),
-     true,
-     {},
-     {section("press2", {{"port", "rfc2217://gw2:4001"}, {"baud", "115200"}, {"delay", "45"}}),
-      section("press1", {{"port", "socket://gw1:4001"}, {"fast", "1"}})}});
+const QByteArray pressIni = "[press2]\n"
+                            "port = rfc2217://gw2:4001\n"
+                            "baud = 115200\n"
+                            "delay = 45\n"
+                            "[press1]\n"
+                            "port = socket://gw1:4001\n"
+                            "fast = 1\n";
+const engine::StationBook book = bookOf(pressIni + "[old]\nport = 1\nbaud = 19200\n");
+const engine::StationBook goodBook = bookOf(pressIni);
 
 cli::CommandLine parse(const QStringList& args, const engine::StationBook& stations = book,
                        const cli::Environment& environment = {}) {
-    return cli::parseCommandLine(args, environment, QStringLiteral("/p/"), stations);
+    return cli::parseCommandLine(args, environment, QStringLiteral("/p/"),
+                                 [&stations] { return stations; });
 }
 
 // port|baud|delay|fast, compared whole.
@@ -108,10 +104,10 @@ TEST(CliArguments, AStationThatIsUnknownBadOrAskedWronglyIsRefusedByName) {
          "no station 'press1': there is no stations file /h/.config/tamsel/stations.ini"},
         {{"--station", "old", "status"},
          &book,
-         "station 'old' in /etc/stations.ini: baud takes 9600 or 115200, not '19200'"},
+         "station 'old' in /etc/stations.ini: line 10: baud takes 9600 or 115200, not '19200'"},
         {{"--all-stations", "status"},
          &book,
-         "station 'old' in /etc/stations.ini: baud takes 9600 or 115200, not '19200'"},
+         "station 'old' in /etc/stations.ini: line 10: baud takes 9600 or 115200, not '19200'"},
         {{"--all-stations", "status"}, &empty, "--all-stations: no stations in /etc/stations.ini"},
         {{"--station", "press1", "status"},
          &unreadable,
@@ -136,4 +132,31 @@ TEST(CliArguments, AStationThatIsUnknownBadOrAskedWronglyIsRefusedByName) {
         EXPECT_EQ(line.action, cli::CommandLine::Action::Error) << c.args.join(' ').toStdString();
         EXPECT_EQ(line.error, c.error) << c.args.join(' ').toStdString();
     }
+}
+
+// A broken stations file stops only what names a station: the rest never reads it.
+TEST(CliArguments, TheStationsFileIsReadOnlyForALineThatNamesAStation) {
+    int reads = 0;
+    const auto read = [&reads] {
+        ++reads;
+        return bookOf("[]\n[a/]\n[press1]\nport = 1\n[press1]\nport = 2\n");
+    };
+    const std::pair<QStringList, cli::CommandLine::Action> cases[] = {
+        {{"--version"}, cli::CommandLine::Action::Version},
+        {{"status", "--help"}, cli::CommandLine::Action::CommandHelp},
+        {{"--port", "/dev/ttyUSB0", "status"}, cli::CommandLine::Action::Run},
+        {{"-p", "1", "-p", "2", "start"}, cli::CommandLine::Action::Run},
+        {{"stations"}, cli::CommandLine::Action::Run},
+    };
+    for (const auto& [args, action] : cases) {
+        const cli::CommandLine line = cli::parseCommandLine(args, {}, QStringLiteral("/p/"), read);
+        EXPECT_EQ(line.action, action) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(reads, 0);
+    const cli::CommandLine line =
+        cli::parseCommandLine({"--station", "press1", "status"}, {}, QStringLiteral("/p/"), read);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(line.error.toStdString(),
+              "station 'press1' in /etc/stations.ini: line 5: [press1] again, first at line 3; "
+              "line 6: 'port' again, first at line 4");
 }

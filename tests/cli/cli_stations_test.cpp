@@ -82,11 +82,13 @@ TEST(CliStations, AnUnknownOrBadStationIsRefusedByNameWithNothingSent) {
     const std::pair<QStringList, QString> cases[] = {
         {{"--station", "press9", "start"}, "no station 'press9' in " + file},
         {{"--station", "old", "start"},
-         "station 'old' in " + file + ": baud takes 9600 or 115200, not '19200'"},
+         "station 'old' in " + file + ": line 12: baud takes 9600 or 115200, not '19200'"},
         {{"--station", "gw", "start"},
-         "station 'gw' in " + file + ": port 'rfc2217://gw.plant': no TCP port after the host"},
+         "station 'gw' in " + file +
+             ": line 14: port 'rfc2217://gw.plant': no TCP port after the host"},
         {{"--all-stations", "start"},
-         "station 'gw' in " + file + ": port 'rfc2217://gw.plant': no TCP port after the host"},
+         "station 'gw' in " + file +
+             ": line 14: port 'rfc2217://gw.plant': no TCP port after the host"},
     };
     for (const auto& [args, why] : cases) {
         const CliRun run = s.run(args);
@@ -114,9 +116,9 @@ TEST(CliStations, TheListHasTheGoodStationsAndNamesTheBad) {
                                           .toStdString());
     EXPECT_EQ(list.err.toStdString(),
               ("Station gw in " + file +
-               " is left out: port 'rfc2217://gw.plant': no TCP port after the host.\n"
+               " is left out: line 14: port 'rfc2217://gw.plant': no TCP port after the host.\n"
                "Station old in " +
-               file + " is left out: baud takes 9600 or 115200, not '19200'.\n")
+               file + " is left out: line 12: baud takes 9600 or 115200, not '19200'.\n")
                   .toStdString());
 
     const CliRun json = s.run({"stations", "--json"});
@@ -128,9 +130,9 @@ TEST(CliStations, TheListHasTheGoodStationsAndNamesTheBad) {
                R"({"name": "press3", "port": ")" + sim +
                R"(", "baud": 115200, "delay": 90, "fast": true, )" +
                R"("note": "east door, by the crane"}], "bad": [)" +
-               R"({"name": "gw", "problem": "port 'rfc2217://gw.plant': no TCP port after )" +
-               R"(the host"}, {"name": "old", "problem": "baud takes 9600 or 115200, not )" +
-               R"('19200'"}], "error": "bad input"})" + "\n")
+               R"({"name": "gw", "problem": "line 14: port 'rfc2217://gw.plant': no TCP port )" +
+               R"(after the host"}, {"name": "old", "problem": "line 12: baud takes 9600 or )" +
+               R"(115200, not )" + R"('19200'"}], "error": "bad input"})" + "\n")
                   .toStdString());
     EXPECT_TRUE(json.err.isEmpty()) << json.err.toStdString();
 
@@ -147,4 +149,54 @@ TEST(CliStations, TheListHasTheGoodStationsAndNamesTheBad) {
                                R"(", "found": false, "problem": null, "stations": [], "bad": [], )"
                                R"("error": null})"
                                "\n");
+}
+
+// Names that once crashed every command, and a station written twice: what
+// names no station runs, what names one is refused with the lines at fault.
+TEST(CliStations, ABrokenFileStopsOnlyWhatNamesAStationAndIsToldLineByLine) {
+    StationsRig s("[]\n[/]\n[a/]\n[press3]\nport = {sim}\n[press3]\nport = {sim}\n");
+    const QString file = s.path();
+    const CliRun version = s.run({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("tamsel-cli "))) << version.out.toStdString();
+    const CliRun start = s.run(s.rig.onTheSimulator({"start"}));
+    EXPECT_EQ(start.exitCode, 0) << start.err.toStdString();
+    EXPECT_EQ(sentFrames(s.rig.sim), std::vector<std::string>{"04 00 04 00 00 00 00 FF FF -> A5"});
+
+    const CliRun named = s.run({"--station", "press3", "stop"});
+    EXPECT_EQ(named.exitCode, 3);
+    EXPECT_EQ(named.err.toStdString(),
+              ("tamsel-cli: station 'press3' in " + file +
+               ": line 6: [press3] again, first at line 4; line 7: 'port' again, first at line 5 "
+               "(try tamsel-cli stop --help)\n")
+                  .toStdString());
+    const QString badName = QStringLiteral(" can't be a station's name: give a letter, then "
+                                           "letters, digits, '.', '-' or '_' (64 at most); ");
+    const CliRun list = s.run({"stations"});
+    EXPECT_EQ(list.exitCode, 3);
+    EXPECT_TRUE(list.out.isEmpty()) << list.out.toStdString();
+    EXPECT_EQ(list.err.toStdString(),
+              ("Station  in " + file + " is left out: line 1: ''" + badName +
+               "line 1: no port.\nStation / in " + file + " is left out: line 2: '/'" + badName +
+               "line 2: no port.\nStation a/ in " + file + " is left out: line 3: 'a/'" + badName +
+               "line 3: no port.\nStation press3 in " + file +
+               " is left out: line 6: [press3] again, first at line 4; line 7: 'port' again, "
+               "first at line 5.\n")
+                  .toStdString());
+
+    // A line of no station's: the file can't be used at all.
+    StationsRig outside("port = {sim}\n[press3]\nport = {sim}\n");
+    const CliRun all = outside.run({"--all-stations", "stop"});
+    EXPECT_EQ(all.exitCode, 3);
+    EXPECT_EQ(all.err, "tamsel-cli: the stations file " + outside.path() +
+                           ": line 1: key = value before the first [station] section (try "
+                           "tamsel-cli stop --help)\n");
+    const CliRun told = outside.run({"stations"});
+    EXPECT_EQ(told.exitCode, 3);
+    EXPECT_EQ(told.err, "The stations file " + outside.path() +
+                            " can't be used: line 1: key = value before the first [station] "
+                            "section.\n");
+    EXPECT_EQ(outside.run(outside.rig.onTheSimulator({"stop"})).exitCode, 0);
+    EXPECT_EQ(sentFrames(outside.rig.sim),
+              std::vector<std::string>{"03 00 03 00 00 00 00 FF FF -> A5"});
 }

@@ -1,77 +1,62 @@
-// The stations file as QSettings reads it, with the turns an INI file takes:
-// commas, sections without keys, a slash in a name, keys outside any section.
+// The stations file's bytes as found: a missing file is none, anything that is
+// not a small regular file is refused before it is read.
 #include "platform/StationsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
-platform::StationsText readText(const QTemporaryDir& dir, const QByteArray& text) {
+platform::StationsBytes readBytes(const QTemporaryDir& dir, const QByteArray& bytes) {
     const QString path = dir.filePath(QStringLiteral("stations.ini"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    file.write(bytes);
     file.close();
     return platform::readStationsFile(path);
 }
 
-QStringList names(const platform::StationsText& text) {
-    QStringList all;
-    for (const auto& section : text.sections)
-        all << section.name;
-    return all;
-}
-
 } // namespace
 
-TEST(StationsFile, ReadsEachSectionAsWrittenEmptyOnesAndOddNamesIncluded) {
+TEST(StationsFile, ReadsTheBytesUpToItsBoundAndAMissingFileIsNoProblem) {
     const QTemporaryDir dir;
-    const platform::StationsText text = readText(dir, "; the plant\n"
-                                                      "[press3]\n"
-                                                      "port = rfc2217://gw.plant.example:4001\n"
-                                                      "baud = 115200\n"
-                                                      "note = east door, by the crane\n"
-                                                      "\n"
-                                                      "[empty]\n"
-                                                      "[a/b]\n"
-                                                      "port = 1\n"
-                                                      "[odd%20name]\n"
-                                                      "port=2\n");
+    const QByteArray full = "[press3]\nport = 1\n" + QByteArray(256 * 1024 - 18, ';');
+    const platform::StationsBytes text = readBytes(dir, full);
     EXPECT_TRUE(text.found);
     EXPECT_TRUE(text.problem.isEmpty()) << text.problem.toStdString();
-    EXPECT_EQ(names(text), (QStringList{"a/b", "odd name", "press3", "empty"}));
-    ASSERT_EQ(text.sections.size(), 4);
-    const auto& press3 = text.sections[2].entries;
-    ASSERT_EQ(press3.size(), 3);
-    EXPECT_EQ(press3[0], (std::pair<QString, QString>{"baud", "115200"}));
-    // QSettings splits an unquoted comma into a list: the note comes back whole.
-    EXPECT_EQ(press3[1], (std::pair<QString, QString>{"note", "east door, by the crane"}));
-    EXPECT_EQ(press3[2], (std::pair<QString, QString>{"port", "rfc2217://gw.plant.example:4001"}));
-    EXPECT_TRUE(text.sections[3].entries.isEmpty());
-}
+    EXPECT_EQ(text.bytes, full);
 
-TEST(StationsFile, AFileThatCantBeAStationsFileIsOneProblemAndAMissingOneIsNone) {
-    const QTemporaryDir dir;
-    const platform::StationsText missing =
+    const platform::StationsBytes missing =
         platform::readStationsFile(dir.filePath(QStringLiteral("none.ini")));
     EXPECT_FALSE(missing.found);
     EXPECT_TRUE(missing.problem.isEmpty());
-    EXPECT_TRUE(missing.sections.isEmpty());
+    EXPECT_TRUE(missing.bytes.isEmpty());
+}
 
-    const std::pair<QByteArray, QString> cases[] = {
-        {"port = 1\n[a]\nport = 2\n",
-         "'port' stands outside any station's section (before the first, or under [General])"},
-        {"[General]\nport = 1\n",
-         "'port' stands outside any station's section (before the first, or under [General])"},
-        {QByteArray(256 * 1024 + 1, ';'), "it is larger than 256 KiB"},
-    };
-    for (const auto& [bytes, problem] : cases) {
-        const platform::StationsText text = readText(dir, bytes);
-        EXPECT_EQ(text.problem, problem) << bytes.left(30).toStdString();
-        EXPECT_TRUE(text.sections.isEmpty());
+TEST(StationsFile, WhatCantBeAStationsFileIsOneProblemWithNoBytes) {
+    const QTemporaryDir dir;
+    const platform::StationsBytes large = readBytes(dir, QByteArray(256 * 1024 + 1, ';'));
+    EXPECT_EQ(large.problem, QStringLiteral("it is larger than 256 KiB"));
+    EXPECT_TRUE(large.bytes.isEmpty());
+
+    EXPECT_EQ(platform::readStationsFile(dir.path()).problem, QStringLiteral("it is not a file"));
+    // A fifo would block the read until someone writes into it.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(platform::readStationsFile(fifo).problem, QStringLiteral("it is not a file"));
+    EXPECT_EQ(platform::readStationsFile(QStringLiteral("/dev/zero")).problem,
+              QStringLiteral("it is not a file"));
+
+    if (geteuid() != 0) {
+        const QString locked = dir.filePath(QStringLiteral("locked.ini"));
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        file.setPermissions(QFile::Permissions());
+        const platform::StationsBytes unreadable = platform::readStationsFile(locked);
+        EXPECT_TRUE(unreadable.found);
+        EXPECT_EQ(unreadable.problem, QStringLiteral("it can't be read"));
     }
-    const platform::StationsText folder = platform::readStationsFile(dir.path());
-    EXPECT_EQ(folder.problem, QStringLiteral("it is not a file"));
 }

@@ -13,19 +13,26 @@ namespace {
 const QString portPrompt =
     QStringLiteral("SERI PORT NO\ne.g. 1, /dev/ttyUSB0 or rfc2217://host:4001");
 
-platform::StationSection section(const char* name, QList<std::pair<QString, QString>> entries) {
-    return {QString::fromUtf8(name), std::move(entries)};
+void plant(FakeStations& stations) {
+    stations.write("[press3]\n"
+                   "port = /dev/plc3\n"
+                   "baud = 115200\n"
+                   "delay = 80\n"
+                   "fast = 1\n"
+                   "[mill]\n"
+                   "port = 2\n"
+                   "[old]\n"
+                   "port = 1\n"
+                   "baud = 19200\n"
+                   "[raw]\n"
+                   "port = socket://gw:4001\n"
+                   "baud = 115200\n");
 }
 
-void plant(FakeStations& stations) {
-    stations.text.found = true;
-    stations.text.sections = {
-        section("press3",
-                {{"port", "/dev/plc3"}, {"baud", "115200"}, {"delay", "80"}, {"fast", "1"}}),
-        section("mill", {{"port", "2"}}),
-        section("old", {{"port", "1"}, {"baud", "19200"}}),
-        section("raw", {{"port", "socket://gw:4001"}, {"baud", "115200"}}),
-    };
+// What `tamsel --port TEXT` reads it as.
+windows::PortChoice given(FakeStations& stations, const QString& text) {
+    return windows::readPortChoice(
+        text, [&stations] { return engine::readStationBook(stations.read()); });
 }
 
 } // namespace
@@ -53,8 +60,7 @@ TEST(PortStation, TheStartUpPromptTakesAStationWithItsSettingsAndTheTitleNamesIt
     // Given with tamsel --port: opened without asking.
     FakeProgram given;
     plant(given.stations);
-    given.program.start(windows::readPortChoice(QStringLiteral("mill"),
-                                                engine::readStationBook(given.stations.read())));
+    given.program.start(::given(given.stations, QStringLiteral("mill")));
     EXPECT_TRUE(given.dialogs.prompts.isEmpty());
     EXPECT_EQ(given.port.device, QStringLiteral("/dev/ttyS1"));
     EXPECT_EQ(given.port.baud, 9600);
@@ -84,8 +90,8 @@ TEST(PortStation, ABadStationIsAskedAgainSayingWhyAndOneTypedAtACommandServesIt)
     ASSERT_EQ(f.dialogs.prompts.size(), 2);
     EXPECT_TRUE(f.dialogs.prompts[1].startsWith(
         portPrompt +
-        "\nor a station: mill, press3, raw\n\nStation old can't be used: baud takes 9600 "
-        "or 115200, not '19200' (in /etc/stations.ini).\nSerial ports found: "))
+        "\nor a station: mill, press3, raw\n\nStation old can't be used: line 10: baud takes "
+        "9600 or 115200, not '19200' (in /etc/stations.ini).\nSerial ports found: "))
         << f.dialogs.prompts[1].toStdString();
     EXPECT_EQ(f.dialogs.defaults[1], QStringLiteral("old"));
     EXPECT_EQ(f.port.openCount, 0);
@@ -102,11 +108,10 @@ TEST(PortStation, ABadStationIsAskedAgainSayingWhyAndOneTypedAtACommandServesIt)
 
 TEST(PortStation, ThePromptListsAFewStationsAndCountsTheRest) {
     const auto book = [](const QStringList& names) {
-        platform::StationsText text{QStringLiteral("s.ini"), true, {}, {}};
+        QByteArray ini;
         for (const QString& name : names)
-            text.sections.append({name, {{"port", "1"}}});
-        text.sections.append({QStringLiteral("zz-bad"), {}});
-        return engine::readStationBook(text);
+            ini += "[" + name.toUtf8() + "]\nport = 1\n";
+        return engine::readStationBook({QStringLiteral("s.ini"), true, {}, ini + "[zz-bad]\n"});
     };
     QStringList many;
     for (int i = 1; i <= 30; ++i)
@@ -120,4 +125,41 @@ TEST(PortStation, ThePromptListsAFewStationsAndCountsTheRest) {
     };
     for (const auto& [names, line] : cases)
         EXPECT_EQ(windows::stationsLine(book(names)), line) << names.join(' ').toStdString();
+}
+
+// A broken stations file stops only a name that may be a station's: a port
+// given as a path, a number or a gateway never reads it.
+TEST(PortStation, ABrokenStationsFileIsToldForANameAndNeverReadForAPort) {
+    FakeProgram f;
+    f.stations.write("[mill]\nport = 2\n[mill]\nbaud = 115200\n[]\n[a/]\n");
+    for (const char* port : {"/dev/plc", "3", "rfc2217://gw:4001", "socket://gw:4001", ""}) {
+        const windows::PortChoice choice = given(f.stations, QString::fromUtf8(port));
+        EXPECT_TRUE(choice.ok()) << port;
+        EXPECT_FALSE(choice.station) << port;
+    }
+    EXPECT_EQ(f.stations.reads, 0);
+    f.program.start(given(f.stations, QStringLiteral("/dev/plc")));
+    EXPECT_EQ(f.stations.reads, 0);
+    EXPECT_EQ(f.port.device, QStringLiteral("/dev/plc"));
+    EXPECT_TRUE(f.dialogs.prompts.isEmpty());
+
+    // By its name: refused with every line that is wrong, and asked again.
+    FakeProgram named;
+    named.stations.write("[mill]\nport = 2\n[mill]\nbaud = 115200\n");
+    const windows::PortChoice mill = given(named.stations, QStringLiteral(" mill "));
+    EXPECT_EQ(mill.problem, QStringLiteral("Station mill can't be used: line 3: [mill] again, "
+                                           "first at line 1 (in /etc/stations.ini)"));
+    EXPECT_EQ(mill.typed(), QStringLiteral("mill"));
+    named.stations.write("port = 2\n[mill]\nport = 2\n[a\n");
+    const windows::PortChoice broken = given(named.stations, QStringLiteral("mill"));
+    EXPECT_EQ(broken.problem,
+              QStringLiteral("The stations file /etc/stations.ini can't be used: line 1: key = "
+                             "value before the first [station] section; line 4: a [station] "
+                             "header without its ']' at the end"));
+    named.dialogs.answers = {std::nullopt};
+    named.program.start(broken);
+    ASSERT_EQ(named.dialogs.prompts.size(), 1);
+    EXPECT_TRUE(named.dialogs.prompts[0].contains(broken.problem))
+        << named.dialogs.prompts[0].toStdString();
+    EXPECT_EQ(named.port.openCount, 0);
 }
