@@ -177,9 +177,9 @@ TEST(CliSave, AnExistingFileWithoutForceAndTheNamesOtherFilesAreRefusedWithNothi
         {{"--trace", trace, "save", "traced"},
          "The file " + trace + " can't be saved: it is " + trace +
              ", the trace file. Nothing was sent to the PLC."},
-        {{"save", "long", "--area", "pmetre", "--length", "17406"},
-         "tamsel-cli: save --length: 17406 bytes run past the Pmetre text area at HBC00, which "
-         "holds 17405 bytes. (try tamsel-cli save --help)"},
+        {{"save", "long", "--area", "pmetre", "--length", "17409"},
+         "tamsel-cli: save --length: 17409 bytes run past the Pmetre text area at HBC00, which "
+         "holds 17408 bytes. (try tamsel-cli save --help)"},
     };
     for (const auto& c : cases) {
         const CliRun run = rig.run(rig.onTheSimulator(c.args + QStringList{"--folder", f}));
@@ -225,4 +225,46 @@ TEST(CliSave, AnAreaOfZerosIsSaidWithExit1AndWritesNoFile) {
                                       "null, \"doubtful\": 0, \"error\": \"nothing to save\"}\n")
                            .arg(rig.folder()));
     EXPECT_TRUE(filesIn(rig.folder()).isEmpty());
+}
+
+// A file of the whole area (what save --length of the area's size writes) ends
+// at its last byte: the last block goes back to end there, the file has no
+// closing 0 and verify reads nothing past it. The marked bytes round each area
+// stay as they were.
+TEST(CliSave, AFileOfAWholeAreaGoesInWithNothingWrittenPastIt) {
+    QTemporaryDir work;
+    const QString dump = work.filePath(QStringLiteral("end"));
+    CliRig rig({"--set", "0x23FF=0xA0", "--set", "0x8000=0xA1", "--set", "0x8001=0xA2", "--set",
+                "0x8002=0xA3", "--set", "0xBBFF=0xB0", "--set", "0x0000=0xB1", "--set",
+                "0x0001=0xB2", "--dump", dump.toStdString()},
+               "500");
+    QByteArray program(23552, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = static_cast<char>(1 + i % 251);
+    const QByteArray texts = program.right(17408);
+    rig.write(QStringLiteral("whole.plx"), program);
+    rig.write(QStringLiteral("whole.lcd"), texts);
+
+    const CliRun uploaded = rig.run(rig.onTheSimulator({"--fast", "upload", "whole", "--verify",
+                                                        "--json", "--folder", rig.folder()}),
+                                    {}, wholeAreaMs);
+    EXPECT_EQ(uploaded.exitCode, 0) << uploaded.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(uploaded.out.toUtf8()).object();
+    EXPECT_TRUE(json.value("verified").toBool()) << uploaded.out.toStdString();
+    EXPECT_EQ(json.value("length").toInt(), 23552);
+    EXPECT_EQ(json.value("compared").toInt(), 23552) << "no 0 past the area is compared";
+    const CliRun texted = rig.run(rig.onTheSimulator({"--fast", "upload", "whole", "--area",
+                                                      "pmetre", "--folder", rig.folder()}),
+                                  {}, wholeAreaMs);
+    EXPECT_EQ(texted.exitCode, 0) << texted.err.toStdString();
+
+    rig.sim.stop();
+    const QByteArray end = contents(dump);
+    ASSERT_EQ(end.size(), 65536);
+    EXPECT_EQ(end.mid(0x2400, 23552), program);
+    EXPECT_EQ(end.mid(0xBC00, 17408), texts);
+    EXPECT_EQ(end.mid(0x23FF, 1), QByteArray("\xA0"));
+    EXPECT_EQ(end.mid(0x8000, 3), QByteArray("\xA1\xA2\xA3")) << "written past H7FFF";
+    EXPECT_EQ(end.mid(0xBBFF, 1), QByteArray("\xB0"));
+    EXPECT_EQ(end.mid(0, 2), QByteArray("\xB1\xB2")) << "wrapped round past HFFFF";
 }
