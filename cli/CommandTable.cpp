@@ -231,8 +231,9 @@ its end are kept, so that the area comes back as it was.
 
 The file is written at the end, through a temporary file beside it: a failed
 or interrupted save leaves no file and the old one as it was. An existing file
-is refused unless --force; so is a file of NAME that is not the one being
-saved (NAME.stl, or NAME.lcd when saving NAME.plx), links included. A reply
+is refused unless --force, even one that appears while the area is read (exit
+4); so is a file of NAME that is not the one being saved (NAME.stl, or NAME.lcd
+when saving NAME.plx), links included. A reply
 that may be another frame's fails the save: a copy is exact or not written.
 With --json one object:
   {"bytes": N, "path": P, "sha256": H, "doubtful": D, "error": E}
