@@ -98,6 +98,7 @@ class HeldRelay {
             if (::poll(&p, 1, 20) > 0)
                 connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         }
+        if (connection < 0) return;
         const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (line >= 0) {
             termios raw{};
@@ -105,7 +106,7 @@ class HeldRelay {
             ::cfmakeraw(&raw);
             ::tcsetattr(line, TCSANOW, &raw);
         }
-        while (!stopping && connection >= 0 && line >= 0) {
+        while (!stopping && line >= 0) {
             pollfd p[2] = {{connection, POLLIN, 0}, {line, POLLIN, 0}};
             if (::poll(p, 2, 20) <= 0) continue;
             char bytes[512];
@@ -125,7 +126,7 @@ class HeldRelay {
             }
         }
         if (line >= 0) ::close(line);
-        if (connection >= 0) ::close(connection);
+        ::close(connection);
     }
 
     const std::string device;
