@@ -203,6 +203,11 @@ A NAME with a path separator is the file itself. A missing file, or one too
 large for its area, sends nothing (exit 3). On a terminal a progress bar shows
 on standard error.
 
+After the file come zeros: the 0 that ends the program and the rest of its
+last block, inside the area only. Nothing is written past the area's last byte
+(H7FFF, or HFFFF for the text areas): a file that fills the area (23552 bytes,
+17920 with --wide, 24576 opanel, 17408 pmetre) gets no closing 0.
+
 --verify then reads the program back and compares it, as verify does, with
 its output; one exit status: 0 when both worked, 1 when the comparison found
 differences, 2 on a communication failure in either.
@@ -230,8 +235,9 @@ its end are kept, so that the area comes back as it was.
 
 The file is written at the end, through a temporary file beside it: a failed
 or interrupted save leaves no file and the old one as it was. An existing file
-is refused unless --force; so is a file of NAME that is not the one being
-saved (NAME.stl, or NAME.lcd when saving NAME.plx), links included. A reply
+is refused unless --force, even one that appears while the area is read (exit
+4); so is a file of NAME that is not the one being saved (NAME.stl, or NAME.lcd
+when saving NAME.plx), links included. A reply
 that may be another frame's fails the save: a copy is exact or not written.
 With --json one object:
   {"bytes": N, "path": P, "sha256": H, "doubtful": D, "error": E}
@@ -249,8 +255,9 @@ or length), 4 the file could not be written, 130 interrupted.
          .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
 
 Reads the program area (H2400, H3A00 with --wide) back byte by byte and compares
-it with NAME.plx and its trailing 0. Each difference is a line on standard
-output: the offset, the file's byte and the controller's, in decimal. Then
+it with NAME.plx and its trailing 0 (none for a file that fills the area). Each
+difference is a line on standard output: the offset, the file's byte and the
+controller's, in decimal. Then
 "Program Verify" or "Program Dont Verify" on standard error. With --json one
 object is printed instead of the lines, whatever the end:
   {"verified": bool, "complete": bool, "length": L, "compared": N,

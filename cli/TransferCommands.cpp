@@ -88,8 +88,9 @@ Ending verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& 
 // standard output (or one JSON object), the message on standard error.
 Ran compareImage(Session& session, const Invocation& inv, const engine::Image& image,
                  const engine::MemoryArea& area) {
-    // The trailing 0 is compared too.
-    ProgressBar bar(image.length + 1, QStringLiteral("verify"));
+    // The trailing 0 is compared too, when it lies inside the area.
+    const std::int32_t span = engine::imageSpan(image, area);
+    ProgressBar bar(span, QStringLiteral("verify"));
     VerifyRows found(bar);
     const auto result = engine::verify(session.link(), image, area, found, Session::steps());
     bar.finish(result.compared);
@@ -100,8 +101,7 @@ Ran compareImage(Session& session, const Invocation& inv, const engine::Image& i
         printVerifyJson(result, image.length, found.rows, end);
     else
         printDifferences(found.rows);
-    const QString howFar =
-        QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(image.length + 1);
+    const QString howFar = QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(span);
     // The window's verdict texts, kept as operators know them ("Dont" included).
     if (!stopped)
         printErrorLine(result.end == engine::VerifyEnd::Verified

@@ -70,18 +70,22 @@ MemoryArea programArea(bool dw512) {
     return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x2400, 23552};
 }
 
-// The text areas run to the top of the address space. Upload writes whole
-// five-byte blocks, so the zero fill of the last block must end there too, or it
-// would wrap round to address 0: hence 24575 and 17405, not 24576 and 17408.
+// The text areas run to the top of the address space, the program areas to 0x7FFF.
+// None is a whole number of five-byte blocks: upload puts its last block back so
+// that it ends at the area's last byte.
 MemoryArea uploadArea(int option, bool dw512) {
     switch (option) {
     case 1:
-        return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24575};
+        return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24576};
     case 2:
-        return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17405};
+        return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17408};
     default:
         return programArea(dw512);
     }
+}
+
+std::int32_t imageSpan(const Image& image, const MemoryArea& area) {
+    return image.length < area.limit ? image.length + 1 : image.length;
 }
 
 Image loadImage(platform::Files& files, const QString& name, const MemoryArea& area) {

@@ -39,7 +39,7 @@ struct MemoryArea {
     QString name;      // for the operator, e.g. "program area"
     QString extension; // ".plx" or ".lcd"
     std::uint16_t base;
-    std::int32_t limit; // longest image that stays inside the area's addresses
+    std::int32_t limit; // its size: the longest file it takes, and no write goes past it
 };
 
 // The program area: at 0x3A00 with "512 DW", else at 0x2400.
@@ -54,6 +54,11 @@ struct Image {
     QString problem; // why there is no image, for the operator
     bool ok() const { return !bytes.isEmpty(); }
 };
+
+// The positions of the area an image covers: the file and its closing 0 (length + 1),
+// or the file alone when it fills the area, since the 0 would lie past its last byte.
+// Upload writes them (and zeros to the end of its last block), verify compares them.
+std::int32_t imageSpan(const Image& image, const MemoryArea& area);
 
 // The image of the named program for the area, read with readProgramFile. Empty, with
 // the reason in problem, when there is no name, no readable file, an empty file, or the

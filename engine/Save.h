@@ -46,7 +46,8 @@ std::int32_t saveReadLength(std::optional<std::int32_t> length, const MemoryArea
 // Reads the area byte by byte, after one burst, into a file that upload puts
 // back as it was: exactly `length` bytes, or the area up to its last non-zero
 // byte. Cutting there loses nothing, since upload writes zeros past a file's end
-// (its closing 0 and the rest of its last block), where zeros stand already.
+// (its closing 0 and the rest of its last block), where zeros stand already. A
+// file of the whole area goes back to its last byte and no further.
 // A doubtful reply ends the read: a copy that may hold another frame's byte is
 // no copy. A length saveLengthProblem refuses sends nothing. Yields before each byte.
 SaveResult save(Link& link, const MemoryArea& area, std::optional<std::int32_t> length,

@@ -35,22 +35,23 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
         return result;
     };
     ExchangeStatus status = link.resync().status;
-    // Offsets 0, 5, ... up to the block that holds position `length`: the byte
-    // after the program, its closing 0, is written too, unless the file fills
-    // its area and that byte lies outside it.
-    const std::int32_t end = length < area.limit ? length + 1 : length;
-    for (std::int32_t offset = 0; offset < end || offset == 0; offset += 5) {
+    // Offsets 0, 5, ... up to the block that holds the file's closing 0 (or its
+    // last byte, when the file fills the area). No area is a whole number of
+    // blocks: the last block goes back to end at the area's last byte, never past
+    // it, its first bytes repeating ones already written.
+    const std::int32_t span = imageSpan(image, area);
+    for (std::int32_t offset = 0; offset < span || offset == 0; offset += 5) {
         const bool ofTheFile = offset < length || length == 0;
         if (ofTheFile && !steps.between()) return ended(TransferEnd::Stopped, ExchangeStatus::Ok);
         if (status != ExchangeStatus::Ok) return ended(TransferEnd::Failed, status);
+        const std::int32_t at = std::max(0, std::min(offset, area.limit - 5));
         std::array<std::uint8_t, 5> block{};
-        for (std::int32_t k = 0; k < 5 && offset + k < length; ++k)
-            block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(offset + k));
-        const auto address =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + offset));
-        if (ofTheFile) listener.sendingBlock(offset);
+        for (std::int32_t k = 0; k < 5 && at + k < length; ++k)
+            block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(at + k));
+        const auto address = static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + at));
+        if (ofTheFile) listener.sendingBlock(at);
         status = link.writeBlock(address, block).status;
-        if (status == ExchangeStatus::Ok) result.written = std::min(offset + 5, length);
+        if (status == ExchangeStatus::Ok) result.written = std::min(at + 5, length);
     }
     if (status == ExchangeStatus::Ok) return ended(TransferEnd::Done, status);
     // A block cut short by the operator is a stop, not a failure.

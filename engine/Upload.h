@@ -34,8 +34,10 @@ QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea
 // Sends the image to its area in acknowledged five-byte blocks, after one burst;
 // positions past the end of the file go out as 0, and a file that fills its last
 // block gets one more block of zeros, so that the program's closing 0 is
-// written (when it lies inside the area). Yields before each block of the file. A failure's details
-// say how far it got.
+// written. Nothing is written past the area: its last block ends at the area's
+// last byte, repeating bytes of the block before it, and a file that fills the
+// area has no closing 0 (imageSpan). Yields before each block of the file. A
+// failure's details say how far it got.
 UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps);
 

@@ -15,6 +15,7 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
         result.end = end;
         return result;
     };
+    const std::int32_t span = imageSpan(image, area);
     std::int32_t offset = 0;
     for (;;) {
         if (!steps.between()) return ended(VerifyEnd::Stopped);
@@ -31,8 +32,7 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
         }
         listener.byteCompared(offset);
         result.compared = ++offset;
-        if (offset == image.length + 1)
-            return ended(same ? VerifyEnd::Verified : VerifyEnd::Differs);
+        if (offset == span) return ended(same ? VerifyEnd::Verified : VerifyEnd::Differs);
     }
 }
 

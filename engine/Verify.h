@@ -29,7 +29,8 @@ struct VerifyResult : LinkOutcome {
 };
 
 // Reads the area back byte by byte over the image and its trailing 0 (length + 1
-// positions), after one burst. Yields before each byte.
+// positions; the file alone when it fills the area: imageSpan), after one burst.
+// Yields before each byte.
 VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& area,
                     VerifyListener& listener, const Steps& steps);
 

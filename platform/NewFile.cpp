@@ -120,8 +120,9 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others) {
     const NewFileCheck check = checkNewFile(path, others);
     if (check.verdict == NewFileCheck::Verdict::Refused) return check.why;
-    if (check.verdict == NewFileCheck::Verdict::Exists && !replace)
-        return QStringLiteral("it exists");
+    // A file there without `replace` is refused by the link below, in the same
+    // step that would put the new one there: a look first would only leave a
+    // moment for one to come between it and the write.
     const QFileInfo info(path);
     QString temporary;
     if (QString why = writeTemporary(info.absolutePath(), info.fileName(), bytes, temporary);

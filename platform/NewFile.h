@@ -27,8 +27,9 @@ NewFileCheck checkNewFile(const QString& path, const QStringList& others);
 // Writes bytes into a temporary file beside path and renames it to path at the
 // end, so that path holds its old file or the whole new one, never a part, and a
 // failure leaves nothing behind. Without `replace` a file found there, even one
-// made meanwhile, is kept. Checks as checkNewFile does first. Empty on success,
-// else why not.
+// made while the bytes were got or written, is kept: the new file is linked to
+// the path, which fails when anything is there ("it exists"). Refuses what
+// checkNewFile refuses first. Empty on success, else why not.
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others);
 

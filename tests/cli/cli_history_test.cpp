@@ -205,3 +205,24 @@ TEST(CliHistory, ACorruptHistoryIsShownWithItsBadLinesSkippedAndCounted) {
               QStringLiteral("3 line(s) of %1 are no history entries and were skipped.\n")
                   .arg(rig.historyPath()));
 }
+
+// A failed upload keeps the bytes the controller acknowledged, not the file's length.
+TEST(CliHistory, AFailedUploadKeepsTheBytesAcknowledged) {
+    CliRig rig({"--hangup-after", "3"}); // three blocks acknowledged, then the port is gone
+    const QByteArray program = counting(40);
+    rig.write(QStringLiteral("demo.plx"), program);
+    const CliRun run = rig.run(rig.onTheSimulator({"upload", "demo", "--folder", rig.folder()}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Upload stopped: 15 of 40 bytes written.")))
+        << run.err.toStdString();
+
+    const QList<QByteArray> kept = historyLines(rig);
+    ASSERT_EQ(kept.size(), 1) << fileBytes(rig.historyPath()).toStdString();
+    const QJsonObject upload = entry(kept[0]);
+    EXPECT_EQ(upload.value("command").toString(), "upload");
+    EXPECT_EQ(upload.value("result").toString(), "port lost");
+    EXPECT_EQ(upload.value("bytes").toInt(), 15);
+    EXPECT_EQ(
+        upload.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex()));
+}

@@ -7,9 +7,20 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <ostream>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +58,85 @@ void PrintTo(const Area& area, std::ostream* os) {
 }
 
 class SaveRoundTrip : public ::testing::TestWithParam<Area> {};
+
+// A raw TCP gateway on 127.0.0.1 in front of the simulator's device, served by a
+// thread of the test: it passes every byte on both ways, and holds the first
+// reply until `beforeFirstReply` has run, so that what it does falls while the
+// program is in the middle of its command, whatever the machine's load.
+class HeldRelay {
+  public:
+    HeldRelay(const std::string& device, std::function<void()> beforeFirstReply)
+        : device(device), beforeFirstReply(std::move(beforeFirstReply)) {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+            ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        port = ntohs(where.sin_port);
+        thread = std::thread([this] { serve(); });
+    }
+    ~HeldRelay() {
+        stopping = true;
+        thread.join();
+        ::close(listener);
+    }
+    HeldRelay(const HeldRelay&) = delete;
+    HeldRelay& operator=(const HeldRelay&) = delete;
+
+    QString url() const { return QStringLiteral("socket://127.0.0.1:%1").arg(port); }
+    bool held() const { return heldOnce; }
+
+  private:
+    void serve() {
+        int connection = -1;
+        while (!stopping && connection < 0) {
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0)
+                connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        if (connection < 0) return;
+        const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (line >= 0) {
+            termios raw{};
+            ::tcgetattr(line, &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(line, TCSANOW, &raw);
+        }
+        while (!stopping && line >= 0) {
+            pollfd p[2] = {{connection, POLLIN, 0}, {line, POLLIN, 0}};
+            if (::poll(p, 2, 20) <= 0) continue;
+            char bytes[512];
+            if (p[0].revents != 0) {
+                const ssize_t n = ::read(connection, bytes, sizeof bytes);
+                if (n <= 0) break;
+                if (::write(line, bytes, static_cast<size_t>(n)) != n) break;
+            }
+            if (p[1].revents != 0) {
+                const ssize_t n = ::read(line, bytes, sizeof bytes);
+                if (n <= 0) break;
+                if (!heldOnce) {
+                    beforeFirstReply();
+                    heldOnce = true;
+                }
+                if (::write(connection, bytes, static_cast<size_t>(n)) != n) break;
+            }
+        }
+        if (line >= 0) ::close(line);
+        ::close(connection);
+    }
+
+    const std::string device;
+    const std::function<void()> beforeFirstReply;
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> heldOnce{false};
+    std::thread thread;
+};
 
 } // namespace
 
@@ -177,9 +267,9 @@ TEST(CliSave, AnExistingFileWithoutForceAndTheNamesOtherFilesAreRefusedWithNothi
         {{"--trace", trace, "save", "traced"},
          "The file " + trace + " can't be saved: it is " + trace +
              ", the trace file. Nothing was sent to the PLC."},
-        {{"save", "long", "--area", "pmetre", "--length", "17406"},
-         "tamsel-cli: save --length: 17406 bytes run past the Pmetre text area at HBC00, which "
-         "holds 17405 bytes. (try tamsel-cli save --help)"},
+        {{"save", "long", "--area", "pmetre", "--length", "17409"},
+         "tamsel-cli: save --length: 17409 bytes run past the Pmetre text area at HBC00, which "
+         "holds 17408 bytes. (try tamsel-cli save --help)"},
     };
     for (const auto& c : cases) {
         const CliRun run = rig.run(rig.onTheSimulator(c.args + QStringList{"--folder", f}));
@@ -225,4 +315,72 @@ TEST(CliSave, AnAreaOfZerosIsSaidWithExit1AndWritesNoFile) {
                                       "null, \"doubtful\": 0, \"error\": \"nothing to save\"}\n")
                            .arg(rig.folder()));
     EXPECT_TRUE(filesIn(rig.folder()).isEmpty());
+}
+
+// A file of the whole area (what save --length of the area's size writes) ends
+// at its last byte: the last block goes back to end there, the file has no
+// closing 0 and verify reads nothing past it. The marked bytes round each area
+// stay as they were.
+TEST(CliSave, AFileOfAWholeAreaGoesInWithNothingWrittenPastIt) {
+    QTemporaryDir work;
+    const QString dump = work.filePath(QStringLiteral("end"));
+    CliRig rig({"--set", "0x23FF=0xA0", "--set", "0x8000=0xA1", "--set", "0x8001=0xA2", "--set",
+                "0x8002=0xA3", "--set", "0xBBFF=0xB0", "--set", "0x0000=0xB1", "--set",
+                "0x0001=0xB2", "--dump", dump.toStdString()},
+               "500");
+    QByteArray program(23552, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = static_cast<char>(1 + i % 251);
+    const QByteArray texts = program.right(17408);
+    rig.write(QStringLiteral("whole.plx"), program);
+    rig.write(QStringLiteral("whole.lcd"), texts);
+
+    const CliRun uploaded = rig.run(rig.onTheSimulator({"--fast", "upload", "whole", "--verify",
+                                                        "--json", "--folder", rig.folder()}),
+                                    {}, wholeAreaMs);
+    EXPECT_EQ(uploaded.exitCode, 0) << uploaded.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(uploaded.out.toUtf8()).object();
+    EXPECT_TRUE(json.value("verified").toBool()) << uploaded.out.toStdString();
+    EXPECT_EQ(json.value("length").toInt(), 23552);
+    EXPECT_EQ(json.value("compared").toInt(), 23552) << "no 0 past the area is compared";
+    const CliRun texted = rig.run(rig.onTheSimulator({"--fast", "upload", "whole", "--area",
+                                                      "pmetre", "--folder", rig.folder()}),
+                                  {}, wholeAreaMs);
+    EXPECT_EQ(texted.exitCode, 0) << texted.err.toStdString();
+
+    rig.sim.stop();
+    const QByteArray end = contents(dump);
+    ASSERT_EQ(end.size(), 65536);
+    EXPECT_EQ(end.mid(0x2400, 23552), program);
+    EXPECT_EQ(end.mid(0xBC00, 17408), texts);
+    EXPECT_EQ(end.mid(0x23FF, 1), QByteArray("\xA0"));
+    EXPECT_EQ(end.mid(0x8000, 3), QByteArray("\xA1\xA2\xA3")) << "written past H7FFF";
+    EXPECT_EQ(end.mid(0xBBFF, 1), QByteArray("\xB0"));
+    EXPECT_EQ(end.mid(0, 2), QByteArray("\xB1\xB2")) << "wrapped round past HFFFF";
+}
+
+// The refusal of an existing file comes before the read; a file made while the
+// area is read is kept all the same, without --force, and the save says so.
+TEST(CliSave, AFileMadeWhileTheAreaIsReadIsKeptAndTheSaveSaysItWroteNothing) {
+    CliRig rig({"--set", "0x2400=0x41", "--set", "0x2401=0x42", "--set", "0x2402=0x43"}, "500");
+    const QString target = rig.folder() + "late.plx";
+    HeldRelay relay(rig.sim.devicePath(), [&] { rig.write(QStringLiteral("late.plx"), "THEIRS"); });
+    const CliRun run = rig.run({"--port", relay.url(), "--fast", "--delay", "1000", "save", "late",
+                                "--length", "3", "--json", "--folder", rig.folder()});
+    ASSERT_TRUE(relay.held()) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("The file %1 could not be written: it exists; "
+                                                "nothing was saved.\n")
+                                     .arg(target)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Saved "))) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("{\"bytes\": null, \"path\": \"%1\", \"sha256\": null, "
+                                      "\"doubtful\": 0, \"error\": \"not written\"}\n")
+                           .arg(target));
+    EXPECT_EQ(contents(target), QByteArray("THEIRS"));
+    EXPECT_EQ(filesIn(rig.folder()), QStringList{"late.plx"}) << "no temporary file is left";
+    const QJsonObject kept = QJsonDocument::fromJson(contents(rig.historyPath())).object();
+    EXPECT_EQ(kept.value("command").toString(), "save");
+    EXPECT_EQ(kept.value("result").toString(), "not written");
+    EXPECT_TRUE(kept.value("sha256").isNull());
 }

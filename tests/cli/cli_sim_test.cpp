@@ -250,7 +250,7 @@ TEST(CliOnSimulator, AnInterruptMidUploadEndsAfterAWholeFrameWithExit130AndSaysH
 TEST(CliOnSimulator, BadInputGivesOneLineAndExitThreeWithNothingOnTheWire) {
     CliRig rig;
     rig.write(QStringLiteral("demo.plx"), counting(12));
-    rig.write(QStringLiteral("big.lcd"), QByteArray(17406, 'x')); // the Pmetre area holds 17405
+    rig.write(QStringLiteral("big.lcd"), QByteArray(17409, 'x')); // the Pmetre area holds 17408
     const QString f = rig.folder();
     const std::vector<QStringList> cases = {
         {"frobnicate"},

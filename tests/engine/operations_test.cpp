@@ -102,6 +102,70 @@ TEST_F(Operations, AFileThatFillsItsLastBlockGetsABlockOfZerosForItsClosingZero)
     }
 }
 
+// No area is a whole number of blocks. Where the next block would run past the
+// area's last byte, it goes back to end there, repeating bytes already written;
+// a file that fills the area has no closing 0, and verify does not read past it.
+// Each file is 0x11s ending in 21..28.
+TEST_F(Operations, NothingIsWrittenOrReadPastTheAreasLastByte) {
+    const struct {
+        const char* what;
+        MemoryArea area;
+        std::int32_t length;
+        const char* lastTwo; // the last two blocks
+        size_t blocks;
+        std::int32_t lastTold;
+        std::int32_t compared; // 0: not verified (text areas)
+        const char* lastRead;
+    } cases[] = {
+        {"23547 bytes: its 0 and the fill end at H7FFD", programArea(false), 23547,
+         "69 00 00 22 23 24 25 26 F4 7F 00 FF FF  4F 00 00 27 28 00 00 00 F9 7F 00 FF FF", 4710,
+         23545, 23548, "7B 01 01 00 FB 7F 00 FF FF"},
+        {"23550 bytes: the block of its 0 goes back to H7FFB", programArea(false), 23550,
+         "6F 00 00 24 25 26 27 28 F9 7F 00 FF FF  75 00 00 26 27 28 00 00 FB 7F 00 FF FF", 4711,
+         23545, 23551, "7E 01 01 00 FE 7F 00 FF FF"},
+        {"23551 bytes: its 0 at H7FFF", programArea(false), 23551,
+         "6C 00 00 23 24 25 26 27 F9 7F 00 FF FF  72 00 00 25 26 27 28 00 FB 7F 00 FF FF", 4711,
+         23547, 23552, "7F 01 01 00 FF 7F 00 FF FF"},
+        {"23552 bytes fill the area: no 0", programArea(false), 23552,
+         "69 00 00 22 23 24 25 26 F9 7F 00 FF FF  6F 00 00 24 25 26 27 28 FB 7F 00 FF FF", 4711,
+         23547, 23552, "7F 01 01 00 FF 7F 00 FF FF"},
+        {"17920 bytes fill the wide area", programArea(true), 17920,
+         "43 00 00 11 11 21 22 23 F6 7F 00 FF FF  6F 00 00 24 25 26 27 28 FB 7F 00 FF FF", 3584,
+         17915, 17920, "7F 01 01 00 FF 7F 00 FF FF"},
+        {"24576 bytes fill the O-panel text area to HFFFF", uploadArea(1, false), 24576,
+         "6C 00 00 23 24 25 26 27 FA FF 00 FF FF  6F 00 00 24 25 26 27 28 FB FF 00 FF FF", 4916,
+         24571, 0, ""},
+        {"17408 bytes fill the Pmetre text area to HFFFF", uploadArea(2, false), 17408,
+         "66 00 00 21 22 23 24 25 F8 FF 00 FF FF  6F 00 00 24 25 26 27 28 FB FF 00 FF FF", 3482,
+         17403, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Image image;
+        image.bytes = QByteArray(c.length - 8, '\x11') + hex("21 22 23 24 25 26 27 28 00");
+        image.length = c.length;
+        port.frames.clear();
+        Recorder recorder;
+        const auto sent = upload(link, image, c.area, recorder, {});
+        EXPECT_EQ(sent.end, TransferEnd::Done) << c.what;
+        EXPECT_EQ(sent.written, c.length) << c.what;
+        ASSERT_EQ(port.frames.size(), 1 + c.blocks) << c.what;
+        EXPECT_EQ(port.frames[port.frames.size() - 2] + port.frames.back(), hex(c.lastTwo))
+            << c.what;
+        EXPECT_EQ(recorder.offsets.back(), c.lastTold) << c.what;
+        for (size_t i = 1; i < port.frames.size(); ++i) {
+            const int address = static_cast<std::uint8_t>(port.frames[i].at(8)) |
+                                static_cast<std::uint8_t>(port.frames[i].at(9)) << 8;
+            ASSERT_LE(address + 4, c.area.base + c.area.limit - 1) << c.what << ", block " << i;
+        }
+        if (c.compared == 0) continue;
+        port.frames.clear();
+        const auto compared = verify(link, image, c.area, recorder, {});
+        EXPECT_EQ(compared.compared, c.compared) << c.what;
+        EXPECT_EQ(port.frames.size(), 1u + static_cast<size_t>(c.compared)) << c.what;
+        EXPECT_EQ(port.frames.back(), hex(c.lastRead)) << c.what;
+    }
+}
+
 TEST_F(Operations, UploadStopsAtTheStepBoundaryWithWholeFramesOnly) {
     Recorder recorder;
     CountedSteps counted{0, 2};

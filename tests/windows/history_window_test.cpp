@@ -68,3 +68,23 @@ TEST(WindowHistory, AHistoryThatCantBeWrittenIsSaidOnceOnTheStatusLineAndTheComm
     EXPECT_EQ(p.port.frames.size(), 2u);
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
+
+// A failed upload keeps the bytes the controller acknowledged, not the file's length.
+TEST(WindowHistory, AFailedUploadKeepsTheBytesAcknowledged) {
+    ScriptedProgram p;
+    p.load();
+    p.home.write(QStringLiteral("mixer.plx"), counting(40));
+    p.port.script = {hex("A5"), hex("A5")};
+    p.port.answer = nullptr; // silent from the third block on
+    p.dialogs.answers = {QStringLiteral("mixer")};
+    control<QPushButton>(p.w, "Command1")->click();
+
+    ASSERT_EQ(p.history.lines.size(), 1u);
+    const QJsonObject upload = entry(p.history.lines[0]);
+    EXPECT_EQ(upload.value("command").toString(), "upload");
+    EXPECT_EQ(upload.value("result").toString(), "no reply");
+    EXPECT_EQ(upload.value("bytes").toInt(), 10);
+    EXPECT_EQ(upload.value("sha256").toString(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(counting(40), QCryptographicHash::Sha256).toHex()));
+}

@@ -79,7 +79,7 @@ TEST(SaveButton, ReadsTheChosenAreaIntoTheNamedFileAndSaysSoOnTheStatusLine) {
     EXPECT_EQ(p.statusVerdict(), QStringLiteral("Saved 1,204 bytes to ~/nordak/pump.lcd"));
     ASSERT_FALSE(progress->isEmpty());
     EXPECT_EQ(progress->first(), QStringLiteral("1"));
-    EXPECT_EQ(progress->last(), QStringLiteral("17405")) << "the whole area is read";
+    EXPECT_EQ(progress->last(), QStringLiteral("17408")) << "the whole area is read";
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(p.folder(), QStringList{QStringLiteral("pump.lcd")});
 }

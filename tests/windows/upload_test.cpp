@@ -211,8 +211,8 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
     const LimitCase cases[] = {
         {0, false, 23552, true, "00 24"}, {0, false, 23553, false, ""},
         {0, true, 17920, true, "00 3A"},  {0, true, 17921, false, ""},
-        {1, false, 24575, true, "00 A0"}, {1, false, 24576, false, ""},
-        {2, false, 17405, true, "00 BC"}, {2, false, 17406, false, ""},
+        {1, false, 24576, true, "00 A0"}, {1, false, 24577, false, ""},
+        {2, false, 17408, true, "00 BC"}, {2, false, 17409, false, ""},
         {0, false, 70000, false, ""},
     };
     for (const LimitCase& c : cases) {
@@ -237,11 +237,12 @@ TEST(UploadRefusal, ImagesLongerThanTheirAreaAreRefusedBeforeAnythingIsSent) {
             ASSERT_GE(p.port.frames.size(), 2u);
             EXPECT_EQ(p.port.frames[1].mid(8, 2), hex(c.firstBlockAddress));
             EXPECT_EQ(p.port.frames.size(), 1u + static_cast<size_t>((c.length + 4) / 5));
-            // The last block's five bytes end at or below FFFF: nothing wraps to 0.
+            // The last block's five bytes end at the area's last byte: nothing
+            // past 7FFF in the program areas, nothing wraps to 0 from FFFF.
             const QByteArray& last = p.port.frames.back();
             const int lastAddress =
                 static_cast<std::uint8_t>(last.at(8)) | static_cast<std::uint8_t>(last.at(9)) << 8;
-            EXPECT_LE(lastAddress + 4, 0xFFFF);
+            EXPECT_EQ(lastAddress + 4, c.option == 0 ? 0x7FFF : 0xFFFF);
         } else {
             EXPECT_TRUE(p.port.wire.isEmpty());
             ASSERT_EQ(p.dialogs.messages.size(), 1);
