@@ -95,8 +95,7 @@ Station readStation(const platform::StationSection& section) {
     if (!isStationName(section.name)) {
         station.problem = QStringLiteral("'%1' can't be a station's name: give a letter, then "
                                          "letters, digits, '.', '-' or '_' (%2 at most)")
-                              .arg(section.name)
-                              .arg(longestName);
+                              .arg(section.name, QString::number(longestName));
         return station;
     }
     bool hasPort = false;
