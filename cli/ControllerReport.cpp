@@ -29,6 +29,23 @@ QString grouped(qint64 number) {
     return number < 0 ? u'-' + digits : digits;
 }
 
+namespace {
+
+// A save's object and exit code tell one story: a file written with its bytes,
+// or nothing to save and no file.
+bool saveAgrees(int exitCode, const QJsonObject& object) {
+    const QJsonValue error = object.value(QLatin1String("error"));
+    const QJsonValue bytes = object.value(QLatin1String("bytes"));
+    if (exitCode == exitDone)
+        return error.isNull() && bytes.isDouble() && bytes.toInteger(0) > 0 &&
+               object.value(QLatin1String("path")).isString();
+    if (exitCode == exitNothingToSave)
+        return bytes.isNull() && error.toString() == QLatin1String(saveExitWord(exitCode));
+    return true;
+}
+
+} // namespace
+
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut) {
     auto unknown = [&run](const QString& why) {
         run.problem = why;
@@ -47,7 +64,9 @@ void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut)
         run.result = QString::fromUtf8(text);
     // A run that failed is told by its exit code; one that claims its work, only with its result.
     else if (run.exitCode == exitDone || run.exitCode == exitDiffers)
-        unknown(QStringLiteral("its result could not be read"));
+        return unknown(QStringLiteral("its result could not be read"));
+    if (job == Job::Save && !run.result.isEmpty() && !saveAgrees(run.exitCode, document.object()))
+        unknown(QStringLiteral("its result does not say what its exit code claims"));
 }
 
 namespace {
@@ -110,10 +129,10 @@ QString success(const ControllerRun& run, Job job, const QString& detail) {
 }
 
 // What a run that did not: why, and how far it got.
-QString failure(const ControllerRun& run) {
-    QString words =
-        run.problem.isEmpty() ? QString::fromLatin1(exitWord(run.exitCode)) : run.problem;
-    if (!run.result.isEmpty()) {
+QString failure(const ControllerRun& run, Job job) {
+    QString words = run.problem.isEmpty() ? exitWordFor(job, run.exitCode) : run.problem;
+    // An object the run's exit code belies has no words to add.
+    if (!run.result.isEmpty() && run.problem.isEmpty()) {
         const QJsonValue error =
             QJsonDocument::fromJson(run.result.toUtf8()).object().value(QLatin1String("error"));
         if (error.isString() && error.toString() != words)
@@ -128,21 +147,36 @@ QString failure(const ControllerRun& run) {
 
 } // namespace
 
-QString endLine(const ControllerRun& run, Job job, const QString& detail) {
-    const bool worked = run.problem.isEmpty() &&
-                        (run.exitCode == exitDone || run.exitCode == exitDiffers) &&
-                        (!printsJson(job) || !run.result.isEmpty());
-    return QStringLiteral("%1: %2, %3 s")
-        .arg(run.name, worked ? success(run, job, detail) : failure(run))
-        .arg(run.seconds, 0, 'f', 1);
+bool didItsWork(const ControllerRun& run, Job job) {
+    if (!run.problem.isEmpty() || (printsJson(job) && run.result.isEmpty())) return false;
+    if (job == Job::Save) return run.exitCode == exitDone;
+    return run.exitCode == exitDone || run.exitCode == exitDiffers;
 }
 
-QString jsonEntry(const ControllerRun& run) {
+QString exitWordFor(Job job, int exitCode) {
+    return QString::fromLatin1(job == Job::Save ? saveExitWord(exitCode) : exitWord(exitCode));
+}
+
+QString endLine(const ControllerRun& run, Job job, const QString& detail) {
+    QString words;
+    if (didItsWork(run, job)) words = success(run, job, detail);
+    // takeOutput has seen the object say so.
+    else if (job == Job::Save && run.problem.isEmpty() && run.exitCode == exitNothingToSave)
+        words = QStringLiteral("nothing to save, the %1 area holds only zeros; no file written")
+                    .arg(detail);
+    else
+        words = failure(run, job);
+    // Names and paths may hold "%1": one arg() call, so that none is read as a place.
+    return QStringLiteral("%1: %2, %3 s")
+        .arg(run.name, words, QString::number(run.seconds, 'f', 1));
+}
+
+QString jsonEntry(const ControllerRun& run, Job job) {
     JsonObject entry;
     entry.add("station",
               run.station.isEmpty() ? std::optional<QString>() : std::optional(run.station));
     entry.add("port", run.port)
-        .add("exit", exitWord(run.exitCode))
+        .add("exit", exitWordFor(job, run.exitCode))
         .add("exitCode", run.exitCode)
         .add("problem",
              run.problem.isEmpty() ? std::optional<QString>() : std::optional(run.problem))

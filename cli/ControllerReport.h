@@ -45,15 +45,25 @@ struct ControllerRun {
 
 // Checks a finished run's standard output (exitCode set first): the one object a
 // JSON job prints, else nothing at all. Sets result; output cut, or missing
-// where the run claims its work, makes the exit code unknown, with the problem.
+// where the run claims its work, or a save's object that does not say what its
+// exit code claims, makes the exit code unknown, with the problem.
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut);
 
+// Whether the run did the job's work: done, or a verdict of differences. A save
+// that found nothing to save did none.
+bool didItsWork(const ControllerRun& run, Job job);
+
+// The exit code's word for the job, in the JSON object: save's 1 and 4 are
+// "nothing to save" and "not written", not verify's and monitor's words.
+QString exitWordFor(Job job, int exitCode);
+
 // "press2: Program Verify, 1,204 bytes, 3.1 s". `detail` is the invocation's
-// part of the words: the area for eeprom, "parameter 90 set to 12" for param set.
+// part of the words: the area for eeprom and save, "parameter 90 set to 12" for
+// param set.
 QString endLine(const ControllerRun& run, Job job, const QString& detail);
 
 // The run's entry in the JSON object of a run on several controllers.
-QString jsonEntry(const ControllerRun& run);
+QString jsonEntry(const ControllerRun& run, Job job);
 
 // 1204 as "1,204".
 QString grouped(qint64 number);

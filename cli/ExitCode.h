@@ -69,4 +69,17 @@ constexpr const char* exitWord(int code) {
     }
 }
 
+// An exit code as save's JSON tells it: save shares 1 with verify's differences
+// and 4 with monitor's lost recording, but not their words.
+constexpr const char* saveExitWord(int code) {
+    switch (code) {
+    case exitNothingToSave:
+        return "nothing to save";
+    case exitFileNotWritten:
+        return "not written";
+    default:
+        return exitWord(code);
+    }
+}
+
 } // namespace cli

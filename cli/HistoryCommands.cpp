@@ -37,16 +37,13 @@ QString orDash(const QString& text) {
 }
 
 // Time, face, command, result, bytes, doubtful replies, port, file, SHA-256:
-// the fields a reader scans first, the long ones last.
+// the fields a reader scans first, the long ones last. The history is read
+// back from a file, so any field may hold "%1": one arg() call places them all.
 QString columns(const QStringList& c) {
     return QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
-        .arg(c[0], -29)
-        .arg(c[1], -6)
-        .arg(c[2], -16)
-        .arg(c[3], -16)
-        .arg(c[4], 6)
-        .arg(c[5], 3)
-        .arg(c[6], c[7], c[8]);
+        .arg(c[0].leftJustified(29), c[1].leftJustified(6), c[2].leftJustified(16),
+             c[3].leftJustified(16), c[4].rightJustified(6), c[5].rightJustified(3), c[6], c[7],
+             c[8]);
 }
 
 QString row(const engine::HistoryEntry& e) {
@@ -89,12 +86,10 @@ int showHistory(const Invocation& inv) {
         printErrorLine(QStringLiteral("No history yet in %1.").arg(path));
     if (tail.cut)
         printErrorLine(QStringLiteral("Entries older than the last %1 MiB of %2 were not read.")
-                           .arg(historyTailBytes / (1024 * 1024))
-                           .arg(path));
+                           .arg(QString::number(historyTailBytes / (1024 * 1024)), path));
     if (bad > 0)
         printErrorLine(QStringLiteral("%1 line(s) of %2 are no history entries and were skipped.")
-                           .arg(bad)
-                           .arg(path));
+                           .arg(QString::number(bad), path));
     return exitDone;
 }
 

@@ -273,7 +273,8 @@ int runMonitor(const Invocation& inv) {
         return exitBadInput;
     }
     if (rows->isEmpty()) {
-        printErrorLine(QStringLiteral("The listing %1 has no line %2.").arg(path).arg(inv.line));
+        printErrorLine(
+            QStringLiteral("The listing %1 has no line %2.").arg(path, QString::number(inv.line)));
         return exitBadInput;
     }
     const std::vector<RecordedLine> recorded =

@@ -8,7 +8,9 @@
 #include "engine/ProgramFiles.h"
 #include "platform/Children.h"
 #include "platform/Interrupt.h"
+#include "platform/NewFile.h"
 #include "platform/Places.h"
+#include "platform/SharedPort.h"
 #include "platform/Terminal.h"
 #include "platform/Waiting.h"
 
@@ -26,6 +28,9 @@ constexpr qint64 stopWaitMs = 5000;
 // Each run's messages kept to tell when it fails; the rest are counted.
 constexpr qsizetype keptMessages = 40;
 constexpr qint64 redrawEveryMs = 100;
+// How long gateways' host names may take to be looked up before they are
+// compared as typed.
+constexpr int hostLookupMs = 3000;
 
 std::optional<Job> jobOf(const CommandLine& line) {
     const auto run = line.run;
@@ -45,13 +50,13 @@ std::optional<Job> jobOf(const CommandLine& line) {
 // The part of the end line only the command line knows.
 QString detailOf(const Invocation& inv, Job job) {
     static const char* const areas[] = {"program", "opanel", "pmetre"};
-    if (job == Job::Eeprom) return QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)]);
+    if (job == Job::Eeprom || job == Job::Save)
+        return QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)]);
     if (job == Job::ParamSet && !inv.paramFile.isEmpty())
         return QStringLiteral("values of %1 written").arg(inv.paramFile);
     if (job == Job::ParamSet)
         return QStringLiteral("parameter %1 set to %2")
-            .arg(inv.parameter.value_or(0))
-            .arg(inv.value);
+            .arg(QString::number(inv.parameter.value_or(0)), QString::number(inv.value));
     return {};
 }
 
@@ -87,6 +92,28 @@ QStringList saveArgs(const Invocation& inv, const Target& target) {
     return args << QStringLiteral("--") << saveNameFor(inv, nameOf(target));
 }
 
+// The file a target's save writes, as its own run will name it.
+QString savePathFor(const Invocation& inv, const Target& target) {
+    return engine::namedFilePath(saveNameFor(inv, nameOf(target)),
+                                 engine::uploadArea(inv.area, inv.dw512).extension, inv.folder);
+}
+
+// Two names can give one file ("x" and "x.plx"), as can a link: the files are
+// compared, so that no controller's save replaces another's.
+QString saveClash(const Invocation& inv) {
+    QStringList paths;
+    for (const Target& target : inv.targets)
+        paths << savePathFor(inv, target);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        for (qsizetype j = i + 1; j < paths.size(); ++j)
+            if (platform::checkNewFile(paths[i], {paths[j]}).sameAs == paths[j])
+                return QStringLiteral("%1 and %2 would save into one file, %3: give each its "
+                                      "own name")
+                    .arg(nameOf(inv.targets[static_cast<std::size_t>(i)]),
+                         nameOf(inv.targets[static_cast<std::size_t>(j)]), paths[i]);
+    return {};
+}
+
 // Why the line can't run on several controllers; empty when it can.
 QString refusal(const CommandLine& line) {
     const Invocation& inv = line.invocation;
@@ -96,19 +123,13 @@ QString refusal(const CommandLine& line) {
     if (!inv.tracePath.isEmpty())
         return QStringLiteral("--trace follows one link; leave it out of a run on several "
                               "controllers");
-    for (std::size_t i = 0; i < inv.targets.size(); ++i)
-        for (std::size_t j = i + 1; j < inv.targets.size(); ++j)
-            if (platform::samePort(inv.targets[i].link.port, inv.targets[j].link.port))
-                return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
-                    .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
-    if (line.change == runSave)
-        for (std::size_t i = 0; i < inv.targets.size(); ++i)
-            for (std::size_t j = i + 1; j < inv.targets.size(); ++j)
-                if (saveNameFor(inv, nameOf(inv.targets[i])) ==
-                    saveNameFor(inv, nameOf(inv.targets[j])))
-                    return QStringLiteral("%1 and %2 would save into one file: name them "
-                                          "as stations")
-                        .arg(nameOf(inv.targets[i]), nameOf(inv.targets[j]));
+    std::vector<platform::PortAddress> ports;
+    for (const Target& target : inv.targets)
+        ports.push_back(target.link.port);
+    if (const auto shared = platform::firstSharedPort(ports, hostLookupMs))
+        return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
+            .arg(nameOf(inv.targets[shared->first]), nameOf(inv.targets[shared->second]));
+    if (line.change == runSave) return saveClash(inv);
     return {};
 }
 
@@ -252,8 +273,7 @@ int runOnEach(const CommandLine& line) {
                     printErrorLine(QStringLiteral("%1: %2").arg(run.name, message));
                 if (each.messagesLeftOut > 0)
                     printErrorLine(QStringLiteral("%1: (%2 more lines not shown)")
-                                       .arg(run.name)
-                                       .arg(each.messagesLeftOut));
+                                       .arg(run.name, QString::number(each.messagesLeftOut)));
             }
             sinceDrawn.invalidate();
         }
@@ -269,8 +289,7 @@ int runOnEach(const CommandLine& line) {
             for (std::size_t i = 0; i < runs.size(); ++i)
                 if (!runs[i].ended) {
                     printErrorLine(QStringLiteral("%1: did not stop within %2 s; killed")
-                                       .arg(runs[i].run.name)
-                                       .arg(stopWaitMs / 1000));
+                                       .arg(runs[i].run.name, QString::number(stopWaitMs / 1000)));
                     children.kill(i);
                 }
         }
@@ -287,13 +306,13 @@ int runOnEach(const CommandLine& line) {
     std::size_t done = 0;
     for (const Running& each : runs) {
         exitCode = worseExit(exitCode, each.run.exitCode);
-        entries << jsonEntry(each.run);
-        if (each.run.exitCode == exitDone || each.run.exitCode == exitDiffers) ++done;
+        entries << jsonEntry(each.run, job);
+        if (didItsWork(each.run, job)) ++done;
     }
     if (interrupted) exitCode = exitInterrupted;
     if (inv.json)
         printLine(JsonObject()
-                      .add("exit", exitWord(exitCode))
+                      .add("exit", exitWordFor(job, exitCode))
                       .add("exitCode", exitCode)
                       .addRaw("controllers", jsonArray(entries))
                       .text());

@@ -112,21 +112,17 @@ Image loadImageFile(platform::Files& files, const QString& path, const MemoryAre
     else if (failure == ReadFailure::TooLarge)
         image.problem = QStringLiteral("The program file %1 is longer than %2 bytes; the %3 at %4 "
                                        "holds at most %5 bytes.")
-                            .arg(path)
-                            .arg(largestImage)
-                            .arg(area.name)
-                            .arg(QStringLiteral("H") + QString::number(area.base, 16).toUpper())
-                            .arg(area.limit);
+                            .arg(path, QString::number(largestImage), area.name,
+                                 QStringLiteral("H") + QString::number(area.base, 16).toUpper(),
+                                 QString::number(area.limit));
     else if (image.length == 0)
         image.problem = QStringLiteral("The program file %1 is empty.").arg(path);
     else if (image.length > area.limit)
         image.problem = QStringLiteral("The program file %1 is %2 bytes long; the %3 at %4 holds "
                                        "at most %5 bytes.")
-                            .arg(path)
-                            .arg(image.length)
-                            .arg(area.name)
-                            .arg(QStringLiteral("H") + QString::number(area.base, 16).toUpper())
-                            .arg(area.limit);
+                            .arg(path, QString::number(image.length), area.name,
+                                 QStringLiteral("H") + QString::number(area.base, 16).toUpper(),
+                                 QString::number(area.limit));
     else
         image.bytes = std::move(bytes);
     return image;

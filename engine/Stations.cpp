@@ -97,8 +97,7 @@ Station readStation(const IniSection& section) {
         problems.append(
             {section.line, QStringLiteral("'%1' can't be a station's name: give a letter, then "
                                           "letters, digits, '.', '-' or '_' (%2 at most)")
-                               .arg(section.name)
-                               .arg(longestName)});
+                               .arg(section.name, QString::number(longestName))});
     bool hasPort = false;
     for (const IniEntry& entry : section.entries) {
         hasPort = hasPort || entry.key == QLatin1String("port");

@@ -37,7 +37,7 @@ QString portStatus(const engine::LinkSettings& settings) {
     const QString resolved = resolvedName(settings.port);
     const QString where =
         resolved == typed ? typed : QStringLiteral("%1 = %2").arg(typed, resolved);
-    return QStringLiteral("%1, %2 bit/s").arg(where).arg(settings.baud);
+    return QStringLiteral("%1, %2 bit/s").arg(where, QString::number(settings.baud));
 }
 
 StatusLine::StatusLine(QWidget* window, int top)

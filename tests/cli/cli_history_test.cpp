@@ -226,3 +226,21 @@ TEST(CliHistory, AFailedUploadKeepsTheBytesAcknowledged) {
         upload.value("sha256").toString(),
         QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex()));
 }
+
+// The history is read back from a file: a field holding "%1" is shown as it is.
+TEST(CliHistory, AFieldHoldingAPercentSignIsShownAsItIs) {
+    CliRig rig;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(rig.historyPath()).path()));
+    QFile file(rig.historyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"time": "2026-05-04T10:16:00%1", "face": "cli%2", "command": "save%3", )"
+               R"("area": "program", "result": "ok%4", "bytes": 12, "doubtful": 0, )"
+               R"("port": "/dev/p%1", "file": "/f/run%1.plx", "sha256": "%1"})"
+               "\n");
+    file.close();
+    const CliRun shown = rig.run({"history"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out,
+              QStringLiteral("2026-05-04T10:16:00%1          cli%2   save%3 program    "
+                             "ok%4                  12    0  /dev/p%1  /f/run%1.plx  %1\n"));
+}

@@ -102,6 +102,23 @@ std::map<QString, pid_t> childrenOf(qint64 parent) {
 
 const std::string firstBlock = "06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5";
 
+// A stations file of that text in the rig's own config folder; the variable
+// that makes a run read it.
+QString stationsFile(const CliRig& rig, const QString& text) {
+    const QString config = rig.dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config + QStringLiteral("/tamsel"));
+    QFile ini(config + QStringLiteral("/tamsel/stations.ini"));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(text.toUtf8());
+    return QStringLiteral("XDG_CONFIG_HOME=") + config;
+}
+
+// The name a save gives a controller's file, after its port.
+QString fileMark(const QString& port) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    return QString(port).replace(unsafe, QStringLiteral("_"));
+}
+
 } // namespace
 
 TEST(CliParallel, EveryControllerGetsTheJobOnItsOwnLinkAndALineInAPipe) {
@@ -131,19 +148,14 @@ TEST(CliParallel, EveryControllerGetsTheJobOnItsOwnLinkAndALineInAPipe) {
 TEST(CliParallel, StationsAreToldByTheirNames) {
     Plant plant(plain(2));
     plant.rig.write(QStringLiteral("demo.plx"), counting(12));
-    const QString config = plant.rig.dir.filePath(QStringLiteral("config"));
-    QDir().mkpath(config + QStringLiteral("/tamsel"));
-    QFile ini(config + QStringLiteral("/tamsel/stations.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 250\n"
-                             "[press2]\nport = %2\nbaud = 115200\ndelay = 250\n")
-                  .arg(plant.port(0), plant.port(1))
-                  .toUtf8());
-    ini.close();
+    const QString stations =
+        stationsFile(plant.rig, QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 250\n"
+                                               "[press2]\nport = %2\nbaud = 115200\ndelay = 250\n")
+                                    .arg(plant.port(0), plant.port(1)));
 
     const CliRun run = plant.rig.run(
         {"--station", "press2,press1", "--folder", plant.rig.folder(), "verify", "demo", "--json"},
-        {QStringLiteral("XDG_CONFIG_HOME=") + config});
+        {stations});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QJsonArray controllers = jsonOf(run.out).value("controllers").toArray();
     ASSERT_EQ(controllers.size(), 2);
@@ -278,6 +290,25 @@ TEST(CliParallel, AFailingControllerGivesTheWorstExitCodeAndTheOthersStillDoThei
     }
 }
 
+// The exit code is the worst of them wherever that one stands, not the last one's.
+TEST(CliParallel, TheExitCodeIsTheWorstWhereverItStands) {
+    Plant plant(plain(1));
+    const QString missing = plant.rig.dir.filePath(QStringLiteral("no-such-port"));
+    const QStringList orders[] = {{missing, plant.port(0)}, {plant.port(0), missing}};
+    for (const QStringList& order : orders) {
+        const CliRun run = plant.rig.run({"--port", order[0], "--port", order[1], "--baud",
+                                          "115200", "--delay", "250", "start"});
+        EXPECT_EQ(run.exitCode, 2) << order.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.contains(missing + QStringLiteral(": no communication, ")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(plant.port(0) + QStringLiteral(": started, ")))
+            << run.out.toStdString();
+    }
+    plant.sim(0).settledTrace();
+    EXPECT_EQ(sentFrames(plant.sim(0)),
+              std::vector<std::string>(2, "04 00 04 00 00 00 00 FF FF -> A5"));
+}
+
 // Ctrl-C to the run reaches every controller's run, which stops after a whole
 // frame; each is told, and the run exits 130.
 TEST(CliParallel, CtrlCStopsEveryControllerAfterAWholeFrameAndTellsEach) {
@@ -380,10 +411,23 @@ TEST(CliParallel, ACommandForOneControllerATraceAndOnePortTwiceAreRefusedWithNot
         {plant.args({"--port", device, "start"}),
          QStringLiteral("tamsel-cli: %1 and %2 are the same port: each controller needs its own\n")
              .arg(plant.port(0), device)},
+        // A port number and the device it stands for; neither is there, so that a run
+        // that took them for two would touch no real port.
+        {plant.args({"--port", "32767", "--port", "/dev/ttyS32766", "start"}),
+         "tamsel-cli: 32767 and /dev/ttyS32766 are the same port: each controller needs its "
+         "own\n"},
         // One gateway's TCP port, whichever way it is spoken to; nothing connects.
         {plant.args({"--port", "rfc2217://127.0.0.1:1", "--port", "socket://127.0.0.1:1", "stop"}),
          "tamsel-cli: rfc2217://127.0.0.1:1 and socket://127.0.0.1:1 are the same port: each "
          "controller needs its own\n"},
+        // One host, by its name or by its address however written.
+        {plant.args({"--port", "socket://127.0.0.1:1", "--port", "rfc2217://localhost:1", "stop"}),
+         "tamsel-cli: socket://127.0.0.1:1 and rfc2217://localhost:1 are the same port: each "
+         "controller needs its own\n"},
+        {plant.args(
+             {"--port", "socket://[::ffff:127.0.0.1]:1", "--port", "socket://127.0.0.1:1", "stop"}),
+         "tamsel-cli: socket://[::ffff:127.0.0.1]:1 and socket://127.0.0.1:1 are the same port: "
+         "each controller needs its own\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = plant.rig.run(c.args);
@@ -499,4 +543,100 @@ TEST(CliParallel, EachControllersSaveGoesToItsOwnFile) {
         EXPECT_EQ(file.readAll(), held[i]);
     }
     EXPECT_EQ(endLines(plant, run.out), expected);
+}
+
+// Two controllers' saves that would land on one file, by their names or by a
+// link, are refused with nothing sent, --force or not: one's bytes would be lost.
+TEST(CliParallel, SavesThatWouldShareAFileAreRefusedWithNothingSent) {
+    Plant plant({{"--set", "9216=17"}, {"--set", "9216=51"}});
+    const QString stations = stationsFile(
+        plant.rig,
+        QStringLiteral("[x]\nport = %1\n[x.plx]\nport = %2\n").arg(plant.port(0), plant.port(1)));
+    const QString folder = plant.rig.folder();
+    QDir().mkpath(folder);
+    // The second port's file is a link to the first's.
+    const QString first = folder + QStringLiteral("copy-") + fileMark(plant.port(0)) + ".plx";
+    const QString second = folder + QStringLiteral("copy-") + fileMark(plant.port(1)) + ".plx";
+    {
+        QFile old(first);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("OLD");
+    }
+    ASSERT_TRUE(QFile::link(first, second));
+    struct Case {
+        QStringList args;
+        QString said;
+    };
+    const Case cases[] = {
+        {{"--station", "x,x.plx", "--folder", folder, "--fast", "save", "before", "--length", "1"},
+         QStringLiteral("tamsel-cli: x and x.plx would save into one file, %1before-x.plx: give "
+                        "each its own name\n")
+             .arg(folder)},
+        {{"--station", "x,x.plx", "--folder", folder, "--fast", "save", "before", "--length", "1",
+          "--force"},
+         QStringLiteral("tamsel-cli: x and x.plx would save into one file, %1before-x.plx: give "
+                        "each its own name\n")
+             .arg(folder)},
+        {plant.args({"--fast", "save", "copy", "--length", "1", "--force"}),
+         QStringLiteral("tamsel-cli: %1 and %2 would save into one file, %3: give each its own "
+                        "name\n")
+             .arg(plant.port(0), plant.port(1), first)},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = plant.rig.run(c.args, {stations});
+        EXPECT_EQ(run.exitCode, 3) << c.said.toStdString();
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, QString());
+    }
+    QDir files(folder);
+    QStringList left = {QFileInfo(first).fileName(), QFileInfo(second).fileName()};
+    left.sort();
+    EXPECT_EQ(files.entryList(QDir::Files | QDir::System, QDir::Name), left);
+    QFile old(first);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("OLD"));
+    for (std::size_t i = 0; i < plant.size(); ++i)
+        EXPECT_EQ(plant.sim(i).settledTrace(), std::vector<std::string>{}) << i;
+}
+
+// Names, ports and stations may hold "%1": each is told as it is.
+TEST(CliParallel, APercentSignInANamePortOrStationIsToldAsItIs) {
+    Plant plant({{"--set", "9216=17"}, {"--set", "9216=51"}});
+    QStringList ports;
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        ports << plant.rig.dir.filePath(QStringLiteral("p%1-") + QString::number(i));
+        ASSERT_TRUE(QFile::link(plant.port(i), ports.back()));
+    }
+    const CliRun run =
+        plant.rig.run({"--port", ports[0], "--port", ports[1], "--baud", "115200", "--delay", "250",
+                       "--folder", plant.rig.folder(), "--fast", "save", "run%1", "--length", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    static const QRegularExpression time(QStringLiteral(", \\d+\\.\\d s$"));
+    QStringList told = lines(run.out);
+    for (QString& line : told) {
+        EXPECT_TRUE(time.match(line).hasMatch()) << line.toStdString();
+        line.remove(time);
+    }
+    told.sort();
+    EXPECT_EQ(
+        told,
+        (QStringList{ports[0] + QStringLiteral(": saved 1 bytes to ") + plant.rig.folder() +
+                         QStringLiteral("run%1-") + fileMark(ports[0]) + QStringLiteral(".plx"),
+                     ports[1] + QStringLiteral(": saved 1 bytes to ") + plant.rig.folder() +
+                         QStringLiteral("run%1-") + fileMark(ports[1]) + QStringLiteral(".plx")}));
+
+    // A station so named is left out, and said so by its name.
+    const QString stations =
+        stationsFile(plant.rig, QStringLiteral("[p%1]\nport = ") + plant.port(0) +
+                                    QStringLiteral("\n[ok]\nport = ") + plant.port(1) + u'\n');
+    const CliRun refused = plant.rig.run({"--station", "p%1,ok", "start"}, {stations});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral(
+        "'p%1' can't be a station's name: give a letter, then letters, digits, '.', '-' or '_' "
+        "(64 at most)")))
+        << refused.err.toStdString();
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        plant.sim(i).settledTrace();
+        EXPECT_EQ(sentFrames(plant.sim(i)).size(), 1u) << i; // the save's one byte
+    }
 }

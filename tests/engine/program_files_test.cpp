@@ -154,6 +154,31 @@ TEST(LoadImage, AnEmptyFileIsRefusedLikeAMissingOne) {
               QStringLiteral("The program file %1empty.plx is empty.").arg(home.folder()));
 }
 
+// A name may hold "%1": the message names the file as it is.
+TEST(LoadImage, AFileTooLongForItsAreaIsNamedAsItIs) {
+    TemporaryHome home;
+    platform::DiskFiles files;
+    const engine::MemoryArea area = engine::programArea(false);
+    const QString where = area.name + QStringLiteral(" at H2400 holds at most ") +
+                          QString::number(area.limit) + QStringLiteral(" bytes.");
+    const struct {
+        qsizetype size;
+        QString said;
+    } cases[] = {
+        {area.limit + 1, QStringLiteral(" is ") + QString::number(area.limit + 1) +
+                             QStringLiteral(" bytes long; the ") + where},
+        {engine::largestImage + 1, QStringLiteral(" is longer than ") +
+                                       QString::number(engine::largestImage) +
+                                       QStringLiteral(" bytes; the ") + where},
+    };
+    for (const auto& c : cases) {
+        home.write(QStringLiteral("big%1.plx"), QByteArray(c.size, 'x'));
+        const engine::Image image = engine::loadImage(files, "big%1", area);
+        EXPECT_EQ(image.problem,
+                  QStringLiteral("The program file ") + home.folder() + "big%1.plx" + c.said);
+    }
+}
+
 TEST(UploadArea, OptionsAndFiveTwelveDwChooseFileAndBase) {
     EXPECT_EQ(engine::uploadArea(0, false).base, 0x2400);
     EXPECT_EQ(engine::uploadArea(0, true).base, 0x3A00);
