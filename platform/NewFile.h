@@ -27,8 +27,11 @@ NewFileCheck checkNewFile(const QString& path, const QStringList& others);
 // Writes bytes into a temporary file beside path and renames it to path at the
 // end, so that path holds its old file or the whole new one, never a part, and a
 // failure leaves nothing behind. Without `replace` a file found there, even one
-// made meanwhile, is kept. Checks as checkNewFile does first. Empty on success,
-// else why not.
+// made meanwhile, is kept. A path that is a symbolic link is written through:
+// the file it leads to is replaced, beside that file, and the link stays. The
+// temporary file is named ".NAME.tamsel-..."; one left by a save that was killed
+// is removed by the next save of that file. Checks as checkNewFile does first.
+// Empty on success, else why not.
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others);
 
