@@ -237,7 +237,10 @@ The file is written at the end, through a temporary file beside it: a failed
 or interrupted save leaves no file and the old one as it was. An existing file
 is refused unless --force, even one that appears while the area is read (exit
 4); so is a file of NAME that is not the one being saved (NAME.stl, or NAME.lcd
-when saving NAME.plx), links included. A reply
+when saving NAME.plx), links included. A NAME.plx that is a symbolic link is
+written through: --force replaces the file it leads to, and the link stays. A
+temporary file .NAME.plx.tamsel-* that a killed save left is removed by the
+next save of that file. A reply
 that may be another frame's fails the save: a copy is exact or not written.
 With --json one object:
   {"bytes": N, "path": P, "sha256": H, "doubtful": D, "error": E}

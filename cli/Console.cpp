@@ -27,7 +27,9 @@ void clearLiveLine() {
     liveRows = 0;
 }
 
-QString escapedLine(const QString& line) {
+} // namespace
+
+QString escapedText(const QString& line) {
     QString shown;
     shown.reserve(line.size());
     for (const QChar c : line) {
@@ -47,16 +49,19 @@ QString escapedLine(const QString& line) {
     return shown;
 }
 
-} // namespace
-
 void printLine(const QString& line) {
     clearLiveLine();
     put(stdout, line + u'\n');
 }
 
+void printTableLine(const QString& line) {
+    clearLiveLine();
+    put(stdout, escapedText(line) + u'\n');
+}
+
 void printErrorLine(const QString& line) {
     clearLiveLine();
-    put(stderr, escapedLine(line) + u'\n');
+    put(stderr, escapedText(line) + u'\n');
 }
 
 void printErrorText(const QString& text) {

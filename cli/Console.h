@@ -8,6 +8,12 @@
 namespace cli {
 
 void printLine(const QString& line); // standard output
+// A row of a table on standard output: names in it (files, ports, stations) are
+// anyone's, so control characters are shown escaped as on standard error.
+void printTableLine(const QString& line);
+// The text with its control characters escaped, \n or \x1b: a cell of a table,
+// before its width is measured.
+QString escapedText(const QString& text);
 // Standard error. Control characters (in a file or port name, say) are shown
 // escaped, \n or \x1b, so that a message stays one line and nothing in it
 // drives the terminal.

@@ -31,9 +31,10 @@ Ran runAcknowledged(const Invocation& inv, const QString& what,
     facts.doubtful = result.doubtfulReplies;
     if (result.status == engine::ExchangeStatus::Interrupted)
         return {Ran(session.interruptedAfter(QStringLiteral("no reply was taken"))).end, facts};
-    tellDoubts(result, QStringLiteral("%1 may not have reached the controller: its acknowledge "
-                                      "may be another frame's.")
-                           .arg(what));
+    tellDoubts(result, inv.link.replyMode,
+               QStringLiteral("%1 may not have reached the controller: its acknowledge "
+                              "may be another frame's.")
+                   .arg(what));
     return {ending(result, false), facts};
 }
 
@@ -91,18 +92,12 @@ Ran runParamFile(const Invocation& inv) {
     const bool stopped = result.end == engine::TransferEnd::Stopped;
     const Ending end = ending(result, stopped, result.differs() ? exitDiffers : exitDone);
     if (result.end == engine::TransferEnd::Failed)
-        printErrorLine(
-            QStringLiteral("param set stopped: %1 of %2 parameters written, %3 read back.")
-                .arg(result.written)
-                .arg(file.values.size())
-                .arg(result.readBack.size()));
-    tellDoubts(result,
+        printErrorLine(QStringLiteral("param set stopped: %1.")
+                           .arg(engine::paramWriteProgress(result, file.values.size())));
+    tellDoubts(result, inv.link.replyMode,
                QStringLiteral("The parameters' acknowledges or values may be other frames':"));
     if (stopped)
-        session.interruptedAfter(QStringLiteral("%1 of %2 parameters written, %3 read back")
-                                     .arg(result.written)
-                                     .arg(file.values.size())
-                                     .arg(result.readBack.size()));
+        session.interruptedAfter(engine::paramWriteProgress(result, file.values.size()));
     else if (end.exitCode == exitDiffers)
         printErrorLine(QStringLiteral("%1 of %2 parameters read back differ from the file.")
                            .arg(result.differences.size())
@@ -162,7 +157,7 @@ int runStatus(const Invocation& inv) {
         return session.interruptedAfter(QStringLiteral("no reply was taken"));
     if (!status.ok()) return end.exitCode;
     // Said first, so that no error text below passes as the controller's.
-    tellDoubts(status, QStringLiteral("The status may be another frame's:"));
+    tellDoubts(status, inv.link.replyMode, QStringLiteral("The status may be another frame's:"));
     if (!inv.json) {
         for (const QString& text : errors)
             printErrorLine(text);
@@ -230,7 +225,7 @@ int runParamGet(const Invocation& inv) {
                     .arg(QString::fromLatin1(engine::pages[static_cast<size_t>(page)].caption)));
     }
     complete = outcome.ok();
-    tellDoubts(outcome);
+    tellDoubts(outcome, inv.link.replyMode);
     return printJson(ending(outcome, false));
 }
 
@@ -262,7 +257,7 @@ int runRead(const Invocation& inv) {
     if (!inv.json)
         for (const QString& line : hexDump(inv.address, read.bytes))
             printLine(line);
-    tellDoubts(read);
+    tellDoubts(read, inv.link.replyMode);
     if (stopped)
         return session.interruptedAfter(
             QStringLiteral("%1 of %2 bytes read").arg(read.bytes.size()).arg(inv.count));

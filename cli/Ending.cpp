@@ -39,11 +39,14 @@ engine::SettingWords settingWords() {
         QStringLiteral("--delay %1, with --fast so that a long delay slows only a late reply");
     words.lateAdvice = QStringLiteral("Raise --delay or use --fast.");
     words.noiseAdvice = QStringLiteral("Check the cable and --baud; --fast refuses such replies.");
+    words.raiseDelayInFast = QStringLiteral("--delay %1");
+    words.lateAdviceInFast = QStringLiteral("Raise --delay.");
+    words.noiseAdviceInFast = QStringLiteral("Check the cable and --baud.");
     return words;
 }
 
-void tellDoubts(const engine::LinkOutcome& outcome, const QString& lead) {
-    const QString words = engine::outcomeWords(outcome, settingWords());
+void tellDoubts(const engine::LinkOutcome& outcome, engine::ReplyMode mode, const QString& lead) {
+    const QString words = engine::outcomeWords(outcome, settingWords(), mode);
     if (words.isEmpty()) return;
     printErrorLine(lead.isEmpty() ? words : lead + u' ' + words);
 }

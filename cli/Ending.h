@@ -49,7 +49,9 @@ inline Ending interruptedEnding() {
 engine::SettingWords settingWords();
 
 // Says on standard error why the outcome's replies may not be the controller's,
-// after `lead` (what they stand for); nothing for an outcome without doubt.
-void tellDoubts(const engine::LinkOutcome& outcome, const QString& lead = {});
+// after `lead` (what they stand for), the advice fitted to the reply mode the
+// command ran in; nothing for an outcome without doubt.
+void tellDoubts(const engine::LinkOutcome& outcome, engine::ReplyMode mode,
+                const QString& lead = {});
 
 } // namespace cli

@@ -75,15 +75,20 @@ int showHistory(const Invocation& inv) {
         inv.last ? std::min(entries.size(), static_cast<size_t>(*inv.last)) : entries.size();
     const auto first = entries.end() - static_cast<std::ptrdiff_t>(shown);
     if (!inv.json && platform::stdoutIsTerminal() && shown > 0)
-        printLine(columns(
+        printTableLine(columns(
             {"TIME", "FACE", "COMMAND", "RESULT", "BYTES", "DBT", "PORT", "FILE", "SHA-256"}));
     for (auto it = first; it != entries.end(); ++it)
         if (inv.json)
             writeOut(QString::fromUtf8(engine::historyLine(*it)));
         else
-            printLine(row(*it));
-    if (tail.lines.empty() && bad == 0)
+            printTableLine(row(*it));
+    if (tail.lines.empty() && bad == 0 && !tail.cut)
         printErrorLine(QStringLiteral("No history yet in %1.").arg(path));
+    if (tail.lines.empty() && tail.cut)
+        printErrorLine(
+            QStringLiteral("The last %1 MiB of %2 hold no whole line: no entry is shown.")
+                .arg(historyTailBytes / (1024 * 1024))
+                .arg(path));
     if (tail.cut)
         printErrorLine(QStringLiteral("Entries older than the last %1 MiB of %2 were not read.")
                            .arg(QString::number(historyTailBytes / (1024 * 1024)), path));

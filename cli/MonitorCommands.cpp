@@ -308,7 +308,7 @@ int runMonitor(const Invocation& inv) {
                                                             pacer.steps(), gaps, sleeper)
                             : engine::runMonitor(monitorSession, session.link(), engine::PanelKey(),
                                                  {&printer, nullptr}, pacer.steps());
-    tellDoubts(result);
+    tellDoubts(result, inv.link.replyMode);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (printer.recordingLost) return exitRecordingLost;
     if (result.doubtfulReplies > 0) return exitNoCommunication;
@@ -330,7 +330,7 @@ int runLcd(const Invocation& inv) {
                                            Session::steps());
     for (const QString& row : screen.rows)
         printLine(printable(row));
-    tellDoubts(result);
+    tellDoubts(result, inv.link.replyMode);
     if (result.end == engine::MonitorEnd::LinkGaveUp) return exitNoCommunication;
     if (result.doubtfulReplies > 0) return exitNoCommunication;
     if (screen.rows.size() == 2) return exitDone;

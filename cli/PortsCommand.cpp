@@ -74,6 +74,10 @@ int listPorts(const Invocation& inv) {
                              known(port.serialNumber)};
     }
     // Columns as wide as their widest entry, the last one left ragged.
+    // Shown escaped before the widths are taken, so that the columns line up.
+    for (auto& row : table)
+        for (QString& cell : row)
+            cell = escapedText(cell);
     const int last = 5;
     QList<qsizetype> widths(last, 0);
     for (const auto& row : table)
@@ -83,7 +87,7 @@ int listPorts(const Invocation& inv) {
         QString line;
         for (int column = 0; column < last; ++column)
             line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
-        printLine(line + row[last]);
+        printTableLine(line + row[last]);
     }
     return exitDone;
 }

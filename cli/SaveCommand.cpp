@@ -70,26 +70,11 @@ Ran runSave(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
-    // The name's other files are the operator's work: a save never lands on one,
-    // nor on what this command writes or talks to.
-    QStringList others = engine::filesOfName(inv.name, inv.folder);
-    others.removeAll(path);
-    const QStringList program = others;
-    others << inv.tracePath << inv.link.port.device();
-
-    const platform::NewFileCheck check = files.checkNew(path, others);
-    if (check.verdict == platform::NewFileCheck::Verdict::Refused) {
-        QString what;
-        if (program.contains(check.sameAs))
-            what = QStringLiteral(", a file of the program %1").arg(inv.name);
-        else if (!check.sameAs.isEmpty() && check.sameAs == inv.tracePath)
-            what = QStringLiteral(", the trace file");
-        else if (!check.sameAs.isEmpty())
-            what = QStringLiteral(", the port");
-        return refused(
-            inv, path,
-            QStringLiteral("The file %1 can't be saved: %2%3.").arg(path, check.why, what));
-    }
+    const engine::SaveTarget target = engine::checkSaveTarget(
+        files, path, inv.name, inv.folder, inv.tracePath, inv.link.port.device());
+    const platform::NewFileCheck& check = target.check;
+    if (check.verdict == platform::NewFileCheck::Verdict::Refused)
+        return refused(inv, path, target.refusal);
     if (check.verdict == platform::NewFileCheck::Verdict::Exists && !inv.force)
         return refused(inv, path,
                        QStringLiteral("The file %1 exists; give --force to replace it.").arg(path));
@@ -111,7 +96,8 @@ Ran runSave(const Invocation& inv) {
         return finish(inv, path, {}, result.doubtfulReplies, interruptedEnding());
     }
     const Ending linkEnd = ending(result, false);
-    tellDoubts(result, QStringLiteral("The save's replies may be other frames':"));
+    tellDoubts(result, inv.link.replyMode,
+               QStringLiteral("The save's replies may be other frames':"));
     if (result.end == engine::SaveEnd::Failed || result.end == engine::SaveEnd::Doubtful ||
         linkEnd.exitCode != exitDone) {
         printErrorLine(QStringLiteral("Save stopped: %1.").arg(howFar));
@@ -121,7 +107,8 @@ Ran runSave(const Invocation& inv) {
         printErrorLine(engine::saveVerdict(result, area) + QStringLiteral("; no file written."));
         return finish(inv, path, {}, 0, {exitNothingToSave, QStringLiteral("nothing to save")});
     }
-    if (const QString why = files.writeNew(path, result.bytes, inv.force, others); !why.isEmpty()) {
+    if (const QString why = files.writeNew(path, result.bytes, inv.force, target.others);
+        !why.isEmpty()) {
         printErrorLine(QStringLiteral("The file %1 could not be written: %2; nothing was saved.")
                            .arg(path, why));
         return finish(inv, path, {}, 0, {exitFileNotWritten, QStringLiteral("not written")});

@@ -46,6 +46,10 @@ void printTable(const std::vector<const engine::Station*>& good) {
                                  ? QStringLiteral("yes")
                                  : QStringLiteral("no"),
                              station->note.isEmpty() ? QStringLiteral("-") : station->note};
+    // Shown escaped before the widths are taken, so that the columns line up.
+    for (auto& row : table)
+        for (QString& cell : row)
+            cell = escapedText(cell);
     const int last = 5;
     QList<qsizetype> widths(last, 0);
     for (const auto& row : table)
@@ -55,7 +59,7 @@ void printTable(const std::vector<const engine::Station*>& good) {
         QString line;
         for (int column = 0; column < last; ++column)
             line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
-        printLine(line + row[last]);
+        printTableLine(line + row[last]);
     }
 }
 

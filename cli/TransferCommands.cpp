@@ -109,7 +109,7 @@ Ran compareImage(Session& session, const Invocation& inv, const engine::Image& i
                            : QStringLiteral("Program Dont Verify"));
     if (result.end == engine::VerifyEnd::Failed)
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
-    tellDoubts(result);
+    tellDoubts(result, inv.link.replyMode);
     engine::HistoryEntry facts;
     facts.bytes = result.compared;
     facts.doubtful = result.doubtfulReplies;
@@ -146,7 +146,8 @@ Ran runUpload(const Invocation& inv) {
     const Ending end = ending(result, stopped);
     if (result.end == engine::TransferEnd::Failed)
         printErrorLine(QStringLiteral("Upload stopped: %1.").arg(howFar));
-    tellDoubts(result, QStringLiteral("The upload's acknowledges may be other frames':"));
+    tellDoubts(result, inv.link.replyMode,
+               QStringLiteral("The upload's acknowledges may be other frames':"));
     if (stopped) {
         session.interruptedAfter(howFar);
         return {verifyNotBegun(inv, image.length, end), facts};

@@ -52,6 +52,9 @@ class Connection {
                             const TraceHeading& heading,
                             std::function<void(const QString& why)> onLost);
 
+    // The trace file's path as it was given; empty when there is no trace.
+    QString tracePath() const { return trace.path(); }
+
     // Opens the port the settings name, closing first. A port lost later is
     // opened again by the next exchange, at the settings of the time.
     platform::OpenResult open();

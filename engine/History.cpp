@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <cmath>
 
 namespace engine {
 
@@ -60,8 +61,15 @@ std::optional<HistoryEntry> parseHistoryLine(const QByteArray& line) {
     e.file = textOf(o, "file");
     e.sha256 = textOf(o, "sha256");
     e.result = textOf(o, "result");
+    // Counts no program writes past 2^53; anything else there is no entry of ours,
+    // and a double out of range must never reach the conversion.
     const QJsonValue bytes = o.value(QLatin1String("bytes"));
-    if (bytes.isDouble()) e.bytes = static_cast<qint64>(bytes.toDouble());
+    if (bytes.isDouble()) {
+        const double count = bytes.toDouble();
+        if (!(count >= 0 && count <= 9007199254740992.0) || count != std::floor(count))
+            return std::nullopt;
+        e.bytes = static_cast<qint64>(count);
+    }
     e.doubtful = o.value(QLatin1String("doubtful")).toInt();
     return e;
 }

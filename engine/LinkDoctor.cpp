@@ -41,7 +41,9 @@ QStringList lateLines(const LinkFailure& f, const SettingWords& words, const QSt
                            "once the wait was over.")
                 .arg(f.replyDelayMs)
                 .arg(f.lateBytes),
-            advice.arg(worded(words.raiseDelay, longerDelayMs(f.replyDelayMs)))};
+            advice.arg(
+                worded(f.replyMode == ReplyMode::Fast ? words.raiseDelayInFast : words.raiseDelay,
+                       longerDelayMs(f.replyDelayMs)))};
 }
 
 // Two or more bytes where one reply could come: no raising of the delay helps.

@@ -26,6 +26,11 @@ struct SettingWords {
     QString lateAdvice = QStringLiteral("Raise the delay with PC ++ or use Fast reply.");
     QString noiseAdvice = QStringLiteral("Check the cable and that the \"115Kb\" box matches the "
                                          "controller; Fast reply refuses such replies.");
+    // The same three when Fast reply is on already: it is no advice then.
+    QString raiseDelayInFast = QStringLiteral("\"PC ++\"");
+    QString lateAdviceInFast = QStringLiteral("Raise the delay with PC ++.");
+    QString noiseAdviceInFast =
+        QStringLiteral("Check the cable and that the \"115Kb\" box matches the controller.");
 };
 
 // What a failed exchange tells the operator after "No Comunication": what was

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words) {
+QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words, ReplyMode mode) {
+    const bool fast = mode == ReplyMode::Fast;
     const int late = outcome.doubtfulReplies - outcome.noisyReplies;
     QStringList lines;
     auto replies = [](int count) {
@@ -12,11 +13,12 @@ QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words) {
     if (late > 0)
         lines << QStringLiteral("%1 after the reply delay: values may belong to the previous "
                                 "address. %2")
-                     .arg(replies(late), words.lateAdvice);
+                     .arg(replies(late), fast ? words.lateAdviceInFast : words.lateAdvice);
     if (outcome.noisyReplies > 0)
         lines << QStringLiteral("%1 among bytes that are no reply: noise on the line, or a speed "
                                 "mismatch; values may be wrong. %2")
-                     .arg(replies(outcome.noisyReplies), words.noiseAdvice);
+                     .arg(replies(outcome.noisyReplies),
+                          fast ? words.noiseAdviceInFast : words.noiseAdvice);
     return lines.join(u' ');
 }
 

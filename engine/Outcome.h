@@ -28,8 +28,9 @@ struct ReplyResult : LinkOutcome {
 // What an outcome tells the operator beyond the operation's own verdict, with
 // the advice in the face's words: empty for a clean run, else why values or
 // acknowledges may not be the controller's answers. A failed exchange is not
-// worded here: the link's listener told it as it happened.
-QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words);
+// worded here: the link's listener told it as it happened. `mode` is the reply
+// mode the command ran in: Fast reply is not advised when it was on.
+QString outcomeWords(const LinkOutcome& outcome, const SettingWords& words, ReplyMode mode);
 
 // What went wrong, in one word for scripts and the history: "no reply", "wrong
 // reply", "port lost", "no port", "interrupted", "doubtful replies"; nullopt

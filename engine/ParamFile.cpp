@@ -34,6 +34,42 @@ QString shown(const QJsonValue& value) {
     return QString::fromUtf8(text.mid(1, text.size() - 2)).left(40);
 }
 
+// The first key that an object of this well-formed JSON text holds twice, in
+// the text's order; nullopt when none does. A JSON reader keeps one of the two
+// without a word, and which value the operator meant is anyone's guess.
+std::optional<QString> keyGivenTwice(const QByteArray& json) {
+    struct Level {
+        bool object = false;
+        bool atKey = false; // the next string is a key
+        QStringList keys;
+    };
+    std::vector<Level> levels;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            if (!levels.empty() && levels.back().object && levels.back().atKey) {
+                const QJsonDocument one =
+                    QJsonDocument::fromJson('[' + json.mid(i, end - i + 1) + ']');
+                const QString key = one.array().at(0).toString();
+                if (levels.back().keys.contains(key)) return key;
+                levels.back().keys << key;
+                levels.back().atKey = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().object) {
+            levels.back().atKey = true;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ParamFile readParamFile(const QByteArray& bytes) {
@@ -44,6 +80,8 @@ ParamFile readParamFile(const QByteArray& bytes) {
             QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
         return refused(QStringLiteral("not a JSON object as param get all --json prints"));
+    if (const auto key = keyGivenTwice(bytes))
+        return refused(QStringLiteral("the key \"%1\" is given twice in one object").arg(*key));
     const QJsonObject object = document.object();
     if (object.contains(QLatin1String("complete")) &&
         object.value(QLatin1String("complete")) != QJsonValue(true))

@@ -27,7 +27,10 @@ ParamWriteResult writeParameters(Link& link, const std::vector<ParamValue>& valu
         if (!(going = step(nullptr))) break;
         const Exchange write =
             link.writeConfigParam(static_cast<std::int16_t>(param.number), param.value);
-        if (!(going = step(&write))) break;
+        if (!(going = step(&write))) {
+            if (write.attempts > 0) result.unacknowledged = param;
+            break;
+        }
         ++result.written;
         listener.written(param);
     }
@@ -42,6 +45,19 @@ ParamWriteResult writeParameters(Link& link, const std::vector<ParamValue>& valu
     }
     static_cast<LinkOutcome&>(result) = command.outcome(status);
     return result;
+}
+
+QString paramWriteProgress(const ParamWriteResult& result, std::size_t total) {
+    const QString perhaps =
+        result.unacknowledged
+            ? QStringLiteral(" (and parameter %1 may have been: its acknowledge was lost)")
+                  .arg(result.unacknowledged->number)
+            : QString();
+    return QStringLiteral("%1 of %2 parameters written%3, %4 read back")
+        .arg(result.written)
+        .arg(total)
+        .arg(perhaps)
+        .arg(result.readBack.size());
 }
 
 ParamReadResult readParameters(Link& link) {

@@ -6,6 +6,8 @@
 #include "engine/Steps.h"
 #include "engine/Upload.h"
 
+#include <QString>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -22,7 +24,9 @@ class ParamWriteListener {
 
 struct ParamWriteResult : LinkOutcome {
     TransferEnd end = TransferEnd::Done;
-    int written = 0;                     // acknowledged writes, in order
+    int written = 0; // acknowledged writes, in order
+    // The write that went out but was not acknowledged: the controller may hold it.
+    std::optional<ParamValue> unacknowledged;
     std::vector<ParamValue> readBack;    // the values read back, in the file's order
     std::vector<ParamValue> differences; // of those, the ones unlike what was written
     bool differs() const { return !differences.empty(); }
@@ -32,6 +36,10 @@ struct ParamWriteResult : LinkOutcome {
 // command; the first exchange that fails ends it. Yields before each exchange.
 ParamWriteResult writeParameters(Link& link, const std::vector<ParamValue>& values,
                                  ParamWriteListener& listener, const Steps& steps);
+
+// How far a write got, for a stopped one: "2 of 8 parameters written, 0 read
+// back", with the parameter whose acknowledge was lost named as perhaps written.
+QString paramWriteProgress(const ParamWriteResult& result, std::size_t total);
 
 struct ParamReadResult : LinkOutcome {
     std::vector<ParamValue> values; // those read, 90 first, up to a failure

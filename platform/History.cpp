@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -32,15 +33,21 @@ std::optional<QString> HistoryFile::append(const QByteArray& line) {
     const int error = errno;
     std::optional<QString> problem;
     if (wrote != line.size()) {
+        // A short write has no error of its own: the disk may be full, or a
+        // quota or a size limit reached. Only what is known is said.
+        QString why =
+            wrote < 0 ? QString::fromLocal8Bit(std::strerror(error))
+                      : QStringLiteral("only %1 of %2 bytes went in").arg(wrote).arg(line.size());
+        struct statvfs disk {};
+        if (wrote >= 0 && ::fstatvfs(opened.fd, &disk) == 0 && disk.f_bavail == 0)
+            why = QStringLiteral("the disk is full");
         // A part of a line is cut off again, unless another line came after it.
         if (wrote > 0) {
             const off_t end = ::lseek(opened.fd, 0, SEEK_CUR);
             if (::fstat(opened.fd, &file) == 0 && file.st_size == end)
                 (void)!::ftruncate(opened.fd, end - wrote);
         }
-        problem = QStringLiteral("%1 can't be written: %2")
-                      .arg(path, wrote < 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                           : QStringLiteral("the disk is full"));
+        problem = QStringLiteral("%1 can't be written: %2").arg(path, why);
     }
     ::close(opened.fd);
     return problem;

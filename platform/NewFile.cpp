@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,6 +27,17 @@ QString absoluteName(const QString& path) {
 
 NewFileCheck refused(const QString& why, const QString& sameAs = {}) {
     return {NewFileCheck::Verdict::Refused, why, sameAs};
+}
+
+// The file a path stands for: the path itself, or the end of its chain of
+// symbolic links, there or not; empty for a chain too long to be meant.
+[[maybe_unused]] QString linkedFile(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink(); ++depth) {
+        if (depth == 40) return {};
+        info.setFile(info.symLinkTarget());
+    }
+    return absoluteName(info.filePath());
 }
 
 } // namespace
@@ -47,17 +59,57 @@ QString errorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Written whole and flushed to the disk, or removed.
+// The temporary files of a save of fileName start so: hidden, and named as ours.
+QString temporaryStem(const QString& fileName) {
+    return u'.' + fileName + QStringLiteral(".tamsel-");
+}
+
+bool sameInode(int fd, const QString& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(encoded(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A save holds a lock on its temporary file while it exists; one killed while
+// writing (Ctrl-C can't stop the write, but a kill can) leaves it unlocked. Those
+// are removed; a save under way elsewhere keeps its own.
+void removeLeftovers(const QString& folder, const QString& fileName) {
+    // Matched by hand: a name may hold what a name filter takes for a wildcard.
+    const QString stem = temporaryStem(fileName);
+    QStringList names;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (name.startsWith(stem)) names << name;
+    for (const QString& name : names) {
+        const QString leftover = folder + u'/' + name;
+        const int fd = ::open(encoded(leftover).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat file {};
+        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameInode(fd, leftover))
+            ::unlink(encoded(leftover).constData());
+        ::close(fd);
+    }
+}
+
+// Written whole and flushed to the disk, or removed. Locked until the rename.
 QString writeTemporary(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                       QString& temporary) {
-    int fd = -1;
+                       QString& temporary, int& fd) {
+    fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + u'/' + u'.' + fileName + u'.' +
+        temporary = folder + u'/' + temporaryStem(fileName) +
                     QString::number(QRandomGenerator::global()->generate(), 36);
         // The mode as any new file gets it, the umask applied.
         fd = ::open(encoded(temporary).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return errorText(errno);
+        // Another save's clean-up may take it before it is locked: then another name.
+        if (fd >= 0 && (::flock(fd, LOCK_EX) != 0 || !sameInode(fd, temporary))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) return QStringLiteral("no temporary file could be made beside it");
     qint64 done = 0;
@@ -72,9 +124,10 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
             done += n;
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return {};
     ::unlink(encoded(temporary).constData());
+    ::close(fd);
+    fd = -1;
     return writeErrorText(error);
 }
 
@@ -99,18 +152,22 @@ NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
                 return refused(QStringLiteral("it is %1").arg(other), other);
         return {};
     }
-    // A link is judged by what it points to: its file is what the operator means.
+    // A link is judged by what it points to: its file is what the operator means,
+    // and what a save writes (the link stays).
+    const QString linked = linkedFile(path);
+    if (linked.isEmpty()) return refused(QStringLiteral("its links lead on too far"));
     struct stat target {};
-    const bool dangling = ::stat(name.constData(), &target) != 0;
+    const bool dangling = ::stat(encoded(linked).constData(), &target) != 0;
     if (!dangling && !S_ISREG(target.st_mode))
         return refused(QStringLiteral("it is not a regular file"));
     for (const QString& other : others) {
         if (other.isEmpty()) continue;
         const bool same =
-            dangling ? absoluteName(other) == absoluteName(path) : sameFile(target, other);
+            dangling ? absoluteName(other) == absoluteName(path) || absoluteName(other) == linked
+                     : sameFile(target, other);
         if (same) return refused(QStringLiteral("it is %1").arg(other), other);
     }
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = QFileInfo(linked).absolutePath();
     if (::access(encoded(folder).constData(), W_OK | X_OK) != 0)
         return refused(QStringLiteral("the folder %1: %2").arg(folder, errorText(errno)));
     return {NewFileCheck::Verdict::Exists, {}, {}};
@@ -122,14 +179,18 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     if (check.verdict == NewFileCheck::Verdict::Refused) return check.why;
     // A file there without `replace` is refused by the link below, in the same
     // step that would put the new one there: a look first would only leave a
-    // moment for one to come between it and the write.
-    const QFileInfo info(path);
+    // moment for one to come between it and the write. Through a link, to the
+    // file it leads to; on every system alike.
+    const QFileInfo info(linkedFile(path));
+    removeLeftovers(info.absolutePath(), info.fileName());
     QString temporary;
-    if (QString why = writeTemporary(info.absolutePath(), info.fileName(), bytes, temporary);
+    int locked = -1;
+    if (QString why =
+            writeTemporary(info.absolutePath(), info.fileName(), bytes, temporary, locked);
         !why.isEmpty())
         return why;
     const QByteArray from = encoded(temporary);
-    const QByteArray to = encoded(path);
+    const QByteArray to = encoded(info.absoluteFilePath());
     int error = 0;
     if (replace) {
         if (::rename(from.constData(), to.constData()) != 0) error = errno;
@@ -144,10 +205,10 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     } else {
         error = errno;
     }
-    if (error != 0) {
-        ::unlink(from.constData());
-        return error == EEXIST ? QStringLiteral("it exists") : errorText(error);
-    }
+    // Flushed already: the lock goes with the descriptor.
+    if (error != 0) ::unlink(from.constData());
+    ::close(locked);
+    if (error != 0) return error == EEXIST ? QStringLiteral("it exists") : errorText(error);
     // The new name itself is on the disk too.
     const int folder = ::open(encoded(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (folder >= 0) {

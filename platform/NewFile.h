@@ -28,8 +28,11 @@ NewFileCheck checkNewFile(const QString& path, const QStringList& others);
 // end, so that path holds its old file or the whole new one, never a part, and a
 // failure leaves nothing behind. Without `replace` a file found there, even one
 // made while the bytes were got or written, is kept: the new file is linked to
-// the path, which fails when anything is there ("it exists"). Refuses what
-// checkNewFile refuses first. Empty on success, else why not.
+// the path, which fails when anything is there ("it exists"). A path that is a
+// symbolic link is written through: the file it leads to is replaced, beside that
+// file, and the link stays. The temporary file is named ".NAME.tamsel-..."; one
+// left by a save that was killed is removed by the next save of that file.
+// Refuses what checkNewFile refuses first. Empty on success, else why not.
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others);
 

@@ -1,6 +1,7 @@
 #include "platform/PortAddress.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 
@@ -29,10 +30,44 @@ bool isHostName(const QString& host) {
     return true;
 }
 
+// Four decimal numbers 0..255, as the end of an IPv6 address may be written.
+bool isDottedQuad(const QString& text) {
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4) return false;
+    for (const QString& part : parts)
+        if (!allDigits(part) || part.size() > 3 || part.toInt() > 255) return false;
+    return true;
+}
+
+// The text form of an IPv6 address: eight groups of up to four hex digits, a
+// run of them left out once as "::", the last two maybe as a dotted quad. The
+// digits and colons alone are no address: "1.2.3.4:" has them too.
 bool isIpv6(const QString& host) {
-    for (const QChar c : host)
-        if (!isxdigit(c.toLatin1()) && c != u':' && c != u'.') return false;
-    return host.contains(u':');
+    if (host.isEmpty()) return false;
+    const qsizetype gap = host.indexOf(QStringLiteral("::"));
+    if (gap >= 0 && host.indexOf(QStringLiteral("::"), gap + 1) >= 0) return false;
+    const auto groupsOf = [](const QString& side, bool last) -> int {
+        if (side.isEmpty()) return 0;
+        const QStringList groups = side.split(u':');
+        int count = 0;
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const QString& group = groups[i];
+            if (last && i == groups.size() - 1 && group.contains(u'.')) {
+                if (!isDottedQuad(group)) return -1;
+                count += 2;
+                continue;
+            }
+            if (group.isEmpty() || group.size() > 4) return -1;
+            for (const QChar c : group)
+                if (!isxdigit(c.toLatin1())) return -1;
+            ++count;
+        }
+        return count;
+    };
+    if (gap < 0) return groupsOf(host, true) == 8;
+    const int before = groupsOf(host.left(gap), false);
+    const int after = groupsOf(host.mid(gap + 2), true);
+    return before >= 0 && after >= 0 && before + after <= 7;
 }
 
 // What follows a known scheme: HOST:PORT and nothing else, so that no option we

@@ -33,9 +33,11 @@ QString TraceFile::open(const QString& path) {
         ::close(fd);
         return file.errorString();
     }
+    openedAt = path;
     return {};
 #else
     file.setFileName(path);
+    openedAt = path;
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return {};
     return file.errorString();
 #endif

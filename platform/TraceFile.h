@@ -24,6 +24,8 @@ class TraceFile : public LineSink {
     // Whether the open trace is the file at path, by whatever name (a link, a
     // second hard link): a trace must never be written into a command's input.
     bool isFile(const QString& path) const;
+    // The path it was opened at; empty when none is open.
+    QString path() const { return file.isOpen() ? openedAt : QString(); }
     // "# " and the text, not timed like the link's lines.
     void writeHeader(const QString& text);
     void writeLine(const QString& line) override;
@@ -34,6 +36,7 @@ class TraceFile : public LineSink {
     void put(const QByteArray& bytes);
 
     QFile file;
+    QString openedAt; // the file is opened by its descriptor: QFile knows no name
     bool lost = false;
     std::function<void(const QString&)> lostTeller;
 };

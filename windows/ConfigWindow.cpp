@@ -251,7 +251,7 @@ void ConfigWindow::save() {
                QStringLiteral("Parameter %1 may not have been saved: its acknowledge may be "
                               "another frame's.")
                    .arg(parameter),
-               written);
+               written, link.settings().replyMode);
     keep({.doubtful = written.doubtfulReplies}, engine::resultWord(written));
 }
 
@@ -294,7 +294,7 @@ void ConfigWindow::saveToFile() {
                            "Nothing was saved.")
                 .arg(read.values.size())
                 .arg(pageCount),
-            engine::outcomeWords(read, engine::SettingWords{}));
+            engine::outcomeWords(read, engine::SettingWords{}, link.settings().replyMode));
         return;
     }
     if (!services.files.writeFile(*path, engine::paramFileText(read.values)))
@@ -334,11 +334,8 @@ void ConfigWindow::loadFromFile() {
     keep(facts, engine::resultWord(result, result.differs()));
     const QString details = report.lines.join(u'\n');
     if (result.end == engine::TransferEnd::Failed)
-        dialogs.message(QStringLiteral("Load from file stopped: %1 of %2 parameters written, %3 "
-                                       "read back.")
-                            .arg(result.written)
-                            .arg(file.values.size())
-                            .arg(result.readBack.size()),
+        dialogs.message(QStringLiteral("Load from file stopped: %1.")
+                            .arg(engine::paramWriteProgress(result, file.values.size())),
                         details);
     else if (result.differs())
         dialogs.message(QStringLiteral("%1 of %2 parameters read back differ from the file.")
@@ -349,7 +346,7 @@ void ConfigWindow::loadFromFile() {
         tellDoubts(dialogs,
                    QStringLiteral("The parameters may not have been written: acknowledges or "
                                   "values read back may be other frames'."),
-                   result);
+                   result, link.settings().replyMode);
 }
 
 } // namespace windows

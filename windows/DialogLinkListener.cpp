@@ -13,10 +13,10 @@ void DialogLinkListener::portUnavailable(const platform::OpenResult& result) {
     dialogs.message(engine::openFailureText(result));
 }
 
-void tellDoubts(platform::Dialogs& dialogs, const QString& text,
-                const engine::LinkOutcome& outcome) {
+void tellDoubts(platform::Dialogs& dialogs, const QString& text, const engine::LinkOutcome& outcome,
+                engine::ReplyMode mode) {
     if (outcome.doubtfulReplies == 0) return;
-    dialogs.message(text, engine::outcomeWords(outcome, engine::SettingWords{}));
+    dialogs.message(text, engine::outcomeWords(outcome, engine::SettingWords{}, mode));
 }
 
 } // namespace windows

@@ -22,7 +22,7 @@ class DialogLinkListener : public engine::LinkListener {
 
 // A box for an operation whose replies may not be the controller's: `text` says
 // what that leaves unknown, the details why. No box for an outcome without doubt.
-void tellDoubts(platform::Dialogs& dialogs, const QString& text,
-                const engine::LinkOutcome& outcome);
+void tellDoubts(platform::Dialogs& dialogs, const QString& text, const engine::LinkOutcome& outcome,
+                engine::ReplyMode mode);
 
 } // namespace windows

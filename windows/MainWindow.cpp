@@ -255,7 +255,8 @@ int MainWindow::selectedArea() const {
 void MainWindow::startPlc() {
     if (!portPanel.askIfNone()) return;
     const engine::ReplyResult result = engine::startPlc(services.link);
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")), result);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("START")), result,
+               services.link.settings().replyMode);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("START"), result), result);
     keep(QStringLiteral("start"), {.doubtful = result.doubtfulReplies}, engine::resultWord(result));
     // Only an acknowledge beyond doubt says what the controller does now.
@@ -267,7 +268,8 @@ void MainWindow::startPlc() {
 void MainWindow::stopPlc() {
     if (!portPanel.askIfNone()) return;
     const engine::ReplyResult result = engine::stopPlc(services.link);
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")), result);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("STOP")), result,
+               services.link.settings().replyMode);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("STOP"), result), result);
     keep(QStringLiteral("stop"), {.doubtful = result.doubtfulReplies}, engine::resultWord(result));
     if (result.status != engine::ExchangeStatus::Interrupted)
@@ -283,7 +285,8 @@ void MainWindow::saveEeprom() {
         area = selectedArea();
         return static_cast<std::uint8_t>(area);
     });
-    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")), result);
+    tellDoubts(services.dialogs, acknowledgeDoubt(QStringLiteral("EEPROM")), result,
+               services.link.settings().replyMode);
     tellOutcome(engine::acknowledgeVerdict(QStringLiteral("EEPROM"), result), result);
     keep(QStringLiteral("eeprom"),
          {.area = engine::areaWord(area), .doubtful = result.doubtfulReplies},

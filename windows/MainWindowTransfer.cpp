@@ -2,6 +2,7 @@
 // COMPILE and Open File.
 
 #include "engine/CommandVerdict.h"
+#include "engine/Connection.h"
 #include "engine/History.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
@@ -60,7 +61,7 @@ void MainWindow::uploadProgram() {
         tellDoubts(services.dialogs,
                    QStringLiteral("The program may not have reached the PLC whole: acknowledges "
                                   "may be other frames'. Verify it."),
-                   result);
+                   result, services.link.settings().replyMode);
 }
 
 void MainWindow::verifyProgram() {
@@ -94,7 +95,8 @@ void MainWindow::verifyProgram() {
     const QString verdict = result.end == engine::VerifyEnd::Verified
                                 ? QStringLiteral("Program Verify")
                                 : QStringLiteral("Program Dont Verify");
-    services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{}));
+    services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{},
+                                                           services.link.settings().replyMode));
 }
 
 // Reads the area the options choose into the program file of the name asked, as
@@ -113,15 +115,14 @@ void MainWindow::saveArea() {
                 .arg(path));
         return;
     }
-    QStringList others = engine::filesOfName(program, platform::programFolder());
-    others.removeAll(path);
-    const platform::NewFileCheck check = services.files.checkNew(path, others);
-    if (check.verdict == platform::NewFileCheck::Verdict::Refused) {
-        services.dialogs.message(QStringLiteral("The file %1 can't be saved: %2. Nothing was read.")
-                                     .arg(path, check.why));
+    const engine::SaveTarget target = engine::checkSaveTarget(
+        services.files, path, program, platform::programFolder(), services.connection.tracePath(),
+        services.link.settings().port.device());
+    if (target.check.verdict == platform::NewFileCheck::Verdict::Refused) {
+        services.dialogs.message(target.refusal + QStringLiteral(" Nothing was read."));
         return;
     }
-    const bool replace = check.verdict == platform::NewFileCheck::Verdict::Exists;
+    const bool replace = target.check.verdict == platform::NewFileCheck::Verdict::Exists;
     if (replace && !services.dialogs.confirm(
                        QStringLiteral("%1 exists. Replace it with the %2 as the PLC holds it?")
                            .arg(path, area.name),
@@ -143,10 +144,10 @@ void MainWindow::saveArea() {
                                                     : engine::resultWord(result));
         tellDoubts(services.dialogs,
                    QStringLiteral("Nothing was saved: a reply may have been another frame's."),
-                   result);
+                   result, services.link.settings().replyMode);
         return;
     }
-    if (const QString why = services.files.writeNew(path, result.bytes, replace, others);
+    if (const QString why = services.files.writeNew(path, result.bytes, replace, target.others);
         !why.isEmpty()) {
         tellOutcome(QStringLiteral("SAVE not done: the file could not be written"), result);
         kept(QStringLiteral("not written"));

@@ -67,6 +67,8 @@ TEST(CliParamFile, ABadFileIsRefusedInOneLineWithNothingSent) {
               R"({"parameters": [{"number": 90, "value": 1}], "complete": true, "doubtful": 1})");
     rig.write(QStringLiteral("cut.json"), R"({"parameters": [{"number": 90, "val)");
     rig.write(QStringLiteral("huge.json"), QByteArray(70000, ' ') + "{}");
+    rig.write(QStringLiteral("twice.json"),
+              R"({"parameters": [{"number": 90, "value": 1, "value": 200}]})");
     ASSERT_TRUE(QDir(rig.folder()).mkdir(QStringLiteral("folder.json")));
     const QString f = rig.folder();
     const struct {
@@ -77,6 +79,7 @@ TEST(CliParamFile, ABadFileIsRefusedInOneLineWithNothingSent) {
         {f + "doubt.json", "is refused: it records replies that may be other frames'"},
         {f + "cut.json", "is refused: not JSON: "},
         {f + "huge.json", "is longer than 65536 bytes: no parameters file"},
+        {f + "twice.json", "is refused: the key \"value\" is given twice in one object"},
         {f + "folder.json", "is not a regular file"},
         {f + "missing.json", "does not exist"},
     };
@@ -243,4 +246,45 @@ TEST(CliHistory, AFieldHoldingAPercentSignIsShownAsItIs) {
     EXPECT_EQ(shown.out,
               QStringLiteral("2026-05-04T10:16:00%1          cli%2   save%3 program    "
                              "ok%4                  12    0  /dev/p%1  /f/run%1.plx  %1\n"));
+}
+
+TEST(CliHistory, NamesInTheTableCantDriveTheTerminal) {
+    CliRig rig;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(rig.historyPath()).path()));
+    QFile file(rig.historyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A file named to set the terminal's title and clear its screen.
+    file.write(R"({"time": "2026-05-04T10:16:00.000+02:00", "command": "save", )"
+               R"("file": "/home/o/\u001b]0;owned\u0007\u001b[2J.plx", "result": "ok"})"
+               "\n");
+    file.close();
+    const CliRun table = rig.run({"history"});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_FALSE(table.out.contains(QChar(0x1b))) << table.out.toStdString();
+    EXPECT_FALSE(table.out.contains(QChar(0x07)));
+    EXPECT_TRUE(table.out.contains(QStringLiteral("/home/o/\\x1b]0;owned\\x07\\x1b[2J.plx")))
+        << table.out.toStdString();
+    // JSON keeps the name as it is, escaped the JSON way.
+    const CliRun json = rig.run({"history", "--json"});
+    EXPECT_TRUE(json.out.contains(QStringLiteral("\\u001b]0;owned\\u0007")))
+        << json.out.toStdString();
+}
+
+TEST(CliHistory, AnEndWithNoWholeLineIsNotTakenForNoHistory) {
+    CliRig rig;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(rig.historyPath()).path()));
+    QFile file(rig.historyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"time": "2026-05-04T10:16:00.000+02:00", "command": "stop", "result": "ok"})"
+               "\n");
+    file.write(QByteArray(9 * 1024 * 1024, 'x'));
+    file.close();
+    const CliRun shown = rig.run({"history"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.out, QString());
+    EXPECT_FALSE(shown.err.contains(QStringLiteral("No history yet"))) << shown.err.toStdString();
+    EXPECT_TRUE(shown.err.startsWith(
+        QStringLiteral("The last 8 MiB of %1 hold no whole line: no entry is shown.\n")
+            .arg(rig.historyPath())))
+        << shown.err.toStdString();
 }

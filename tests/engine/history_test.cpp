@@ -56,10 +56,19 @@ TEST(History, ALineThatIsNoEntryIsRefused) {
         R"({"time": "2026-05-04T10:16:00.000+02:00"})",
         R"({"time": 7, "command": "stop"})",
         "{\"time\": \"t\", \"command\": \"" + QByteArray(longestHistoryLine, 'x') + "\"}",
+        // Counts no command could have made, not to be turned into a number.
+        R"({"time": "t", "command": "save", "bytes": 1e300})",
+        R"({"time": "t", "command": "save", "bytes": -1e300})",
+        R"({"time": "t", "command": "save", "bytes": -1})",
+        R"({"time": "t", "command": "save", "bytes": 1.5})",
+        R"({"time": "t", "command": "save", "bytes": 9007199254740993e3})",
     };
     for (const QByteArray& line : cases)
         EXPECT_FALSE(parseHistoryLine(line)) << line.left(80).toStdString();
     EXPECT_TRUE(parseHistoryLine(whole));
+    const auto largest = parseHistoryLine(R"({"time": "t", "command": "save", "bytes": 65536})");
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->bytes, 65536);
 }
 
 TEST(History, TheResultIsTheScriptsErrorWordElseDiffersElseOk) {

@@ -188,6 +188,29 @@ TEST(OutcomeWords, LateRepliesAndNoiseEachGetTheirOwnSentence) {
     };
     for (const auto& c : cases) {
         const LinkOutcome outcome{ExchangeStatus::Ok, c.doubtful, c.noisy};
-        EXPECT_EQ(outcomeWords(outcome, SettingWords{}), c.words) << c.doubtful << " " << c.noisy;
+        EXPECT_EQ(outcomeWords(outcome, SettingWords{}, ReplyMode::Fixed), c.words)
+            << c.doubtful << " " << c.noisy;
     }
+}
+
+// Fast reply is no advice when it was on: the delay and the cable are what is left.
+TEST(OutcomeWords, InTheFastModeTheAdviceLeavesFastReplyOut) {
+    const LinkOutcome outcome{ExchangeStatus::Ok, 3, 1};
+    EXPECT_EQ(outcomeWords(outcome, SettingWords{}, ReplyMode::Fast),
+              "2 replies came after the reply delay: values may belong to the previous address. "
+              "Raise the delay with PC ++. 1 reply came among bytes that are no reply: noise on "
+              "the line, or a speed mismatch; values may be wrong. Check the cable and that the "
+              "\"115Kb\" box matches the controller.");
+
+    SettingWords words;
+    words.raiseDelay = QStringLiteral("--delay %1, with --fast");
+    words.raiseDelayInFast = QStringLiteral("--delay %1");
+    const QTemporaryDir empty;
+    const SystemRoots none{empty.path(), empty.path()};
+    LinkFailure late = failure(ExchangeStatus::NoReply);
+    late.lateBytes = 1;
+    EXPECT_EQ(diagnose(late, none, words).value(1),
+              "Raise the reply delay (--delay 60, with --fast).");
+    late.replyMode = ReplyMode::Fast;
+    EXPECT_EQ(diagnose(late, none, words).value(1), "Raise the reply delay (--delay 60).");
 }

@@ -33,6 +33,15 @@ TEST(ParamFile, ReadsWhatParamGetAllPrintsAndWritesItTheSameWay) {
     EXPECT_EQ(some.values, (std::vector<ParamValue>{{96, 7}, {90, 0}}));
 }
 
+TEST(ParamFile, KeysAloneInTheirObjectsPass) {
+    // The same key in objects side by side or nested, and key-like strings as values.
+    const ParamFile file =
+        readParamFile(R"({"parameters": [{"number": 90, "value": 1}, {"value": 2, "number": 91}],)"
+                      R"( "note": {"number": "value", "x": [{"number": 1}]}, "error": null})");
+    EXPECT_EQ(file.problem, QString());
+    EXPECT_EQ(file.values, (std::vector<ParamValue>{{90, 1}, {91, 2}}));
+}
+
 TEST(ParamFile, ABadFileIsRefusedNamingWhatIsWrong) {
     const struct {
         const char* text;
@@ -66,6 +75,17 @@ TEST(ParamFile, ABadFileIsRefusedNamingWhatIsWrong) {
          "parameters[0]: parameter 90's value is missing, not 0..255"},
         {R"({"parameters": [{"number": 90, "value": 1}, {"number": 90, "value": 2}]})",
          "parameters[1]: parameter 90 is given twice"},
+        // A key given twice in one object: a JSON reader would keep one of them
+        // without a word. Escaped or not, a key is its text; a string value that
+        // reads like a key is none.
+        {R"({"parameters": [{"number": 90, "value": 1, "value": 2}]})",
+         R"(the key "value" is given twice in one object)"},
+        {R"({"parameters": [{"number": 90, "value": 1}], "parameters": [{"number": 91, "value": 1}]})",
+         R"(the key "parameters" is given twice in one object)"},
+        {R"({"parameters": [{"number": 90, "n\u0075mber": 91, "value": 1}]})",
+         R"(the key "number" is given twice in one object)"},
+        {R"({"error": null, "x\"y": {"a": 1, "b": 2}, "x\"y": 3, "parameters": []})",
+         R"(the key "x"y" is given twice in one object)"},
         // A file of a read gone wrong holds values that may not be the controller's.
         {R"({"parameters": [{"number": 90, "value": 1}], "complete": false})",
          "it records a read that did not complete"},
@@ -141,6 +161,11 @@ TEST_F(ParamWrite, ALostControllerEndsItAtThatExchangeAndAStopBeforeTheNext) {
     EXPECT_EQ(failed.status, ExchangeStatus::NoReply);
     EXPECT_EQ(failed.written, 1);
     EXPECT_TRUE(failed.readBack.empty());
+    // The write went out: only its acknowledge is missing.
+    EXPECT_EQ(failed.unacknowledged, (ParamValue{97, 3}));
+    EXPECT_EQ(paramWriteProgress(failed, 2),
+              "1 of 2 parameters written (and parameter 97 may have been: its acknowledge was "
+              "lost), 0 read back");
 
     port.answer = answer;
     port.frames.clear();
@@ -151,4 +176,6 @@ TEST_F(ParamWrite, ALostControllerEndsItAtThatExchangeAndAStopBeforeTheNext) {
     EXPECT_EQ(stopped.written, 2);
     EXPECT_EQ(stopped.readBack.size(), 1u);
     EXPECT_EQ(port.frames.size(), 3u) << "whole exchanges only, none after the stop";
+    EXPECT_FALSE(stopped.unacknowledged);
+    EXPECT_EQ(paramWriteProgress(stopped, 2), "2 of 2 parameters written, 1 read back");
 }

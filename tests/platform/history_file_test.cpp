@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 QByteArray contents(const QString& path) {
@@ -57,3 +62,27 @@ TEST(HistoryFile, ItsEndIsReadWithinTheBoundLeavingOutALineCutByIt) {
     EXPECT_TRUE(end.cut);
     EXPECT_EQ(end.lines, (std::vector<QByteArray>{"third", "half-writ"}));
 }
+
+#ifdef Q_OS_UNIX
+// A write cut short by a file size limit, on a disk with room: the reason is
+// not made up.
+TEST(HistoryFile, AShortWriteIsUndoneAndNotBlamedOnAFullDisk) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.jsonl"));
+    platform::HistoryFile history(path);
+    ASSERT_EQ(history.append("{\"a\": 1}\n"), std::nullopt);
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 9 + 5;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto problem = history.append("{\"second\": 2222222}\n");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(problem, QStringLiteral("%1 can't be written: only 5 of 20 bytes went in").arg(path));
+    EXPECT_EQ(contents(path), "{\"a\": 1}\n") << "the part written is taken back";
+}
+#endif

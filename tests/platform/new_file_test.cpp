@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -113,4 +115,48 @@ TEST(NewFile, WhatIsNoRegularFileOrIsOneOfTheOthersIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(contents(listing), QByteArray("LISTING"));
     EXPECT_EQ(entries(dir),
               (QStringList{"demo.stl", "fifo.plx", "folder.plx", "hard.plx", "link.plx"}));
+}
+
+// A program file that is a link: replacing it replaces the file it leads to, and
+// the link stays (as the other systems' save does it).
+TEST(NewFile, ALinkIsWrittenThroughAndStays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    const QString real = dir.filePath(QStringLiteral("shared/demo.plx"));
+    write(real, "OLD");
+    const QString link = dir.filePath(QStringLiteral("demo.plx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("shared/demo.plx"), link));
+    EXPECT_EQ(platform::writeNewFile(link, "NEW", false, {}), QStringLiteral("it exists"));
+    EXPECT_EQ(platform::writeNewFile(link, "NEW", true, {}), QString());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real) << "the link stays";
+    EXPECT_EQ(contents(real), QByteArray("NEW"));
+    EXPECT_EQ(entries(dir), (QStringList{"demo.plx", "shared"}));
+    EXPECT_EQ(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"demo.plx"});
+
+    // A link that leads nowhere yet makes its file, unless that is one of the others.
+    const QString dangling = dir.filePath(QStringLiteral("new.plx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("shared/new.plx"), dangling));
+    EXPECT_EQ(platform::writeNewFile(dangling, "N", true, {dir.filePath("shared/new.plx")}),
+              QStringLiteral("it is ") + dir.filePath("shared/new.plx"));
+    EXPECT_EQ(platform::writeNewFile(dangling, "N", true, {}), QString());
+    EXPECT_EQ(contents(dir.filePath("shared/new.plx")), QByteArray("N"));
+}
+
+// A save killed while writing leaves its temporary file: the next save of that
+// file removes it, but never one a save under way still holds.
+TEST(NewFile, LeftoversOfAKilledSaveGoAtTheNextOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.plx"));
+    write(dir.filePath(QStringLiteral(".demo.plx.tamsel-dead")), "PART");
+    write(dir.filePath(QStringLiteral(".demo.plx.tamsel-live")), "PART");
+    write(dir.filePath(QStringLiteral(".other.plx.tamsel-dead")), "PART");
+    write(dir.filePath(QStringLiteral(".demo.plx.mine")), "KEPT");
+    QFile live(dir.filePath(QStringLiteral(".demo.plx.tamsel-live")));
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(live.handle(), LOCK_EX), 0);
+
+    EXPECT_EQ(platform::writeNewFile(path, "NEW", false, {}), QString());
+    EXPECT_EQ(entries(dir), (QStringList{".demo.plx.mine", ".demo.plx.tamsel-live",
+                                         ".other.plx.tamsel-dead", "demo.plx"}));
 }

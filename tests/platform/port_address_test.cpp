@@ -41,6 +41,10 @@ TEST(PortAddress, ReadsDevicesNumbersAndBothKindsOfGateway) {
         {"rfc2217://gw.plant:4001", Kind::Rfc2217, "", "gw.plant", 4001, "rfc2217://gw.plant:4001"},
         {"socket://127.0.0.1:2000", Kind::Socket, "", "127.0.0.1", 2000, "socket://127.0.0.1:2000"},
         {" RFC2217://[::1]:7000/ ", Kind::Rfc2217, "", "::1", 7000, "RFC2217://[::1]:7000/"},
+        {"socket://[fe80::2:1.2.3.4]:47030", Kind::Socket, "", "fe80::2:1.2.3.4", 47030,
+         "socket://[fe80::2:1.2.3.4]:47030"},
+        {"socket://[1:2:3:4:5:6:7:8]:1", Kind::Socket, "", "1:2:3:4:5:6:7:8", 1,
+         "socket://[1:2:3:4:5:6:7:8]:1"},
         {"socket://plc-7_a:65535", Kind::Socket, "", "plc-7_a", 65535, "socket://plc-7_a:65535"},
     };
     for (const Case& c : cases) {
@@ -75,6 +79,13 @@ TEST(PortAddress, AMalformedOneIsRefusedNamingTheWrongPart) {
         {"socket://::1:2000", "an IPv6 host goes in brackets: [HOST]:PORT"},
         {"socket://[::1:2000", "no ']' after the IPv6 host"},
         {"socket://[gw]:2000", "'[gw]' is not an IPv6 address"},
+        // Hex digits, dots and colons alone are no IPv6 address.
+        {"socket://[1.2.3.4:]:47030", "'[1.2.3.4:]' is not an IPv6 address"},
+        {"socket://[1::2::3]:1", "'[1::2::3]' is not an IPv6 address"},
+        {"socket://[1:2:3:4:5:6:7:8:9]:1", "'[1:2:3:4:5:6:7:8:9]' is not an IPv6 address"},
+        {"socket://[12345::1]:1", "'[12345::1]' is not an IPv6 address"},
+        {"socket://[::1.2.3.999]:1", "'[::1.2.3.999]' is not an IPv6 address"},
+        {"socket://[:]:1", "'[:]' is not an IPv6 address"},
         {"socket://[::1]2000", "'2000' after the host: give :PORT"},
         {"rfc2217://host:4001\x07", "a control character (0x07) at character 20"},
         {"/dev/tty\x1b[2J", "a control character (0x1b) at character 9"},

@@ -147,11 +147,34 @@ TEST(SaveButton, ADoubtfulOrMissingReplyOrAFileOfTheProgramLeavesTheOldFileWhole
     const qsizetype before = p.port.wire.size();
     p.clickSave(QStringLiteral("mixer"));
     EXPECT_EQ(p.dialogs.messages,
-              QStringList{QStringLiteral("The file %1mixer.plx can't be saved: it is %1mixer.stl. "
-                                         "Nothing was read.")
+              QStringList{QStringLiteral("The file %1mixer.plx can't be saved: it is %1mixer.stl, "
+                                         "a file of the program mixer. Nothing was read.")
                               .arg(p.home.folder())});
     EXPECT_EQ(p.port.wire.size(), before);
     EXPECT_EQ(p.file(QStringLiteral("mixer.stl")), QByteArray("LISTING"));
+}
+
+// The trace the window writes is no place for a save, asked to replace or not:
+// the same check as the command line's.
+TEST(SaveButton, TheTraceFileIsNeverTheTarget) {
+    SavingProgram p;
+    p.hold(0x2400, "NEW");
+    const QString trace = p.home.folder() + QStringLiteral("mixer.plx");
+    ASSERT_FALSE(
+        p.connection
+            .startTrace(trace, {}, {QStringLiteral("tamsel test"), false}, [](const QString&) {})
+            .refused());
+    const QByteArray traced = p.file(QStringLiteral("mixer.plx"));
+    const qsizetype before = p.port.wire.size();
+    p.dialogs.confirmations = {true};
+    p.clickSave(QStringLiteral("mixer"));
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("The file %1 can't be saved: it is %1, the trace file. "
+                                         "Nothing was read.")
+                              .arg(trace)});
+    EXPECT_EQ(p.port.wire.size(), before) << "nothing read";
+    EXPECT_TRUE(p.file(QStringLiteral("mixer.plx")).startsWith(traced));
+    EXPECT_EQ(p.folder(), QStringList{QStringLiteral("mixer.plx")});
 }
 
 TEST(SaveButton, UploadClickedDuringASaveIsRefusedWithANote) {
