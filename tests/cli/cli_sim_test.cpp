@@ -312,6 +312,8 @@ TEST(CliOnSimulator, TraceHasALinePerFrameAndPerReplyWithItsVerdict) {
                                      "sent  08 02 0A FF FF  burst",
                                      "sent  32 00 01 00 01 30 00 FF FF",
                                      "reply 42  good",
+                                     // The dropped attempt's answer is waited for.
+                                     "owed  none came",
                                  }));
 }
 

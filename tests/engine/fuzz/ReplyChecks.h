@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <string>
 
@@ -55,21 +56,28 @@ inline QByteArray frameOnWire(std::initializer_list<std::uint8_t> body) {
 // One exchange as the link must judge it. Fixed mode: each attempt writes the
 // frame (the controller's reply goes in flight), clears the input, sleeps the
 // reply delay (what is in flight may arrive) and takes all that waits; the
-// first byte must be the acknowledge where one is wanted, any byte elsewhere,
-// and a reply of more than one byte is taken but doubtful. Fast mode: each
-// attempt clears the input, writes the frame and waits until the reply arrives
-// or the delay is over. A reply byte carries no mark of the frame it answers,
-// so fast mode takes it only when it is alone and came after the frame's last
-// stop bit could have left: 10 bits a byte at 9600 bit/s, 9375 us for a short
-// frame and 13541 us for a long one. In both, bytes waiting before the
-// first frame make a taken reply doubtful, and in fixed mode so do bytes that
-// came during a burst's sleep, after their attempt's wait. A failed attempt sends the burst and
-// sleeps again; the third failed attempt ends the exchange. Steered by its own
-// copy of the bytes, in the same order as the port and the sleeper of the real
-// run take them.
+// first byte must be the acknowledge where one is wanted, any byte elsewhere.
+// Fast mode: each attempt clears the input, writes the frame and waits until the
+// first reply in flight arrives or the delay is over. A reply byte carries no
+// mark of the frame it answers, so fast mode takes it only when it came after
+// the frame's last stop bit could have left: 10 bits a byte at 9600 bit/s, 9375
+// us for a short frame and 13541 us for a long one.
+//
+// Every frame sent owes one answer: a byte is an answer while some frame of the
+// exchange owes one, else it is no answer. A look holding bytes beyond what is
+// owed is noise: a failed attempt in fast mode, a doubtful value in fixed mode.
+// A byte too soon for its frame answers an earlier one. Bytes waiting before the
+// first frame make a taken reply doubtful, and in fixed mode so do bytes beyond
+// what is owed that came during a burst's sleep. Once the value is taken, what
+// is still owed is waited for, a wait of the delay at a time until one finds
+// nothing (each delivering the first reply in flight), and every owed answer
+// that came must be the value's byte, else the value is doubtful. A failed
+// attempt sends the burst and sleeps again; the third failed attempt ends the
+// exchange, after the same wait for what is owed. Steered by its own copy of the
+// bytes, in the same order as the port and the sleeper of the real run take them.
 struct Model {
-    QByteArray inFlight;
-    qint64 inFlightAtUs = 0; // when the last frame's reply comes, after its frame
+    std::deque<QByteArray> inFlight; // replies on their way, each arriving whole
+    qint64 replyAtUs = 0;            // when a reply comes after a wait starts
     QByteArray waiting;
     bool fast = false;
     int delayMs = 0;
@@ -80,55 +88,113 @@ struct Model {
         int sleeps = 0;
     };
 
+    // The answers of one exchange's frames.
+    struct Owed {
+        int sent = 0;
+        int answered = 0;
+        QByteArray answers; // besides the value's own byte
+        int owed() const { return sent - answered; }
+        // Returns how many of the bytes no frame owes; keeps the others when asked.
+        int take(const QByteArray& bytes, int room, bool keep) {
+            int taken = 0;
+            while (taken < bytes.size() && taken < room) {
+                if (keep) answers += bytes.at(taken);
+                ++taken;
+            }
+            answered += taken;
+            return static_cast<int>(bytes.size()) - taken;
+        }
+    };
+
     Outcome run(Steering& steer, const QByteArray& frame, bool wantAck) {
         Outcome out;
         const QByteArray burst = hex("08 02 0A FF FF");
         const qint64 lastStopBitUs = frame.size() == 9 ? 9375 : 13541;
-        const bool staleBefore = !waiting.isEmpty();
-        bool lateSeen = false;
+        out.exchange.doubtful = !waiting.isEmpty();
+        Owed owed;
         for (;;) {
-            if (fast) waiting.clear();
+            if (fast) {
+                if (out.exchange.attempts > 0) owed.take(takeWaiting(), owed.owed(), true);
+                waiting.clear();
+            }
             out.wire += frame;
             ++out.exchange.attempts;
-            inFlight += steer.reply();
-            inFlightAtUs = steer.next() * qint64{100};
-            qint64 arrivedAtUs = -1;
+            ++owed.sent;
+            const QByteArray reply = steer.reply();
+            if (!reply.isEmpty()) inFlight.push_back(reply);
+            replyAtUs = steer.next() * qint64{100};
+            qint64 tookUs = delayMs * qint64{1000};
             if (fast) {
-                if (!inFlight.isEmpty() && inFlightAtUs <= delayMs * qint64{1000}) {
-                    arrivedAtUs = inFlightAtUs;
-                    waiting += inFlight;
-                    inFlight.clear();
-                }
+                if (const qint64 at = firstArrives(); at >= 0) tookUs = at;
             } else {
                 waiting.clear();
                 sleep(steer, out);
             }
-            const QByteArray data = waiting;
-            waiting.clear();
+            const QByteArray data = takeWaiting();
             const bool answered = !data.isEmpty();
-            const bool belongs = !fast || (data.size() == 1 && arrivedAtUs >= lastStopBitUs);
+            const bool early = fast && answered && tookUs < lastStopBitUs;
+            const int room = owed.owed() - (early ? 1 : 0);
+            const bool beyond = data.size() > room;
             const bool acknowledged =
                 !wantAck || (answered && static_cast<std::uint8_t>(data.at(0)) == 0xA5);
-            if (answered && belongs && acknowledged) {
+            if (answered && !early && !(fast && beyond) && acknowledged) {
                 out.exchange.status = engine::ExchangeStatus::Ok;
                 out.exchange.reply = static_cast<std::uint8_t>(data.at(0));
-                out.exchange.doubtful = staleBefore || (!fast && (lateSeen || data.size() > 1));
+                ++owed.answered;
+                if (owed.take(data.mid(1), owed.owed(), true) > 0) out.exchange.doubtful = true;
+                if (owed.owed() > 0 && owed.take(awaitQuiet(), owed.owed(), true) > 0)
+                    out.exchange.doubtful = true;
+                for (const char b : owed.answers)
+                    if (static_cast<std::uint8_t>(b) != out.exchange.reply)
+                        out.exchange.doubtful = true;
                 return out;
             }
+            owed.take(data, room, early);
             out.exchange.status =
                 answered ? engine::ExchangeStatus::WrongReply : engine::ExchangeStatus::NoReply;
-            out.exchange.doubtful = staleBefore;
             out.wire += burst;
             sleep(steer, out);
-            if (!waiting.isEmpty()) lateSeen = true;
-            if (out.exchange.attempts == 3) return out;
+            if (owed.take(takeWaiting(), owed.owed(), true) > 0 && !fast)
+                out.exchange.doubtful = true;
+            if (out.exchange.attempts == 3) {
+                if (owed.owed() > 0) awaitQuiet();
+                return out;
+            }
         }
+    }
+
+    QByteArray takeWaiting() {
+        const QByteArray data = waiting;
+        waiting.clear();
+        return data;
+    }
+
+    // A wait of the delay: the first reply in flight arrives when it comes within
+    // it. When, or -1.
+    qint64 firstArrives() {
+        if (!waiting.isEmpty()) return 0;
+        if (inFlight.empty() || replyAtUs > delayMs * qint64{1000}) return -1;
+        waiting += inFlight.front();
+        inFlight.pop_front();
+        return replyAtUs;
+    }
+
+    QByteArray awaitQuiet() {
+        QByteArray came;
+        qint64 spentUs = 0;
+        while (firstArrives() >= 0) {
+            spentUs += replyAtUs;
+            came += takeWaiting();
+            if (came.size() > 16 || spentUs >= 4 * delayMs * qint64{1000}) break;
+        }
+        return came;
     }
 
     void sleep(Steering& steer, Outcome& out) {
         ++out.sleeps;
         if (!steer.arrives()) return;
-        waiting += inFlight;
+        for (const QByteArray& reply : inFlight)
+            waiting += reply;
         inFlight.clear();
     }
 };
