@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Refusal.h"
 #include "engine/ListingPager.h"
+#include "engine/MemoryAreas.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Stations.h"
 #include "engine/TextNumber.h"
@@ -65,11 +66,11 @@ void applyTrace(Invocation& inv, const QString& value, Refusal& refusal) {
 }
 
 void applyArea(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto area = areaNamed(value))
+    if (const auto area = engine::areaOfWord(value))
         inv.area = *area;
     else
         refusal.refuse(
-            QStringLiteral("--area takes program, opanel or pmetre, not '%1'").arg(value));
+            QStringLiteral("--area takes %1, not '%2'").arg(engine::areaWordChoice(), value));
 }
 
 // The area's own limit is checked with the command, once --area and --wide are known.
