@@ -2,7 +2,9 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Refusal.h"
+#include "engine/LinkWords.h"
 #include "engine/ListingPager.h"
+#include "engine/MemoryAreas.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Stations.h"
 #include "engine/TextNumber.h"
@@ -27,30 +29,18 @@ struct Option {
     void (*apply)(Invocation& invocation, const QString& value, Refusal& refusal);
 };
 
-// The two speeds the controller's port runs at.
-constexpr std::array lineSpeeds = {9600, 115200};
-
 void applyBaud(Invocation& inv, const QString& value, Refusal& refusal) {
-    for (const int speed : lineSpeeds)
-        if (value == QString::number(speed)) {
-            inv.link.baud = speed;
-            return;
-        }
-    refusal.refuse(QStringLiteral("--baud takes %1 or %2, not '%3'")
-                       .arg(lineSpeeds[0])
-                       .arg(lineSpeeds[1])
-                       .arg(value));
+    if (const auto speed = engine::lineSpeedOfWord(value))
+        inv.link.baud = *speed;
+    else
+        refusal.refuse(engine::lineSpeedRefusal(QStringLiteral("--baud"), value));
 }
 
 void applyDelay(Invocation& inv, const QString& value, Refusal& refusal) {
-    bool ok = false;
-    const int ms = value.toInt(&ok, 10);
-    if (!ok || ms < 0 || ms > engine::maxReplyDelayMs || value.trimmed() != value)
-        refusal.refuse(QStringLiteral("--delay takes whole milliseconds from 0 to %1, not '%2'")
-                           .arg(engine::maxReplyDelayMs)
-                           .arg(value));
+    if (const auto ms = engine::replyDelayOfWord(value))
+        inv.link.replyDelayMs = *ms;
     else
-        inv.link.replyDelayMs = ms;
+        refusal.refuse(engine::replyDelayRefusal(QStringLiteral("--delay"), value));
 }
 
 void applyFolder(Invocation& inv, const QString& value, Refusal& refusal) {
@@ -65,11 +55,11 @@ void applyTrace(Invocation& inv, const QString& value, Refusal& refusal) {
 }
 
 void applyArea(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto area = areaNamed(value))
+    if (const auto area = engine::areaOfWord(value))
         inv.area = *area;
     else
         refusal.refuse(
-            QStringLiteral("--area takes program, opanel or pmetre, not '%1'").arg(value));
+            QStringLiteral("--area takes %1, not '%2'").arg(engine::areaWordChoice(), value));
 }
 
 // The area's own limit is checked with the command, once --area and --wide are known.
@@ -193,25 +183,16 @@ constexpr Variable variables[] = {
     {"TAMSEL_FAST", "--fast", &Environment::fast},
 };
 
-// TAMSEL_FAST as a switch: on or off, and nothing else.
-std::optional<bool> switchValue(const QString& text) {
-    static const QStringList on = {"1", "yes", "true", "on"};
-    static const QStringList off = {"0", "no", "false", "off"};
-    if (on.contains(text.toLower())) return true;
-    if (off.contains(text.toLower())) return false;
-    return std::nullopt;
-}
-
 // A variable is refused in its own name, as its option would be.
 void applyVariable(Invocation& inv, const Variable& variable, const QString& value,
                    Refusal& refusal) {
     const QString name = QString::fromLatin1(variable.name);
     const Option* option = optionNamed(QString::fromLatin1(variable.option));
     if (!option->takesValue) {
-        const auto on = switchValue(value);
+        // TAMSEL_FAST as a switch: on or off, and nothing else.
+        const auto on = engine::switchOfWord(value);
         if (!on)
-            refusal.refuse(
-                QStringLiteral("%1 takes 1 or 0 (yes or no), not '%2'").arg(name, value));
+            refusal.refuse(engine::switchRefusal(name, value));
         else if (*on)
             option->apply(inv, value, refusal);
         return;

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Refusal.h"
+#include "engine/MemoryAreas.h"
 #include "engine/Save.h"
 
 namespace cli {
@@ -14,11 +15,11 @@ void readName(Invocation& inv, const QString& command, const QString& word, Refu
 }
 
 void readArea(Invocation& inv, const QString& command, const QString& word, Refusal& refusal) {
-    if (const auto area = areaNamed(word))
+    if (const auto area = engine::areaOfWord(word))
         inv.area = *area;
     else
         refusal.refuse(
-            QStringLiteral("%1 takes program, opanel or pmetre, not '%2'").arg(command, word));
+            QStringLiteral("%1 takes %2, not '%3'").arg(command, engine::areaWordChoice(), word));
 }
 
 void readParameter(Invocation& inv, const QString&, const QString& word, Refusal& refusal) {

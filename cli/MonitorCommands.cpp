@@ -33,21 +33,27 @@ constexpr int valueWidth = 11;
 class PagePrinter : public engine::MonitorValuesListener {
   public:
     PagePrinter(engine::MonitorSession& session, const QStringList& rows, std::optional<int> cycles,
-                std::vector<Recording>& recordings, const std::vector<RecordedLine>& recorded,
-                bool showPage)
-        : session(session), rows(rows), cycles(cycles), recordings(recordings), recorded(recorded),
-          showPage(showPage), inPlace(platform::stdoutIsTerminal()),
-          columns(inPlace ? platform::stdoutColumns() : 0) {}
+                std::vector<Recording>& recordings, bool showPage)
+        : session(session), rows(rows), cycles(cycles), recordings(recordings), showPage(showPage),
+          inPlace(platform::stdoutIsTerminal()), columns(inPlace ? platform::stdoutColumns() : 0) {}
 
-    void valuesCleared() override { values.clear(); }
+    void valuesCleared() override {
+        values.clear();
+        read.clear();
+    }
     void valuesBegin(bool) override {
         values.clear();
+        read.clear();
         began = QDateTime::currentDateTime();
     }
-    void valueRow(const QString& row, const engine::MonitorValue&) override { values << row; }
+    // The page shows the text; the recordings take the value read.
+    void valueRow(const QString& row, const engine::MonitorValue& value) override {
+        values << row;
+        read.push_back(value);
+    }
     void valuesEnd() override {
         if (showPage) print();
-        const CycleValues cycle = valuesFromRows(values, recorded);
+        const CycleValues cycle = cycleValues(read);
         // A file is created or emptied only now that the port has given a cycle.
         for (Recording& recording : recordings)
             if ((shown == 0 && !recording.writeHeader()) || !recording.writeCycle(began, cycle)) {
@@ -101,12 +107,12 @@ class PagePrinter : public engine::MonitorValuesListener {
     const QStringList rows;
     const std::optional<int> cycles;
     std::vector<Recording>& recordings;
-    const std::vector<RecordedLine>& recorded;
     const bool showPage;
     QDateTime began;
     const bool inPlace;
     const int columns;
     QStringList values;
+    std::vector<engine::MonitorValue> read;
     bool fresh = false;
 };
 
@@ -298,7 +304,7 @@ int runMonitor(const Invocation& inv) {
     monitorSession.mode = engine::MonitorSession::Mode::Plc;
     monitorSession.hexDisplay = inv.hex;
     monitorSession.running = true;
-    PagePrinter printer(monitorSession, *rows, inv.cycles, recordings, recorded,
+    PagePrinter printer(monitorSession, *rows, inv.cycles, recordings,
                         !outputs.contains(QStringLiteral("-")));
     platform::ThreadSleeper sleeper;
     Pacer pacer(inv.everyMs, sleeper);

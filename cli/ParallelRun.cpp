@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "cli/ControllerReport.h"
 #include "cli/Json.h"
+#include "engine/MemoryAreas.h"
 #include "engine/ProgramFiles.h"
 #include "platform/Children.h"
 #include "platform/Interrupt.h"
@@ -49,9 +50,7 @@ std::optional<Job> jobOf(const CommandLine& line) {
 
 // The part of the end line only the command line knows.
 QString detailOf(const Invocation& inv, Job job) {
-    static const char* const areas[] = {"program", "opanel", "pmetre"};
-    if (job == Job::Eeprom || job == Job::Save)
-        return QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)]);
+    if (job == Job::Eeprom || job == Job::Save) return engine::areaWord(inv.area);
     if (job == Job::ParamSet && !inv.paramFile.isEmpty())
         return QStringLiteral("values of %1 written").arg(inv.paramFile);
     if (job == Job::ParamSet)
@@ -82,9 +81,8 @@ QString saveNameFor(const Invocation& inv, const QString& label) {
 
 // The save command as typed, its NAME made the controller's own.
 QStringList saveArgs(const Invocation& inv, const Target& target) {
-    static const char* const areas[] = {"program", "opanel", "pmetre"};
     QStringList args = {QStringLiteral("save"), QStringLiteral("--area"),
-                        QString::fromLatin1(areas[std::clamp(inv.area, 0, 2)])};
+                        engine::areaWord(inv.area)};
     if (inv.dw512) args << QStringLiteral("--wide");
     if (inv.length) args << QStringLiteral("--length") << QString::number(*inv.length);
     if (inv.force) args << QStringLiteral("--force");

@@ -18,15 +18,6 @@ QString csvField(const QString& text) {
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// A value the monitor showed in hex, as the signed number of its width.
-std::optional<qint64> fromHex(const QString& digits, Kind kind) {
-    bool ok = false;
-    const quint32 bits = digits.toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    if (kind == Kind::Word) return static_cast<std::int16_t>(bits);
-    return static_cast<std::int32_t>(bits);
-}
-
 } // namespace
 
 std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
@@ -42,18 +33,11 @@ std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
     return lines;
 }
 
-CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<RecordedLine>& lines) {
+CycleValues cycleValues(const std::vector<engine::MonitorValue>& read) {
     CycleValues values(engine::MonitorSlots::count);
-    for (const RecordedLine& line : lines) {
-        const QString text = valueRows.value(line.slot);
-        if (text.startsWith(u'H')) {
-            values[static_cast<std::size_t>(line.slot)] = fromHex(text.mid(1), line.kind);
-            continue;
-        }
-        bool ok = false;
-        const qint64 number = text.toLongLong(&ok);
-        if (ok) values[static_cast<std::size_t>(line.slot)] = number;
-    }
+    for (const engine::MonitorValue& value : read)
+        if (value.kind != Kind::None && value.row >= 0 && value.row < engine::MonitorSlots::count)
+            values[static_cast<std::size_t>(value.row)] = value.number;
     return values;
 }
 

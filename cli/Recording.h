@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MonitorCycle.h"
 #include "engine/MonitorSlots.h"
 
 #include <QByteArray>
@@ -28,9 +29,8 @@ std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
 // A line's value in one cycle; none when the monitor could not read it.
 using CycleValues = std::vector<std::optional<qint64>>; // by slot
 
-// The values of a cycle from the value column the monitor shows: "0"/"1",
-// signed decimal, or "H" and hex digits.
-CycleValues valuesFromRows(const QStringList& valueRows, const std::vector<RecordedLine>& lines);
+// The values of a cycle as the monitor read them, by row: never its shown text.
+CycleValues cycleValues(const std::vector<engine::MonitorValue>& read);
 
 // 2026-05-04T10:15:30.125+02:00
 QString isoTime(const QDateTime& at);

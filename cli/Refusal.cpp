@@ -33,11 +33,4 @@ std::optional<qint64> numberIn(const QString& text, qint64 low, qint64 high, con
     return value;
 }
 
-std::optional<int> areaNamed(const QString& word) {
-    if (word == QLatin1String("program")) return 0;
-    if (word == QLatin1String("opanel")) return 1;
-    if (word == QLatin1String("pmetre")) return 2;
-    return std::nullopt;
-}
-
 } // namespace cli

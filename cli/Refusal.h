@@ -23,7 +23,4 @@ std::optional<qint64> wholeNumber(const QString& text);
 std::optional<qint64> numberIn(const QString& text, qint64 low, qint64 high, const QString& what,
                                const QString& range, Refusal& refusal);
 
-// upload --area and eeprom: 0 program, 1 opanel, 2 pmetre.
-std::optional<int> areaNamed(const QString& word);
-
 } // namespace cli

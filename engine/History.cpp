@@ -90,15 +90,4 @@ QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QString areaWord(int area) {
-    switch (area) {
-    case 1:
-        return QStringLiteral("opanel");
-    case 2:
-        return QStringLiteral("pmetre");
-    default:
-        return QStringLiteral("program");
-    }
-}
-
 } // namespace engine

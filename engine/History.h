@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MemoryAreas.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -48,8 +50,5 @@ QString resultWord(const LinkOutcome& outcome, bool differs = false);
 
 // The lower-case hex SHA-256 of the bytes.
 QString sha256Hex(const QByteArray& bytes);
-
-// The area's word as the command line names it (0 program, 1 opanel, 2 pmetre).
-QString areaWord(int area);
 
 } // namespace engine

@@ -65,25 +65,6 @@ QByteArray readProgramFile(platform::Files& files, const QString& path, std::int
     return image;
 }
 
-MemoryArea programArea(bool dw512) {
-    if (dw512) return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x3A00, 17920};
-    return {QStringLiteral("program area"), QStringLiteral(".plx"), 0x2400, 23552};
-}
-
-// The text areas run to the top of the address space, the program areas to 0x7FFF.
-// None is a whole number of five-byte blocks: upload puts its last block back so
-// that it ends at the area's last byte.
-MemoryArea uploadArea(int option, bool dw512) {
-    switch (option) {
-    case 1:
-        return {QStringLiteral("O-panel text area"), QStringLiteral(".lcd"), 0xA000, 24576};
-    case 2:
-        return {QStringLiteral("Pmetre text area"), QStringLiteral(".lcd"), 0xBC00, 17408};
-    default:
-        return programArea(dw512);
-    }
-}
-
 std::int32_t imageSpan(const Image& image, const MemoryArea& area) {
     return image.length < area.limit ? image.length + 1 : image.length;
 }

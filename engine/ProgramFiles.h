@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MemoryAreas.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,19 +35,6 @@ constexpr std::int32_t largestImage = 0x10000;
 // read once, at most largestImage + 1 bytes of it.
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
                            ReadFailure* failure = nullptr);
-
-// A controller memory area that a program file is loaded into.
-struct MemoryArea {
-    QString name;      // for the operator, e.g. "program area"
-    QString extension; // ".plx" or ".lcd"
-    std::uint16_t base;
-    std::int32_t limit; // its size: the longest file it takes, and no write goes past it
-};
-
-// The program area: at 0x3A00 with "512 DW", else at 0x2400.
-MemoryArea programArea(bool dw512);
-// Upload's choice: 0 "PLC Prgram", 1 "Opanel Text", 2 "Pmetre Text".
-MemoryArea uploadArea(int option, bool dw512);
 
 // A program file as it goes to an area: the file and its trailing 0 (length + 1 bytes).
 struct Image {

@@ -1,6 +1,6 @@
 #include "engine/Stations.h"
 
-#include "engine/TextNumber.h"
+#include "engine/LinkWords.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,14 +15,6 @@ bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-std::optional<bool> switchWord(const QString& text) {
-    static const QStringList on = {"1", "yes", "true", "on"};
-    static const QStringList off = {"0", "no", "false", "off"};
-    if (on.contains(text.toLower())) return true;
-    if (off.contains(text.toLower())) return false;
-    return std::nullopt;
-}
-
 QString readEntry(Station& station, const QString& key, const QString& value) {
     LinkSettings& link = station.link;
     if (key == QLatin1String("port")) {
@@ -33,24 +25,20 @@ QString readEntry(Station& station, const QString& key, const QString& value) {
         return {};
     }
     if (key == QLatin1String("baud")) {
-        if (value != QLatin1String("9600") && value != QLatin1String("115200"))
-            return QStringLiteral("baud takes 9600 or 115200, not '%1'").arg(value);
-        link.baud = value.toInt();
+        const auto speed = lineSpeedOfWord(value);
+        if (!speed) return lineSpeedRefusal(key, value);
+        link.baud = *speed;
         return {};
     }
     if (key == QLatin1String("delay")) {
-        bool ok = false;
-        const int ms = value.toInt(&ok, 10);
-        if (!ok || ms < 0 || ms > maxReplyDelayMs || value.trimmed() != value)
-            return QStringLiteral("delay takes whole milliseconds from 0 to %1, not '%2'")
-                .arg(maxReplyDelayMs)
-                .arg(value);
-        link.replyDelayMs = ms;
+        const auto ms = replyDelayOfWord(value);
+        if (!ms) return replyDelayRefusal(key, value);
+        link.replyDelayMs = *ms;
         return {};
     }
     if (key == QLatin1String("fast")) {
-        const auto on = switchWord(value);
-        if (!on) return QStringLiteral("fast takes 1 or 0 (yes or no), not '%1'").arg(value);
+        const auto on = switchOfWord(value);
+        if (!on) return switchRefusal(key, value);
         link.replyMode = *on ? ReplyMode::Fast : ReplyMode::Fixed;
         return {};
     }

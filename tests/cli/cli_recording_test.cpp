@@ -81,6 +81,37 @@ TEST(CliRecording, CsvAndJsonLinesHoldEachCycleOfChangingValues) {
     EXPECT_EQ(untimed(lines(hex.out).mid(1)), QStringList{"T,H4,HFFFFFFFE,0"});
 }
 
+// The recordings take the values read, not the page's text: with the page in
+// hex beside them, the widest words and double words keep their sign and digits.
+TEST(CliRecording, TheRecordsHoldTheValuesReadWhileThePageShowsThemInHex) {
+    CliRig rig({"--count-word", "0x2214", "--count-word", "0x2220", "--set", "0x2229=0x80", "--set",
+                "0x222F=0x80", "--set", "0x2230=0xFF", "--set", "0x2231=0xFF"});
+    rig.write(QStringLiteral("plant.stl"), "LDW 10\nLDW 20\nLDW32 22\nLDW 24\nDA 16 0\n");
+    const QString csv = rig.dir.filePath(QStringLiteral("plant.csv"));
+    const QString jsonl = rig.dir.filePath(QStringLiteral("plant.jsonl"));
+
+    const CliRun hex =
+        rig.run(monitorArgs(rig, {"--cycles", "1", "--hex", "--csv", csv, "--jsonl", jsonl}));
+    EXPECT_EQ(hex.exitCode, 0) << hex.err.toStdString();
+    // The page's value column, 11 wide.
+    QStringList shown;
+    for (const QString& line : lines(hex.out))
+        shown << line.left(11).trimmed();
+    EXPECT_EQ(shown, (QStringList{"H1", "H8000", "H80000000", "HFFFF", "1"}));
+    const QStringList records = lines(contents(csv));
+    ASSERT_EQ(records.size(), 2) << contents(csv).toStdString();
+    EXPECT_EQ(records[0], QStringLiteral("time,0 LDW 10,1 LDW 20,2 LDW32 22,3 LDW 24,4 DA 16 0"));
+    EXPECT_EQ(untimed(records.mid(1)), QStringList{"T,H1,H8000,H80000000,HFFFF,1"});
+    EXPECT_EQ(
+        untimed(lines(contents(jsonl))),
+        QStringList{
+            R"({"time": "T", "values": {"0": "H1", "1": "H8000", "2": "H80000000", "3": "HFFFF", "4": 1}})"});
+
+    const CliRun decimal = rig.run(monitorArgs(rig, {"--cycles", "1", "--csv", "-"}));
+    EXPECT_EQ(decimal.exitCode, 0) << decimal.err.toStdString();
+    EXPECT_EQ(untimed(lines(decimal.out).mid(1)), QStringList{"T,2,-32768,-2147483648,-1,0"});
+}
+
 TEST(CliRecording, AFailureOrCtrlCLeavesEveryWholeCycleAndNoPartOfOne) {
     // A cycle is 7 reads: the controller goes during the third.
     CliRig lost(countingSim({"--hangup-after", "17"}));
