@@ -188,7 +188,11 @@ would take the bytes as frames.
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
                      json},
-         .forms = {{.arguments = {name}, .change = runUpload}},
+         .forms = {{.arguments = {name},
+                    .change = runUpload,
+                    .several = OnSeveral{[](const Invocation& inv) {
+                        return inv.verifyAfter ? Job::UploadVerify : Job::Upload;
+                    }}}},
          .check = checkUploadVerify,
          .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
 )",
@@ -215,7 +219,9 @@ differences, 2 on a communication failure in either.
         {.word = "save",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--length"),
                      QStringLiteral("--force"), json},
-         .forms = {{.arguments = {name}, .change = runSave}},
+         .forms = {{.arguments = {name},
+                    .change = runSave,
+                    .several = OnSeveral{always<Job::Save>, true}}},
          .check = checkSaveLength,
          .listing = R"(  save NAME [--area program|opanel|pmetre] [--wide] [--length N] [--force]
        [--json]                  the area into a file that upload puts back
@@ -252,7 +258,9 @@ or length), 4 the file could not be written, 130 interrupted.
 )"},
         {.word = "verify",
          .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
-         .forms = {{.arguments = {name}, .change = runVerify}},
+         .forms = {{.arguments = {name},
+                    .change = runVerify,
+                    .several = OnSeveral{always<Job::Verify>}}},
          .listing = R"(  verify NAME [--wide] [--json]
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
@@ -274,7 +282,7 @@ or "doubtful replies" when "doubtful" is above 0.
 Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
-         .forms = {{.change = runStart}},
+         .forms = {{.change = runStart, .several = OnSeveral{always<Job::Start>}}},
          .listing = R"(  start | stop
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] start
@@ -282,7 +290,7 @@ Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 Starts the controller.
 )"},
         {.word = "stop",
-         .forms = {{.change = runStop}},
+         .forms = {{.change = runStop, .several = OnSeveral{always<Job::Stop>}}},
          .listing = "",
          .help = R"(Usage: tamsel-cli [OPTIONS] stop
 
@@ -290,7 +298,8 @@ Stops the controller.
 )"},
         {.word = "eeprom",
          .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea}},
-                    .change = runEeprom}},
+                    .change = runEeprom,
+                    .several = OnSeveral{always<Job::Eeprom>}}},
          .listing = R"(  eeprom program|opanel|pmetre
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
@@ -299,7 +308,7 @@ Makes the controller commit that memory area to its EEPROM.
 )"},
         {.word = "status",
          .options = {json},
-         .forms = {{.run = runStatus}},
+         .forms = {{.run = runStatus, .several = OnSeveral{always<Job::Status>}}},
          .listing =
              R"(  status [--json]                the error status as the ERROR texts, one a line
 )",
@@ -317,11 +326,13 @@ for verify.
          .forms = {{.subWord = "get",
                     .arguments = {{"a parameter number (90..97) or all", false,
                                    readParameterOrAll}},
-                    .run = runParamGet},
+                    .run = runParamGet,
+                    .several = OnSeveral{always<Job::ParamGet>}},
                    {.subWord = "set",
                     .arguments = {{"a parameter number (90..97)", true, readParameter},
                                   {"VALUE", true, readValue}},
-                    .change = runParamSet}},
+                    .change = runParamSet,
+                    .several = OnSeveral{always<Job::ParamSet>}}},
          .check = checkParam,
          .listing = R"(  param get N|all [--json]       parameters 90..97
   param set N VALUE | --file FILE

@@ -25,6 +25,7 @@ void keepInHistory(platform::HistoryLog& log, const QString& command, const Invo
     entry.command = command;
     entry.file = platform::absoluteFile(entry.file);
     entry.result = ran.resultWord();
+    entry.station = inv.station;
     if (const auto problem = log.append(engine::historyLine(entry)))
         printErrorLine(
             QStringLiteral("tamsel-cli: the history was not written: %1.").arg(*problem));
