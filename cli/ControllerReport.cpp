@@ -77,10 +77,6 @@ bool jobGives(Job job, int exitCode) {
     }
 }
 
-namespace {
-
-} // namespace
-
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut) {
     auto unknown = [&run](const QString& why) {
         run.problem = why;
