@@ -434,8 +434,9 @@ opened at the start still ends the run (exit 2).
 Shows the history: a line for every upload, save, verify, eeprom, start, stop
 and parameter write, from tamsel-cli and from the windows, oldest first. Needs
 no port. On a terminal a table under a header: time, face ("cli" or "window"),
-command and area, result, bytes, doubtful replies, port as typed, file and the
-start of its SHA-256. --last N shows the newest N entries only.
+command and area (a parameter written as 96=3), result, bytes, doubtful
+replies, station, port as typed, file and the start of its SHA-256. --last N
+shows the newest N entries only.
 
 The history is $XDG_STATE_HOME/tamsel/history.jsonl (~/.local/state/tamsel/
 history.jsonl when XDG_STATE_HOME is unset), one JSON object a line:
@@ -443,14 +444,19 @@ history.jsonl when XDG_STATE_HOME is unset), one JSON object a line:
    "port": "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
    "portResolved": "/dev/ttyUSB0", "command": "upload",
    "area": "program", "file": "/home/ana/nordak/press3.plx",
-   "sha256": "9f86...", "bytes": 1204, "result": "ok", "doubtful": 0}
+   "sha256": "9f86...", "bytes": 1204, "result": "ok", "doubtful": 0,
+   "station": "press3", "parameter": null, "value": null}
 null where a field does not apply. "result" is "ok", "differs" (verify or a
 parameter read back unlike the file), or the "error" word of the command's
 --json ("no reply", "port lost", "bad input", "interrupted", ...). "bytes"
 counts those acknowledged (upload), compared (verify), saved (save) or the
-parameters written (param set --file). Every command run is a line, one refused for
-bad input included; a line is written whole or not at all. A history that can't
-be written is said on standard error and changes no command's result.
+parameters written (param set --file). "station" is the station the port was
+chosen by (--station, each controller of a run on several stations, or the
+windows' port prompt); "parameter" and "value" the parameter written and its
+value (param set N VALUE, SAVE in the windows). Every command run is a line,
+one refused for bad input included; upload --verify is a line for the upload
+and one for the verify; a line is written whole or not at all. A history that
+can't be written is said on standard error and changes no command's result.
 
 --json prints the entries shown as the file holds them, one object a line
 (JSON Lines), for jq and scripts. Only the file's last 8 MiB is read; lines that
