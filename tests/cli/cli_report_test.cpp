@@ -264,5 +264,25 @@ TEST(ParallelRunArguments, EachRunGetsTheLineAsTypedWithItsOwnLinkAndName) {
                   c.first.join(u' ').toStdString());
         EXPECT_EQ(cli::childArguments(line, line.invocation.targets[1]).join(u' ').toStdString(),
                   c.second.join(u' ').toStdString());
+        // Each run reads them back as the link, station and command meant for it.
+        for (const cli::Target& target : line.invocation.targets) {
+            const cli::CommandLine child = typed(cli::childArguments(line, target));
+            ASSERT_EQ(child.action, cli::CommandLine::Action::Run) << child.error.toStdString();
+            EXPECT_EQ(child.command, line.command);
+            EXPECT_EQ(child.form, line.form);
+            EXPECT_TRUE(child.invocation.targets.empty());
+            const auto linkText = [](const engine::LinkSettings& link) {
+                return QStringLiteral("%1|%2|%3|%4")
+                    .arg(link.port.typed())
+                    .arg(link.baud)
+                    .arg(link.replyDelayMs)
+                    .arg(link.replyMode == engine::ReplyMode::Fast)
+                    .toStdString();
+            };
+            EXPECT_EQ(linkText(child.invocation.link), linkText(target.link));
+            EXPECT_EQ(child.invocation.station, target.station);
+            EXPECT_EQ(child.invocation.area, line.invocation.area);
+            EXPECT_EQ(child.invocation.length, line.invocation.length);
+        }
     }
 }
