@@ -101,6 +101,13 @@ void applyPort(Invocation& inv, const QString& value, Refusal& refusal) {
     inv.link.port = parse.address;
 }
 
+void applyAsStation(Invocation& inv, const QString& value, Refusal& refusal) {
+    if (engine::isStationName(value))
+        inv.station = value;
+    else
+        refusal.refuse(QStringLiteral("--as-station '%1' is no station's name").arg(value));
+}
+
 void applyRecording(QString& path, const char* option, const QString& value, Refusal& refusal) {
     path = value;
     if (value.isEmpty())
@@ -119,6 +126,9 @@ const Option options[] = {
     // Read against the stations file once every option is in; see stationsAsked.
     {"--station", nullptr, true, true, [](Invocation&, const QString&, Refusal&) {}},
     {"--all-stations", nullptr, false, true, [](Invocation&, const QString&, Refusal&) {}},
+    // Left out of the help: a run on several stations gives each of its runs
+    // the link in full and, with this, the station's name for the history.
+    {"--as-station", nullptr, true, true, applyAsStation},
     {"--folder", nullptr, true, true, applyFolder},
     {"--trace", nullptr, true, true, applyTrace},
     {"--area", nullptr, true, false, applyArea},
@@ -235,6 +245,10 @@ stationsAsked(const GivenOptions& globals, const std::function<engine::StationBo
     }
     const bool all = isGiven(globals, "--all-stations");
     if (names.isEmpty() && !all) return {};
+    if (isGiven(globals, "--as-station")) {
+        refusal.refuse(QStringLiteral("--as-station can't go with --station or --all-stations"));
+        return {};
+    }
     if (!names.isEmpty() && all) {
         refusal.refuse(QStringLiteral("--station and --all-stations can't go together"));
         return {};
@@ -350,20 +364,35 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     QStringList words;
     GivenOptions globals;
     GivenOptions commandOptions;
+    // The line as typed for each run of a run on several controllers: a "--"
+    // typed before the command goes right after it, where the parent's --json
+    // can still go before it.
+    QStringList& own = line.ownArgs;
+    bool endedBeforeCommand = false;
 
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
+            if (command)
+                own << arg;
+            else
+                endedBeforeCommand = true;
             continue;
         }
         if (optionsEnded || !isOption(arg)) {
             if (command) {
                 words << arg;
+                line.wordsAt.push_back(own.size());
+                own << arg;
             } else if (!(command = commandNamed(arg))) {
                 unknownCommand = true;
                 refusal.refuse(QStringLiteral("unknown command '%1'").arg(arg));
+            } else {
+                line.commandAt = own.size();
+                own << arg;
+                if (endedBeforeCommand) own << QStringLiteral("--");
             }
             continue;
         }
@@ -384,12 +413,19 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
             refusal.refuse(QStringLiteral("unknown option '%1'").arg(name));
             continue;
         }
+        // What names the targets, and the JSON the parent asks for itself, are
+        // each run's own: all else goes to it as typed.
+        static const QStringList targetsOrParents = {"--port", "--station", "--all-stations",
+                                                     "--as-station", "--json"};
+        const bool kept = !targetsOrParents.contains(QLatin1String(option->name));
+        if (kept) own << arg;
         QString value;
         if (option->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
+                if (kept) own << value;
             } else {
                 refusal.refuse(QStringLiteral("%1 needs a value").arg(name));
                 continue;
@@ -426,7 +462,10 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     engine::StationBook book;
     const std::vector<const engine::Station*> chosen =
         stationsAsked(globals, stations, book, refusal);
-    if (chosen.size() == 1) inv.link = chosen.front()->link;
+    if (chosen.size() == 1) {
+        inv.link = chosen.front()->link;
+        inv.station = chosen.front()->name;
+    }
     if (command && command->talksToController && chosen.empty())
         for (const Variable& variable : variables) {
             const QString& value = environment.*variable.value;
@@ -478,15 +517,8 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     }
     line.action = CommandLine::Action::Run;
     line.command = command;
+    line.form = form;
     line.run = form->run;
-    line.commandArgs << QString::fromLatin1(command->word);
-    for (const auto& [option, value] : commandOptions) {
-        // Each controller's run is asked for JSON where its command prints it.
-        if (option->name == QLatin1String("--json")) continue;
-        line.commandArgs << QString::fromLatin1(option->name);
-        if (option->takesValue) line.commandArgs << value;
-    }
-    line.commandArgs << QStringLiteral("--") << words;
     line.change = form->change;
     line.commandWords = QString::fromLatin1(command->word);
     if (form->subWord) line.commandWords += u' ' + QString::fromLatin1(form->subWord);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace engine {
 struct StationBook;
@@ -14,6 +15,7 @@ struct StationBook;
 namespace cli {
 
 struct Command;
+struct CommandForm;
 
 // What the command line asks for.
 struct CommandLine {
@@ -25,10 +27,14 @@ struct CommandLine {
     QString commandWords;                                  // Run: "upload", "param set"
     Invocation invocation;                                 // Run
     QString error;                                         // Error: one line for the operator
-    QString helpHint; // Error: where to read more, "tamsel-cli read --help"
-    // Run: the command, its own options and its arguments as given, without the
-    // global ones: what each controller's run in a parallel one is started with.
-    QStringList commandArgs;
+    QString helpHint;                  // Error: where to read more, "tamsel-cli read --help"
+    const CommandForm* form = nullptr; // Run: the form picked
+    // Run: the line as typed, less the options that name the targets (--port,
+    // --station, --all-stations) and --json: what each controller's run of a run
+    // on several is started with. A "--" typed before the command stands after it.
+    QStringList ownArgs;
+    qsizetype commandAt = -1;       // the command's word in ownArgs
+    std::vector<qsizetype> wordsAt; // each word after the command in ownArgs, in order
 };
 
 // The variables of the environment that stand for global options; empty: unset.

@@ -189,7 +189,11 @@ would take the bytes as frames.
         {.word = "upload",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
                      json},
-         .forms = {{.arguments = {name}, .change = runUpload}},
+         .forms = {{.arguments = {name},
+                    .change = runUpload,
+                    .several = OnSeveral{[](const Invocation& inv) {
+                        return inv.verifyAfter ? Job::UploadVerify : Job::Upload;
+                    }}}},
          .check = checkUploadVerify,
          .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
 )",
@@ -216,7 +220,9 @@ differences, 2 on a communication failure in either.
         {.word = "save",
          .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--length"),
                      QStringLiteral("--force"), json},
-         .forms = {{.arguments = {name}, .change = runSave}},
+         .forms = {{.arguments = {name},
+                    .change = runSave,
+                    .several = OnSeveral{always<Job::Save>, true}}},
          .check = checkSaveLength,
          .listing = R"(  save NAME [--area program|opanel|pmetre] [--wide] [--length N] [--force]
        [--json]                  the area into a file that upload puts back
@@ -253,7 +259,9 @@ or length), 4 the file could not be written, 130 interrupted.
 )"},
         {.word = "verify",
          .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
-         .forms = {{.arguments = {name}, .change = runVerify}},
+         .forms = {{.arguments = {name},
+                    .change = runVerify,
+                    .several = OnSeveral{always<Job::Verify>}}},
          .listing = R"(  verify NAME [--wide] [--json]
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
@@ -275,7 +283,7 @@ or "doubtful replies" when "doubtful" is above 0.
 Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
-         .forms = {{.change = runStart}},
+         .forms = {{.change = runStart, .several = OnSeveral{always<Job::Start>}}},
          .listing = R"(  start | stop
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] start
@@ -283,7 +291,7 @@ Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 Starts the controller.
 )"},
         {.word = "stop",
-         .forms = {{.change = runStop}},
+         .forms = {{.change = runStop, .several = OnSeveral{always<Job::Stop>}}},
          .listing = "",
          .help = R"(Usage: tamsel-cli [OPTIONS] stop
 
@@ -291,7 +299,8 @@ Stops the controller.
 )"},
         {.word = "eeprom",
          .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea}},
-                    .change = runEeprom}},
+                    .change = runEeprom,
+                    .several = OnSeveral{always<Job::Eeprom>}}},
          .listing = R"(  eeprom program|opanel|pmetre
 )",
          .help = R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
@@ -300,7 +309,7 @@ Makes the controller commit that memory area to its EEPROM.
 )"},
         {.word = "status",
          .options = {json},
-         .forms = {{.run = runStatus}},
+         .forms = {{.run = runStatus, .several = OnSeveral{always<Job::Status>}}},
          .listing =
              R"(  status [--json]                the error status as the ERROR texts, one a line
 )",
@@ -318,11 +327,13 @@ for verify.
          .forms = {{.subWord = "get",
                     .arguments = {{"a parameter number (90..97) or all", false,
                                    readParameterOrAll}},
-                    .run = runParamGet},
+                    .run = runParamGet,
+                    .several = OnSeveral{always<Job::ParamGet>}},
                    {.subWord = "set",
                     .arguments = {{"a parameter number (90..97)", true, readParameter},
                                   {"VALUE", true, readValue}},
-                    .change = runParamSet}},
+                    .change = runParamSet,
+                    .several = OnSeveral{always<Job::ParamSet>}}},
          .check = checkParam,
          .listing = R"(  param get N|all [--json]       parameters 90..97
   param set N VALUE | --file FILE
@@ -424,8 +435,9 @@ opened at the start still ends the run (exit 2).
 Shows the history: a line for every upload, save, verify, eeprom, start, stop
 and parameter write, from tamsel-cli and from the windows, oldest first. Needs
 no port. On a terminal a table under a header: time, face ("cli" or "window"),
-command and area, result, bytes, doubtful replies, port as typed, file and the
-start of its SHA-256. --last N shows the newest N entries only.
+command and area (a parameter written as 96=3), result, bytes, doubtful
+replies, station, port as typed, file and the start of its SHA-256. --last N
+shows the newest N entries only.
 
 The history is $XDG_STATE_HOME/tamsel/history.jsonl (~/.local/state/tamsel/
 history.jsonl when XDG_STATE_HOME is unset), one JSON object a line:
@@ -433,14 +445,19 @@ history.jsonl when XDG_STATE_HOME is unset), one JSON object a line:
    "port": "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
    "portResolved": "/dev/ttyUSB0", "command": "upload",
    "area": "program", "file": "/home/ana/nordak/press3.plx",
-   "sha256": "9f86...", "bytes": 1204, "result": "ok", "doubtful": 0}
+   "sha256": "9f86...", "bytes": 1204, "result": "ok", "doubtful": 0,
+   "station": "press3", "parameter": null, "value": null}
 null where a field does not apply. "result" is "ok", "differs" (verify or a
 parameter read back unlike the file), or the "error" word of the command's
 --json ("no reply", "port lost", "bad input", "interrupted", ...). "bytes"
 counts those acknowledged (upload), compared (verify), saved (save) or the
-parameters written (param set --file). Every command run is a line, one refused for
-bad input included; a line is written whole or not at all. A history that can't
-be written is said on standard error and changes no command's result.
+parameters written (param set --file). "station" is the station the port was
+chosen by (--station, each controller of a run on several stations, or the
+windows' port prompt); "parameter" and "value" the parameter written and its
+value (param set N VALUE, SAVE in the windows). Every command run is a line,
+one refused for bad input included; upload --verify is a line for the upload
+and one for the verify; a line is written whole or not at all. A history that
+can't be written is said on standard error and changes no command's result.
 
 --json prints the entries shown as the file holds them, one object a line
 (JSON Lines), for jq and scripts. Only the file's last 8 MiB is read; lines that

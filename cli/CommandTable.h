@@ -2,9 +2,11 @@
 
 #include "cli/Ending.h"
 #include "cli/Invocation.h"
+#include "cli/Job.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +22,19 @@ struct Argument {
                  Refusal& refusal);
 };
 
+// How a form runs on several controllers at once, each a run of its own.
+struct OnSeveral {
+    Job (*job)(const Invocation& invocation); // what each run's end line tells
+    // NAME is made each controller's own, NAME-press1.plx, so that no run's file
+    // is another's.
+    bool ownName = false;
+};
+
+// A form whose job is the same however it is called.
+template <Job job> Job always(const Invocation&) {
+    return job;
+}
+
 // One way to call a command: the word after the command that picks it (none
 // for most), its arguments, and the function that runs it.
 struct CommandForm {
@@ -29,6 +44,8 @@ struct CommandForm {
     // Instead of run, for a command that changes or checks a controller's memory:
     // each run of it is a line in the history.
     Ran (*change)(const Invocation& invocation) = nullptr;
+    // None: it runs on one controller at a time.
+    std::optional<OnSeveral> several = std::nullopt;
 };
 
 // One row of tamsel-cli's command set: a new command is a row and its function.

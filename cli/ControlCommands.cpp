@@ -172,7 +172,8 @@ Ran runParamSet(const Invocation& inv) {
                            [&inv](engine::Link& link) {
                                return engine::writeParameter(
                                    link, *inv.parameter - engine::firstParameter, inv.value);
-                           });
+                           },
+                           {.parameter = *inv.parameter, .value = inv.value});
 }
 
 int runParamGet(const Invocation& inv) {

@@ -41,10 +41,41 @@ bool saveAgrees(int exitCode, const QJsonObject& object) {
                object.value(QLatin1String("path")).isString();
     if (exitCode == exitNothingToSave)
         return bytes.isNull() && error.toString() == QLatin1String(saveExitWord(exitCode));
-    return true;
+    return error.isString();
+}
+
+// The object's "error" and the exit code tell one story: null for a run that did
+// its work (differences found included), a word for one that did not; a verdict
+// as the exit code has it.
+bool agrees(Job job, int exitCode, const QJsonObject& object) {
+    if (job == Job::Save) return saveAgrees(exitCode, object);
+    const QJsonValue error = object.value(QLatin1String("error"));
+    if (exitCode != exitDone && exitCode != exitDiffers)
+        return error.isString() && !error.toString().isEmpty();
+    if (!error.isNull()) return false;
+    if (job != Job::Verify && job != Job::UploadVerify) return true;
+    const QJsonValue verified = object.value(QLatin1String("verified"));
+    return verified.isBool() && verified.toBool() == (exitCode == exitDone);
 }
 
 } // namespace
+
+bool jobGives(Job job, int exitCode) {
+    switch (exitCode) {
+    case exitDone:
+    case exitNoCommunication:
+    case exitBadInput:
+    case exitInterrupted:
+        return true;
+    case exitDiffers: // save's nothing to save
+        return job == Job::UploadVerify || job == Job::Verify || job == Job::ParamSet ||
+               job == Job::Save;
+    case exitFileNotWritten:
+        return job == Job::Save;
+    default:
+        return false;
+    }
+}
 
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut) {
     auto unknown = [&run](const QString& why) {
@@ -52,6 +83,9 @@ void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut)
         run.exitCode = exitUnknown;
     };
     if (cut) return unknown(QStringLiteral("its output passed the bound and was cut"));
+    if (!jobGives(job, run.exitCode))
+        return unknown(QStringLiteral("it ended with exit code %1, which its command never gives")
+                           .arg(run.exitCode));
     const QByteArray text = output.trimmed();
     if (!printsJson(job)) {
         if (!text.isEmpty()) unknown(QStringLiteral("it printed more than it should"));
@@ -65,7 +99,7 @@ void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut)
     // A run that failed is told by its exit code; one that claims its work, only with its result.
     else if (run.exitCode == exitDone || run.exitCode == exitDiffers)
         return unknown(QStringLiteral("its result could not be read"));
-    if (job == Job::Save && !run.result.isEmpty() && !saveAgrees(run.exitCode, document.object()))
+    if (!run.result.isEmpty() && !agrees(job, run.exitCode, document.object()))
         unknown(QStringLiteral("its result does not say what its exit code claims"));
 }
 

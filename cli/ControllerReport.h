@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExitCode.h"
+#include "cli/Job.h"
 #include "cli/ProgressBar.h"
 
 #include <QByteArray>
@@ -9,20 +10,6 @@
 #include <optional>
 
 namespace cli {
-
-// The commands a run on several controllers takes, each as its end line words it.
-enum class Job {
-    Upload,
-    UploadVerify,
-    Verify,
-    Save,
-    Start,
-    Stop,
-    Eeprom,
-    Status,
-    ParamGet,
-    ParamSet
-};
 
 // Whether the job's command prints a JSON object with --json: then each
 // controller's run is asked for it, and its end line is made from its fields.
@@ -43,9 +30,14 @@ struct ControllerRun {
     double seconds = 0;
 };
 
+// Whether the job's command ends with that exit code: verify's 1 is differences,
+// save's 1 and 4 its own; a code no run of the job gives is no end of ours.
+bool jobGives(Job job, int exitCode);
+
 // Checks a finished run's standard output (exitCode set first): the one object a
-// JSON job prints, else nothing at all. Sets result; output cut, or missing
-// where the run claims its work, or a save's object that does not say what its
+// JSON job prints, else nothing at all. Sets result; output cut, an exit code
+// the job never gives, a result missing where the run claims its work, or an
+// object whose "error" (a save's file, a verify's verdict) does not say what the
 // exit code claims, makes the exit code unknown, with the problem.
 void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut);
 

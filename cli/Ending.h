@@ -30,8 +30,18 @@ struct Ran {
         : end(std::move(end)), facts(std::move(facts)) {}
     Ending end;
     engine::HistoryEntry facts;
+    // A check that followed the command (upload --verify): a line of its own in
+    // the history, with its own result, and the run's exit code.
+    struct Check {
+        QString command; // "verify"
+        Ending end;
+        engine::HistoryEntry facts;
+    };
+    std::optional<Check> then;
     // "ok", "differs", or the error word.
     QString resultWord() const;
+    // The run's: the check's when one followed.
+    int exitCode() const { return then ? then->end.exitCode : end.exitCode; }
 };
 
 // Endings that come before any exchange.

@@ -57,10 +57,12 @@ On several ports or stations (--port given more than once, --station a,b,
 --all-stations) upload, verify, save, start, stop, status, eeprom and param
 run on every controller at once, each on its own link: a line per controller
 as it ends, "press2: Program Verify, 1,204 bytes, 3.1 s"; on a terminal a
-progress line each meanwhile. Each save writes NAME-STATION (or NAME-PORT). With --json (taken by each of them here) one object, an
-entry per controller with its station, port, exit word and the command's own
-object. Exit 0 when all did their work, else the worst of theirs. See
-tamsel-cli(1).
+progress line each meanwhile. Each controller's run takes the command line as
+typed, every option of the command included, less --port, --station,
+--all-stations and --json; each save writes NAME-STATION (or NAME-PORT). With
+--json (taken by each of them here) one object, an entry per controller with
+its station, port, exit word and the command's own object. Exit 0 when all did
+their work, else the worst of theirs. See tamsel-cli(1).
 )";
 
 } // namespace

@@ -12,8 +12,9 @@ namespace cli {
 // The most of the history file the history command reads: its end.
 constexpr qint64 historyTailBytes = 8 * 1024 * 1024;
 
-// Adds the command's line to the history; a history that can't be written is
-// said on standard error and changes nothing else.
+// Adds the command's line to the history, and the line of the check that
+// followed it; a history that can't be written is said once on standard error
+// and changes nothing else.
 void keepInHistory(platform::HistoryLog& log, const QString& command, const Invocation& inv,
                    const Ran& ran);
 

@@ -15,8 +15,10 @@
 
 namespace cli {
 
-void keepInHistory(platform::HistoryLog& log, const QString& command, const Invocation& inv,
-                   const Ran& ran) {
+namespace {
+
+std::optional<QString> keepLine(platform::HistoryLog& log, const QString& command,
+                                const Invocation& inv, const Ran& ran) {
     engine::HistoryEntry entry = ran.facts;
     entry.time = engine::isoTime(QDateTime::currentDateTime());
     entry.face = QStringLiteral("cli");
@@ -25,7 +27,21 @@ void keepInHistory(platform::HistoryLog& log, const QString& command, const Invo
     entry.command = command;
     entry.file = platform::absoluteFile(entry.file);
     entry.result = ran.resultWord();
-    if (const auto problem = log.append(engine::historyLine(entry)))
+    entry.station = inv.station;
+    return log.append(engine::historyLine(entry));
+}
+
+} // namespace
+
+void keepInHistory(platform::HistoryLog& log, const QString& command, const Invocation& inv,
+                   const Ran& ran) {
+    auto problem = keepLine(log, command, inv, ran);
+    if (ran.then) {
+        const auto checkProblem =
+            keepLine(log, ran.then->command, inv, Ran(ran.then->end, ran.then->facts));
+        if (!problem) problem = checkProblem;
+    }
+    if (problem)
         printErrorLine(
             QStringLiteral("tamsel-cli: the history was not written: %1.").arg(*problem));
 }
@@ -36,21 +52,30 @@ QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-// Time, face, command, result, bytes, doubtful replies, port, file, SHA-256:
-// the fields a reader scans first, the long ones last. The history is read
-// back from a file, so any field may hold "%1": one arg() call places them all.
+// Time, face, command, result, bytes, doubtful replies, station, port, file,
+// SHA-256: the fields a reader scans first, the long ones last. The history is
+// read back from a file, so any field may hold "%1": one arg() call places them all.
 QString columns(const QStringList& c) {
-    return QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
+    return QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9  %10")
         .arg(c[0].leftJustified(29), c[1].leftJustified(6), c[2].leftJustified(16),
-             c[3].leftJustified(16), c[4].rightJustified(6), c[5].rightJustified(3), c[6], c[7],
-             c[8]);
+             c[3].leftJustified(16), c[4].rightJustified(6), c[5].rightJustified(3),
+             c[6].leftJustified(10), c[7], c[8], c[9]);
+}
+
+// "param set 96=3": the parameter written and its value, where the line has them.
+QString commandOf(const engine::HistoryEntry& e) {
+    QString text = e.command + (e.area.isEmpty() ? QString() : u' ' + e.area);
+    if (e.parameter)
+        text +=
+            QStringLiteral(" %1=%2").arg(QString::number(*e.parameter),
+                                         e.value ? QString::number(*e.value) : QStringLiteral("?"));
+    return text;
 }
 
 QString row(const engine::HistoryEntry& e) {
-    return columns({e.time, orDash(e.face),
-                    e.command + (e.area.isEmpty() ? QString() : u' ' + e.area), orDash(e.result),
+    return columns({e.time, orDash(e.face), commandOf(e), orDash(e.result),
                     e.bytes ? QString::number(*e.bytes) : QStringLiteral("-"),
-                    QString::number(e.doubtful), orDash(e.port), orDash(e.file),
+                    QString::number(e.doubtful), orDash(e.station), orDash(e.port), orDash(e.file),
                     e.sha256.isEmpty() ? QStringLiteral("-") : e.sha256.left(12)});
 }
 
@@ -75,8 +100,8 @@ int showHistory(const Invocation& inv) {
         inv.last ? std::min(entries.size(), static_cast<size_t>(*inv.last)) : entries.size();
     const auto first = entries.end() - static_cast<std::ptrdiff_t>(shown);
     if (!inv.json && platform::stdoutIsTerminal() && shown > 0)
-        printTableLine(columns(
-            {"TIME", "FACE", "COMMAND", "RESULT", "BYTES", "DBT", "PORT", "FILE", "SHA-256"}));
+        printTableLine(columns({"TIME", "FACE", "COMMAND", "RESULT", "BYTES", "DBT", "STATION",
+                                "PORT", "FILE", "SHA-256"}));
     for (auto it = first; it != entries.end(); ++it)
         if (inv.json)
             writeOut(QString::fromUtf8(engine::historyLine(*it)));

@@ -24,7 +24,8 @@ struct Invocation {
     engine::LinkSettings link;
     // Two or more: the command runs on each in parallel. Empty or one: on `link` alone.
     std::vector<Target> targets;
-    QString folder; // ends in its separator
+    QString station; // the one station the link is; empty: none. The history names it
+    QString folder;  // ends in its separator
     QString tracePath;
 
     QString name;       // upload and verify: NAME; monitor: LISTING

@@ -1,7 +1,6 @@
 #include "cli/ParallelRun.h"
 
 #include "cli/CommandTable.h"
-#include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ControllerReport.h"
 #include "cli/Json.h"
@@ -33,19 +32,14 @@ constexpr qint64 redrawEveryMs = 100;
 // compared as typed.
 constexpr int hostLookupMs = 3000;
 
+// The row of the command's form says whether it runs on several controllers, and as what.
 std::optional<Job> jobOf(const CommandLine& line) {
-    const auto run = line.run;
-    const auto change = line.change;
-    if (change == runUpload) return line.invocation.verifyAfter ? Job::UploadVerify : Job::Upload;
-    if (change == runVerify) return Job::Verify;
-    if (change == runSave) return Job::Save;
-    if (change == runStart) return Job::Start;
-    if (change == runStop) return Job::Stop;
-    if (change == runEeprom) return Job::Eeprom;
-    if (run == runStatus) return Job::Status;
-    if (run == runParamGet) return Job::ParamGet;
-    if (change == runParamSet) return Job::ParamSet;
-    return std::nullopt;
+    if (!line.form || !line.form->several) return std::nullopt;
+    return line.form->several->job(line.invocation);
+}
+
+bool ownName(const CommandLine& line) {
+    return line.form && line.form->several && line.form->several->ownName;
 }
 
 // The part of the end line only the command line knows.
@@ -77,17 +71,6 @@ QString saveNameFor(const Invocation& inv, const QString& label) {
         return name + u'-' + mark + extension;
     }
     return name + u'-' + mark;
-}
-
-// The save command as typed, its NAME made the controller's own.
-QStringList saveArgs(const Invocation& inv, const Target& target) {
-    QStringList args = {QStringLiteral("save"), QStringLiteral("--area"),
-                        engine::areaWord(inv.area)};
-    if (inv.dw512) args << QStringLiteral("--wide");
-    if (inv.length) args << QStringLiteral("--length") << QString::number(*inv.length);
-    if (inv.force) args << QStringLiteral("--force");
-    // After "--", a name that begins with "-" is still a name.
-    return args << QStringLiteral("--") << saveNameFor(inv, nameOf(target));
 }
 
 // The file a target's save writes, as its own run will name it.
@@ -127,22 +110,8 @@ QString refusal(const CommandLine& line) {
     if (const auto shared = platform::firstSharedPort(ports, hostLookupMs))
         return QStringLiteral("%1 and %2 are the same port: each controller needs its own")
             .arg(nameOf(inv.targets[shared->first]), nameOf(inv.targets[shared->second]));
-    if (line.change == runSave) return saveClash(inv);
+    if (ownName(line)) return saveClash(inv);
     return {};
-}
-
-// A target's run: the link given in full, so that nothing of this one's
-// environment changes it, and JSON wherever the command prints it.
-QStringList childArgs(const CommandLine& line, const Target& target, Job job) {
-    const engine::LinkSettings& link = target.link;
-    QStringList args = {QStringLiteral("--port"),   link.port.typed(),
-                        QStringLiteral("--baud"),   QString::number(link.baud),
-                        QStringLiteral("--delay"),  QString::number(link.replyDelayMs),
-                        QStringLiteral("--folder"), line.invocation.folder};
-    if (link.replyMode == engine::ReplyMode::Fast) args << QStringLiteral("--fast");
-    QStringList command = job == Job::Save ? saveArgs(line.invocation, target) : line.commandArgs;
-    if (printsJson(job)) command.insert(1, QStringLiteral("--json"));
-    return args + command;
 }
 
 struct Running {
@@ -213,6 +182,22 @@ QString endOf(const platform::ChildEnd& end, ControllerRun& run) {
 
 } // namespace
 
+QStringList childArguments(const CommandLine& line, const Target& target) {
+    const engine::LinkSettings& link = target.link;
+    QStringList args = {QStringLiteral("--port"),   link.port.typed(),
+                        QStringLiteral("--baud"),   QString::number(link.baud),
+                        QStringLiteral("--delay"),  QString::number(link.replyDelayMs),
+                        QStringLiteral("--folder"), line.invocation.folder};
+    if (link.replyMode == engine::ReplyMode::Fast) args << QStringLiteral("--fast");
+    if (!target.station.isEmpty()) args << QStringLiteral("--as-station") << target.station;
+    QStringList own = line.ownArgs;
+    if (ownName(line) && !line.wordsAt.empty())
+        own[line.wordsAt.front()] = saveNameFor(line.invocation, nameOf(target));
+    if (const auto job = jobOf(line); job && printsJson(*job))
+        own.insert(line.commandAt + 1, QStringLiteral("--json"));
+    return args + own;
+}
+
 int runOnEach(const CommandLine& line) {
     const Invocation& inv = line.invocation;
     if (const QString why = refusal(line); !why.isEmpty()) {
@@ -238,7 +223,7 @@ int runOnEach(const CommandLine& line) {
         run.station = target.station;
         run.port = target.link.port.typed();
         runs[i].clock.start();
-        children.start(platform::runningProgram(), childArgs(line, target, job), unset, set);
+        children.start(platform::runningProgram(), childArguments(line, target), unset, set);
     }
 
     bool interrupted = false;

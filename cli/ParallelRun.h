@@ -12,4 +12,10 @@ namespace cli {
 // --trace, or two targets on one port are refused before anything starts (3).
 int runOnEach(const CommandLine& line);
 
+// A target's run: its link given in full, so that nothing of this one's
+// environment changes it, its station's name for the history, then the line as
+// typed (ownArgs), with JSON asked for where the command prints it and, for a
+// command whose row says so, NAME made the controller's own.
+QStringList childArguments(const CommandLine& line, const Target& target);
+
 } // namespace cli

@@ -156,8 +156,13 @@ Ran runUpload(const Invocation& inv) {
     if (end.exitCode != exitDone || !inv.verifyAfter)
         return {verifyNotBegun(inv, image.length, end), facts};
     const Ran compared = compareImage(session, inv, image, area);
-    facts.doubtful += compared.facts.doubtful;
-    return {compared.end, facts};
+    engine::HistoryEntry checked = engine::imageFacts(path, image);
+    checked.area = facts.area;
+    checked.bytes = compared.facts.bytes;
+    checked.doubtful = compared.facts.doubtful;
+    Ran ran(end, facts);
+    ran.then = Ran::Check{QStringLiteral("verify"), compared.end, checked};
+    return ran;
 }
 
 Ran runVerify(const Invocation& inv) {

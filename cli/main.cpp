@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
     const cli::Ran ran = line.change(line.invocation);
     platform::HistoryFile history(platform::historyPath());
     cli::keepInHistory(history, line.commandWords, line.invocation, ran);
-    return ran.end.exitCode;
+    return ran.exitCode();
 }

@@ -20,6 +20,19 @@ QString quoted(const QString& text) {
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+QString numberOrNull(const std::optional<int>& number) {
+    return number ? QString::number(*number) : QStringLiteral("null");
+}
+
+// A small whole number, or none: anything else is no number of ours.
+std::optional<int> byteOf(const QJsonObject& object, const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= 255) || number != std::floor(number)) return std::nullopt;
+    return static_cast<int>(number);
+}
+
 QString textOf(const QJsonObject& object, const char* key) {
     return object.value(QLatin1String(key)).toString();
 }
@@ -40,6 +53,10 @@ QByteArray historyLine(const HistoryEntry& e) {
             (e.bytes ? QString::number(*e.bytes) : QStringLiteral("null")),
         QStringLiteral("\"result\": ") + quoted(e.result),
         QStringLiteral("\"doubtful\": ") + QString::number(e.doubtful),
+        // Newer fields after the older ones, so that no reader of those is moved.
+        QStringLiteral("\"station\": ") + quoted(e.station),
+        QStringLiteral("\"parameter\": ") + numberOrNull(e.parameter),
+        QStringLiteral("\"value\": ") + numberOrNull(e.value),
     };
     return (u'{' + fields.join(QStringLiteral(", ")) + QStringLiteral("}\n")).toUtf8();
 }
@@ -71,6 +88,9 @@ std::optional<HistoryEntry> parseHistoryLine(const QByteArray& line) {
         e.bytes = static_cast<qint64>(count);
     }
     e.doubtful = o.value(QLatin1String("doubtful")).toInt();
+    e.station = textOf(o, "station");
+    e.parameter = byteOf(o, "parameter");
+    e.value = byteOf(o, "value");
     return e;
 }
 

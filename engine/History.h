@@ -23,6 +23,9 @@ struct HistoryEntry {
     std::optional<qint64> bytes = {}; // acknowledged, compared or saved
     QString result = {};              // "ok", "differs", or the JSON error word of the command line
     int doubtful = 0;                 // replies that may have been another frame's
+    QString station = {};             // the station the port was chosen by; empty: none
+    std::optional<int> parameter = {}; // param set N VALUE: N
+    std::optional<int> value = {};     // and VALUE
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 

@@ -252,7 +252,8 @@ void ConfigWindow::save() {
                               "another frame's.")
                    .arg(parameter),
                written, link.settings().replyMode);
-    keep({.doubtful = written.doubtfulReplies}, engine::resultWord(written));
+    keep({.doubtful = written.doubtfulReplies, .parameter = parameter, .value = value},
+         engine::resultWord(written));
 }
 
 void ConfigWindow::keep(const engine::HistoryEntry& facts, const QString& result) {

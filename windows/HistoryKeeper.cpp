@@ -18,6 +18,7 @@ std::optional<QString> HistoryKeeper::keep(const engine::LinkSettings& settings,
     facts.command = command;
     facts.file = platform::absoluteFile(facts.file);
     facts.result = result;
+    if (!stationName.isEmpty() && facts.port == stationPort) facts.station = stationName;
     const auto problem = log->append(engine::historyLine(facts));
     if (!problem || told) return std::nullopt;
     told = true;

@@ -24,9 +24,18 @@ class HistoryKeeper {
     std::optional<QString> keep(const engine::LinkSettings& settings, const QString& command,
                                 engine::HistoryEntry facts, const QString& result);
 
+    // The station the port was chosen by (empty: none). Its lines name it while
+    // the link is on that port, from any window.
+    void portChosenBy(const QString& station, const QString& port) {
+        stationName = station;
+        stationPort = port;
+    }
+
   private:
     platform::HistoryLog* log;
     bool told = false;
+    QString stationName;
+    QString stationPort;
 };
 
 } // namespace windows

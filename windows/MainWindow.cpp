@@ -187,6 +187,7 @@ void MainWindow::showPort() {
     const engine::LinkSettings& settings = services.connection.settings();
     statusLine.showPort(settings);
     const QString station = portPanel.stationName();
+    services.history.portChosenBy(station, settings.port.typed());
     setWindowTitle(station.isEmpty() || settings.port.isNone()
                        ? QStringLiteral("Tamsel")
                        : QStringLiteral("Tamsel - %1 on %2").arg(station, settings.port.name()));

@@ -174,6 +174,66 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
         << table.out.toStdString();
 }
 
+// upload --verify keeps the verify as a line of its own; a parameter written
+// names its number and value; a station named on the line is kept with it.
+TEST(CliHistory, AVerifyAfterAnUploadAParameterAndAStationEachHaveTheirPlace) {
+    CliRig rig;
+    const QByteArray program = counting(12);
+    rig.write(QStringLiteral("demo.plx"), program);
+    const QString config = rig.dir.filePath(QStringLiteral("config/tamsel"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile ini(config + QStringLiteral("/stations.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[press3]\nport = " + QByteArray::fromStdString(rig.sim.linkPath()) +
+              "\nbaud = 115200\n");
+    ini.close();
+    const QString f = rig.folder();
+    const std::vector<QStringList> runs = {
+        {"upload", "demo", "--verify", "--folder", f},
+        {"param", "set", "96", "7"},
+        {"--station", "press3", "stop"},
+    };
+    for (const QStringList& args : runs) {
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        EXPECT_EQ(run.exitCode, 0) << args.join(u' ').toStdString() << run.err.toStdString();
+    }
+
+    const QList<QByteArray> kept = historyLines(rig);
+    ASSERT_EQ(kept.size(), 4) << fileBytes(rig.historyPath()).toStdString();
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex());
+    const QJsonObject upload = entry(kept[0]);
+    EXPECT_EQ(upload.value("command").toString(), "upload");
+    EXPECT_EQ(upload.value("bytes").toInt(), 12);
+    EXPECT_EQ(upload.value("result").toString(), "ok");
+    const QJsonObject verify = entry(kept[1]);
+    EXPECT_EQ(verify.value("command").toString(), "verify");
+    EXPECT_EQ(verify.value("result").toString(), "ok");
+    EXPECT_EQ(verify.value("bytes").toInt(), 13) << "the trailing 0 is compared too";
+    EXPECT_EQ(verify.value("area").toString(), "program");
+    EXPECT_EQ(verify.value("file").toString(), QDir(f).absoluteFilePath("demo.plx"));
+    EXPECT_EQ(verify.value("sha256").toString(), sha);
+    EXPECT_EQ(verify.value("doubtful").toInt(-1), 0);
+    const QJsonObject param = entry(kept[2]);
+    EXPECT_EQ(param.value("command").toString(), "param set");
+    EXPECT_EQ(param.value("parameter").toInt(), 96);
+    EXPECT_EQ(param.value("value").toInt(), 7);
+    EXPECT_TRUE(upload.value("parameter").isNull());
+    EXPECT_TRUE(param.value("station").isNull());
+    const QJsonObject stop = entry(kept[3]);
+    EXPECT_EQ(stop.value("command").toString(), "stop");
+    EXPECT_EQ(stop.value("station").toString(), "press3");
+    EXPECT_EQ(stop.value("port").toString(), QString::fromStdString(rig.sim.linkPath()));
+
+    // The table shows them too.
+    const CliRun table = rig.run({"history"});
+    ASSERT_EQ(lines(table.out).size(), 4) << table.out.toStdString();
+    EXPECT_TRUE(lines(table.out)[2].simplified().contains(" param set 96=7 ok - 0 - "))
+        << table.out.toStdString();
+    EXPECT_TRUE(lines(table.out)[3].simplified().contains(" stop ok - 0 press3 "))
+        << table.out.toStdString();
+}
+
 TEST(CliHistory, AHistoryThatCantBeWrittenIsSaidOnceAndTheCommandStillSucceeds) {
     CliRig rig;
     QFile blocker(rig.dir.filePath(QStringLiteral("state/tamsel")));
@@ -238,14 +298,15 @@ TEST(CliHistory, AFieldHoldingAPercentSignIsShownAsItIs) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"time": "2026-05-04T10:16:00%1", "face": "cli%2", "command": "save%3", )"
                R"("area": "program", "result": "ok%4", "bytes": 12, "doubtful": 0, )"
-               R"("port": "/dev/p%1", "file": "/f/run%1.plx", "sha256": "%1"})"
+               R"("port": "/dev/p%1", "file": "/f/run%1.plx", "sha256": "%1", "station": "st%1"})"
                "\n");
     file.close();
     const CliRun shown = rig.run({"history"});
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     EXPECT_EQ(shown.out,
               QStringLiteral("2026-05-04T10:16:00%1          cli%2   save%3 program    "
-                             "ok%4                  12    0  /dev/p%1  /f/run%1.plx  %1\n"));
+                             "ok%4                  12    0  st%1        /dev/p%1  /f/run%1.plx  "
+                             "%1\n"));
 }
 
 TEST(CliHistory, NamesInTheTableCantDriveTheTerminal) {

@@ -545,6 +545,58 @@ TEST(CliParallel, EachControllersSaveGoesToItsOwnFile) {
     EXPECT_EQ(endLines(plant, run.out), expected);
 }
 
+// Each station's run gets the command as typed, its own options in their order:
+// the area and length reach each controller's wire and file, and each run's
+// history line names its station.
+TEST(CliParallel, EachStationsRunTakesTheSaveAsTypedAndKeepsItsStation) {
+    Plant plant({{"--set", "48128=17", "--set", "48129=34"}, {"--set", "48130=51"}});
+    const QString stations =
+        stationsFile(plant.rig, QStringLiteral("[press1]\nport = %1\nbaud = 115200\ndelay = 250\n"
+                                               "[press2]\nport = %2\nbaud = 115200\ndelay = 250\n")
+                                    .arg(plant.port(0), plant.port(1)));
+    const QString folder = plant.rig.folder();
+    const CliRun run = plant.rig.run({"--station", "press1,press2", "--folder", folder, "save",
+                                      "--area=pmetre", "copy", "--length", "3"},
+                                     {stations});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray held[] = {QByteArray::fromHex("112200"), QByteArray::fromHex("000033")};
+    const char* const names[] = {"press1", "press2"};
+    QStringList expected;
+    for (std::size_t i = 0; i < plant.size(); ++i) {
+        const QString path = folder + QStringLiteral("copy-%1.lcd").arg(names[i]);
+        expected << QStringLiteral("%1: saved 3 bytes to %2").arg(names[i], path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), held[i]);
+        // Three reads from HBC00 up, and nothing else.
+        plant.sim(i).settledTrace();
+        EXPECT_EQ(sentFrames(plant.sim(i)),
+                  (std::vector<std::string>{
+                      "BD 00 01 00 00 BC 00 FF FF -> " + std::string(i == 0 ? "11" : "00"),
+                      "BE 00 01 00 01 BC 00 FF FF -> " + std::string(i == 0 ? "22" : "00"),
+                      "BF 00 01 00 02 BC 00 FF FF -> " + std::string(i == 0 ? "00" : "33")}));
+    }
+    QStringList told = lines(run.out).replaceInStrings(
+        QRegularExpression(QStringLiteral(", \\d+\\.\\d s$")), QString());
+    told.sort();
+    EXPECT_EQ(told, expected);
+
+    QFile history(plant.rig.historyPath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    QStringList kept;
+    for (const QByteArray& line : history.readAll().split('\n'))
+        if (!line.isEmpty()) {
+            const QJsonObject entry = jsonOf(QString::fromUtf8(line));
+            kept << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(entry.value("station").toString(), entry.value("port").toString(),
+                             entry.value("command").toString(), entry.value("area").toString())
+                        .arg(entry.value("bytes").toInt());
+        }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"press1 " + plant.port(0) + " save pmetre 3",
+                                 "press2 " + plant.port(1) + " save pmetre 3"}));
+}
+
 // Two controllers' saves that would land on one file, by their names or by a
 // link, are refused with nothing sent, --force or not: one's bytes would be lost.
 TEST(CliParallel, SavesThatWouldShareAFileAreRefusedWithNothingSent) {

@@ -17,14 +17,16 @@ TEST(History, AnEntryIsOneJsonLineInAFixedOrderAndReadsBackTheSame) {
                         .sha256 = sha256Hex("abc"),
                         .bytes = 1204,
                         .result = "doubtful replies",
-                        .doubtful = 2};
+                        .doubtful = 2,
+                        .station = "press3"};
     const QByteArray line = historyLine(upload);
     EXPECT_EQ(line,
               R"({"time": "2026-05-04T10:15:30.125+02:00", "face": "cli", "port": "3", )"
               R"x("portResolved": "/dev/ttyS2 (port 3)", "command": "upload", "area": "program", )x"
               R"("file": "/home/ana/nordak/press \"3\".plx", )"
               R"("sha256": "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", )"
-              R"("bytes": 1204, "result": "doubtful replies", "doubtful": 2})"
+              R"("bytes": 1204, "result": "doubtful replies", "doubtful": 2, "station": "press3", )"
+              R"("parameter": null, "value": null})"
               "\n");
     EXPECT_EQ(parseHistoryLine(line.chopped(1)), upload);
 
@@ -39,9 +41,23 @@ TEST(History, AnEntryIsOneJsonLineInAFixedOrderAndReadsBackTheSame) {
               R"({"time": "2026-05-04T10:16:00.000+02:00", "face": "window", )"
               R"("port": "rfc2217://[::1]:4001", "portResolved": "rfc2217://[::1]:4001", )"
               R"("command": "start", "area": null, "file": null, "sha256": null, )"
-              R"("bytes": null, "result": "ok", "doubtful": 0})"
+              R"("bytes": null, "result": "ok", "doubtful": 0, "station": null, )"
+              R"("parameter": null, "value": null})"
               "\n");
     EXPECT_EQ(parseHistoryLine(historyLine(start)), start);
+
+    // A parameter written names its number and value.
+    const HistoryEntry param{.time = "2026-05-04T10:17:00.000+02:00",
+                             .command = "param set",
+                             .result = "ok",
+                             .parameter = 96,
+                             .value = 0};
+    EXPECT_TRUE(historyLine(param).endsWith(R"("parameter": 96, "value": 0})"
+                                            "\n"));
+    EXPECT_EQ(parseHistoryLine(historyLine(param)), param);
+    // A number no write of ours could have is none.
+    EXPECT_EQ(parseHistoryLine(R"({"time": "t", "command": "stop", "parameter": 300})")->parameter,
+              std::nullopt);
 }
 
 TEST(History, ALineThatIsNoEntryIsRefused) {

@@ -436,6 +436,9 @@ TEST_F(ConfigWindow, AFileSavedFromTheControllerLoadsBackWithAReadBackAndAHistor
     const QJsonObject one = QJsonDocument::fromJson(kept.lines[1]).object();
     EXPECT_EQ(one.value("command").toString(), "param set");
     EXPECT_TRUE(one.value("file").isNull());
+    EXPECT_EQ(one.value("parameter").toInt(), 90 + values.paramNo);
+    EXPECT_EQ(one.value("value").toInt(-1), plc.params[static_cast<size_t>(values.paramNo)]);
+    EXPECT_EQ(one.value("result").toString(), "ok");
 }
 
 TEST_F(ConfigWindow, ABadFileIsRefusedWithNothingSentAndAHistoryThatCantBeWrittenIsSaidOnce) {

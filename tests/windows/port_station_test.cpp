@@ -4,6 +4,8 @@
 #include "windows/PortChoice.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -104,6 +106,29 @@ TEST(PortStation, ABadStationIsAskedAgainSayingWhyAndOneTypedAtACommandServesIt)
     EXPECT_EQ(f.port.wire, hex("04 00 04 00 00 00 00 FF FF"));
     EXPECT_EQ(f.w.windowTitle(), QStringLiteral("Tamsel - press3 on /dev/plc3"));
     EXPECT_TRUE(f.dialogs.messages.isEmpty()) << f.dialogs.messages.join(u'\n').toStdString();
+}
+
+// A command run on a port chosen by a station's name keeps the name in its
+// history line; one on a port given as an address keeps none.
+TEST(PortStation, TheHistoryNamesTheStationThePortWasChosenBy) {
+    FakeProgram f;
+    plant(f.stations);
+    f.load(QStringLiteral("press3"));
+    f.port.answer = [](const QByteArray&) { return hex("A5"); };
+    control<QPushButton>(f.w, "Command3")->click();
+    ASSERT_EQ(f.history.lines.size(), 1u);
+    const QJsonObject line = QJsonDocument::fromJson(f.history.lines[0]).object();
+    EXPECT_EQ(line.value("command").toString(), "start");
+    EXPECT_EQ(line.value("station").toString(), "press3");
+    EXPECT_EQ(line.value("port").toString(), "/dev/plc3");
+
+    FakeProgram bare;
+    plant(bare.stations);
+    bare.load(QStringLiteral("/dev/plc3"));
+    bare.port.answer = [](const QByteArray&) { return hex("A5"); };
+    control<QPushButton>(bare.w, "Command3")->click();
+    ASSERT_EQ(bare.history.lines.size(), 1u);
+    EXPECT_TRUE(QJsonDocument::fromJson(bare.history.lines[0]).object().value("station").isNull());
 }
 
 TEST(PortStation, ThePromptListsAFewStationsAndCountsTheRest) {
