@@ -75,7 +75,8 @@ void HostileGateway::serve() {
         if (::poll(&p, 1, 20) > 0) connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     }
     if (connection < 0) return;
-    const bool floods = behaviour != Behaviour::Silent;
+    const bool floods = behaviour != Behaviour::Silent && behaviour != Behaviour::WrongSpeed;
+    bool confirmed = false;
     QByteArray flood(64 * 1024, '\x55');
     if (behaviour == Behaviour::EndlessSubnegotiation) {
         // IAC SB COM-PORT, a speed answer's code, then bytes that never end it.
@@ -90,8 +91,18 @@ void HostileGateway::serve() {
         if (p.revents & POLLIN) {
             const ssize_t n = ::read(connection, buffer, sizeof buffer);
             if (n <= 0) break;
-            const std::lock_guard<std::mutex> guard(lock);
-            if (got.size() < 1024 * 1024) got.append(buffer, n);
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (got.size() < 1024 * 1024) got.append(buffer, n);
+            }
+            // Once asked anything: IAC SB COM-PORT, the speed's answer, 9600, IAC SE.
+            const char slow[] = {'\xFF', '\xFA', '\x2C', '\x65', '\x00',
+                                 '\x00', '\x25', '\x80', '\xFF', '\xF0'};
+            if (behaviour == Behaviour::WrongSpeed && !confirmed &&
+                ::send(connection, slow, sizeof slow, MSG_NOSIGNAL) > 0) {
+                sent += sizeof slow;
+                confirmed = true;
+            }
         }
         if (p.revents & POLLOUT) {
             const ssize_t n =

@@ -18,6 +18,7 @@ class HostileGateway {
         Flood,                 // sends 0x55 as fast as it can be taken
         EndlessSubnegotiation, // opens a telnet subnegotiation and never ends it
         FullBacklog,           // listens but never accepts, its backlog full
+        WrongSpeed,            // confirms 9600 bit/s whatever speed it is asked for
     };
     explicit HostileGateway(Behaviour behaviour);
     ~HostileGateway();

@@ -131,6 +131,24 @@ TEST(HostileGateways, WhateverAGatewaySendsThePeakStaysUnder64MB) {
         << "peak " << children.ru_maxrss << " KB";
 }
 
+// A gateway that sets its line to another speed than the one asked is no
+// gateway at that speed: nothing is sent through it.
+TEST(HostileGateways, AGatewayThatConfirmsAnotherSpeedIsRefusedWithNothingSent) {
+    CliRig rig;
+    HostileGateway gateway(Behaviour::WrongSpeed);
+    const QString port = QString::number(gateway.port());
+    const CliRun run =
+        rig.run({"-p", gateway.url("rfc2217"), "--baud", "115200", "--delay", "30", "status"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.section(u'\n', 0, 0).toStdString(),
+              QStringLiteral("The serial port rfc2217://127.0.0.1:%1 could not be opened: the "
+                             "gateway 127.0.0.1 port %1 set 9600 bit/s instead of 115200.")
+                  .arg(port)
+                  .toStdString());
+    // The telnet set-up only: no frame went out.
+    EXPECT_FALSE(gateway.received().contains(QByteArray::fromHex("05 00 05 00 00 00 00 FF FF")));
+}
+
 // Each wait starts after a sign that the program is in it, and Ctrl-C is given
 // as it would be at a terminal; the program must end at once, saying so, with
 // whole frames only on the wire.
