@@ -1,5 +1,5 @@
 // Fixed reply delay against fast replies: upload of a full 23,552-byte program
-// area and verify of its 23,553 positions at 115200 bit/s, against the simulator
+// area and verify of its 23,552 positions at 115200 bit/s, against the simulator
 // with a 200 us turnaround. Each run is reported as a ratio to the time the bytes
 // need on the line: exchanges x (bytes out + 1 back) x 10 bits / 115200, plus the
 // turnaround. Also retries, and CPU time / wall time (the link must sleep while it
@@ -82,7 +82,8 @@ void run(const char* what, bool upload, engine::ReplyMode mode, int delayMs,
         if (line.rfind("frame ", 0) == 0) ++frames;
         if (line.find("(resync burst)") != std::string::npos) ++bursts;
     }
-    const int exchanges = upload ? (programBytes + 4) / 5 : programBytes + 1;
+    // A file that fills the area has no closing 0 to write or compare.
+    const int exchanges = upload ? (programBytes + 4) / 5 : programBytes;
     const int bytesEach = upload ? 13 + 1 : 9 + 1;
     const double line = exchanges * (bytesEach * 10.0 / baud + turnaroundS);
     std::printf("%-28s %6.1f s, line %5.1f s, ratio %.3f, retries %d, cpu/wall %.1f%%%s%s\n", what,
@@ -111,11 +112,11 @@ int main(int argc, char** argv) {
     std::printf("115200 bit/s, simulator turnaround 200 us, fast replies bounded by %d ms\n",
                 fixedDelay);
     run("upload 23,552 bytes, fast", true, engine::ReplyMode::Fast, fixedDelay, program);
-    run("verify 23,553 bytes, fast", false, engine::ReplyMode::Fast, fixedDelay, program);
+    run("verify 23,552 bytes, fast", false, engine::ReplyMode::Fast, fixedDelay, program);
     const std::string fixed = " fixed " + std::to_string(fixedDelay) + " ms";
     run(("upload 23,552 bytes," + fixed).c_str(), true, engine::ReplyMode::Fixed, fixedDelay,
         program);
-    run(("verify 23,553 bytes," + fixed).c_str(), false, engine::ReplyMode::Fixed, fixedDelay,
+    run(("verify 23,552 bytes," + fixed).c_str(), false, engine::ReplyMode::Fixed, fixedDelay,
         program);
     return 0;
 }

@@ -4,7 +4,10 @@
 // exchanges x (9 bytes out + 1 back) x 10 bits / 115200, plus the turnaround.
 // The saved bytes must be the program (up to its last non-zero byte): a figure
 // from a save that read wrong is no figure, and the exit status is 1.
-// Usage: bench_save_bench [FAST_BOUND_MS] (default 30)
+// Usage: bench_save_bench [FAST_BOUND_MS] [HOLD_EVERY] (default 30, none). With
+// HOLD_EVERY the simulator holds every Nth answer until the retry has come, so
+// that each such exchange is retried and waits out the answer it still owes: the
+// cost of a retry, which only the retried exchanges pay.
 
 #include "engine/Link.h"
 #include "engine/Save.h"
@@ -45,9 +48,11 @@ struct Run {
     bool sound = false;
 };
 
-Run run(const char* what, bool save, int boundMs, const std::string& program,
+Run run(const char* what, bool save, int boundMs, int holdEvery, const std::string& program,
         const QByteArray& expected) {
-    SimProcess sim({"--turnaround-us", "200", "--load", "0x2400:" + program});
+    std::vector<std::string> args = {"--turnaround-us", "200", "--load", "0x2400:" + program};
+    if (holdEvery > 0) args.insert(args.end(), {"--hold-every", std::to_string(holdEvery)});
+    SimProcess sim(args);
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
     RecordingLinkListener listener;
@@ -71,7 +76,7 @@ Run run(const char* what, bool save, int boundMs, const std::string& program,
     } else {
         const engine::Image image = engine::loadImage(files, QStringLiteral("full"), area);
         r.sound = engine::verify(link, image, area, quiet, {}).end == engine::VerifyEnd::Verified;
-        exchanges = image.length + 1;
+        exchanges = engine::imageSpan(image, area);
     }
     r.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     int frames = 0;
@@ -92,6 +97,7 @@ Run run(const char* what, bool save, int boundMs, const std::string& program,
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int boundMs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const int holdEvery = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     QDir().mkpath(platform::programFolder());
@@ -105,8 +111,9 @@ int main(int argc, char** argv) {
 
     std::printf("115200 bit/s, simulator turnaround 200 us, fast replies bounded by %d ms\n",
                 boundMs);
-    const Run verify = run("verify 23,553 bytes, fast", false, boundMs, program, bytes);
-    const Run save = run("save 23,552 bytes, fast", true, boundMs, program, bytes);
+    if (holdEvery > 0) std::printf("every %d answer held until the retry\n", holdEvery);
+    const Run verify = run("verify 23,552 bytes, fast", false, boundMs, holdEvery, program, bytes);
+    const Run save = run("save 23,552 bytes, fast", true, boundMs, holdEvery, program, bytes);
     std::printf("save against verify: %.3f\n", save.seconds / verify.seconds);
     return verify.sound && save.sound ? 0 : 1;
 }
