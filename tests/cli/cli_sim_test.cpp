@@ -185,12 +185,7 @@ TEST(CliOnSimulator, MonitorPrintsTwoCyclesOfASmallListingAsTwoBlocks) {
     const CliRun run = rig.run(
         rig.onTheSimulator({"monitor", "small", "--folder", rig.folder(), "--cycles", "2"}));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QString block = QStringLiteral("-1           0 -LDW 10\n"
-                                         "4660         1 -LDW 11\n"
-                                         "65536        2 -LDW32 12\n"
-                                         "1            3 -DA 14 8\n"
-                                         "1            4 -DA 14 7\n"
-                                         "0            5 -DAN 14 9\n");
+    const QString block = smallListing::printedCycle();
     EXPECT_EQ(run.out, block + QStringLiteral("\n") + block);
     EXPECT_EQ(run.err, QString());
 

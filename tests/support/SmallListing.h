@@ -18,6 +18,16 @@ inline QStringList lines() {
     return {"LDW 10", "LDW 11", "LDW32 12", "DA 14 8", "DA 14 7", "DAN 14 9"};
 }
 
+// One cycle as tamsel-cli's monitor prints it.
+inline QString printedCycle() {
+    return QStringLiteral("-1           0 -LDW 10\n"
+                          "4660         1 -LDW 11\n"
+                          "65536        2 -LDW32 12\n"
+                          "1            3 -DA 14 8\n"
+                          "1            4 -DA 14 7\n"
+                          "0            5 -DAN 14 9\n");
+}
+
 // The reads of one "PLC" cycle, with the simulator's replies.
 inline std::vector<std::string> cycleFrames() {
     return {
