@@ -7,6 +7,7 @@
 #include "cli/Session.h"
 #include "engine/CommandVerdict.h"
 #include "engine/Save.h"
+#include "engine/SaveTarget.h"
 #include "platform/Files.h"
 
 #include <QCryptographicHash>

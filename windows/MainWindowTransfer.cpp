@@ -7,6 +7,7 @@
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
 #include "engine/Save.h"
+#include "engine/SaveTarget.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
