@@ -20,14 +20,9 @@ namespace {
 std::optional<QString> keepLine(platform::HistoryLog& log, const QString& command,
                                 const Invocation& inv, const Ran& ran) {
     engine::HistoryEntry entry = ran.facts;
-    entry.time = engine::isoTime(QDateTime::currentDateTime());
-    entry.face = QStringLiteral("cli");
-    entry.port = inv.link.port.typed();
-    entry.portResolved = platform::resolvedPort(inv.link.port);
     entry.command = command;
-    entry.file = platform::absoluteFile(entry.file);
     entry.result = ran.resultWord();
-    entry.station = inv.station;
+    entry = engine::completedEntry(entry, QStringLiteral("cli"), inv.link.port, inv.station);
     return log.append(engine::historyLine(entry));
 }
 

@@ -6,11 +6,8 @@
 #include "cli/ProgressBar.h"
 #include "cli/Session.h"
 #include "engine/CommandVerdict.h"
-#include "engine/Save.h"
-#include "engine/SaveTarget.h"
+#include "engine/SaveFile.h"
 #include "platform/Files.h"
-
-#include <QCryptographicHash>
 
 namespace cli {
 
@@ -25,44 +22,31 @@ class SaveProgress : public engine::SaveListener {
     ProgressBar& bar;
 };
 
-// The file that was written, when one was.
-struct Saved {
-    QByteArray bytes;
-    bool written = false;
-};
-
-// The JSON object, and what the history keeps: the file and its SHA-256 when one was written.
-Ran finish(const Invocation& inv, const QString& path, const Saved& saved, int doubtful,
-           const Ending& end) {
-    engine::HistoryEntry facts{.area = engine::areaWord(inv.area), .file = path};
-    if (saved.written) {
-        facts.sha256 = engine::sha256Hex(saved.bytes);
-        facts.bytes = saved.bytes.size();
-    }
-    facts.doubtful = doubtful;
+// The JSON object; what the history keeps is the engine's entry.
+Ran finish(const Invocation& inv, const engine::SaveFileResult& result, const Ending& end) {
     if (inv.json) {
+        const bool written = result.end == engine::SaveFileEnd::Saved;
         JsonObject object;
-        if (saved.written)
-            object.add("bytes", static_cast<qint64>(saved.bytes.size()));
+        if (written)
+            object.add("bytes", static_cast<qint64>(result.bytes.size()));
         else
             object.addRaw("bytes", QStringLiteral("null"));
-        object.add("path", path);
-        if (saved.written)
-            object.add(
-                "sha256",
-                QString::fromLatin1(
-                    QCryptographicHash::hash(saved.bytes, QCryptographicHash::Sha256).toHex()));
+        object.add("path", result.entry.file);
+        if (written)
+            object.add("sha256", result.entry.sha256);
         else
             object.addRaw("sha256", QStringLiteral("null"));
-        printLine(object.add("doubtful", doubtful).add("error", end.error).text());
+        printLine(object.add("doubtful", result.doubtfulReplies).add("error", end.error).text());
     }
-    return {end, facts};
+    return {end, result.entry};
 }
 
 // Nothing was sent: the reason is told first.
-Ran refused(const Invocation& inv, const QString& path, const QString& why) {
+Ran refused(const Invocation& inv, engine::SaveFileResult result, const QString& why) {
     printErrorLine(why + QStringLiteral(" Nothing was sent to the PLC."));
-    return finish(inv, path, {}, 0, badInputEnding());
+    result.doubtfulReplies = 0;
+    result.entry.doubtful = 0;
+    return finish(inv, result, badInputEnding());
 }
 
 } // namespace
@@ -70,52 +54,69 @@ Ran refused(const Invocation& inv, const QString& path, const QString& why) {
 Ran runSave(const Invocation& inv) {
     platform::DiskFiles files;
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
-    const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
-    const engine::SaveTarget target = engine::checkSaveTarget(
-        files, path, inv.name, inv.folder, inv.tracePath, inv.link.port.device());
-    const platform::NewFileCheck& check = target.check;
-    if (check.verdict == platform::NewFileCheck::Verdict::Refused)
-        return refused(inv, path, target.refusal);
-    if (check.verdict == platform::NewFileCheck::Verdict::Exists && !inv.force)
-        return refused(inv, path,
-                       QStringLiteral("The file %1 exists; give --force to replace it.").arg(path));
+    const engine::SaveRequest request{
+        .area = inv.area,
+        .dw512 = inv.dw512,
+        .length = inv.length,
+        .path = engine::namedFilePath(inv.name, area.extension, inv.folder),
+        .name = inv.name,
+        .folder = inv.folder,
+        .tracePath = inv.tracePath,
+        .portDevice = inv.link.port.device(),
+        .replace = inv.force,
+    };
+    engine::SaveFileResult notRead;
+    notRead.entry = {.command = QStringLiteral("save"),
+                     .area = engine::areaWord(inv.area),
+                     .file = request.path};
+    const engine::SaveTarget target = engine::checkSaveTarget(files, request);
+    if (target.check.verdict == platform::NewFileCheck::Verdict::Refused)
+        return refused(inv, notRead, target.refusal);
+    if (target.check.verdict == platform::NewFileCheck::Verdict::Exists && !inv.force)
+        return refused(
+            inv, notRead,
+            QStringLiteral("The file %1 exists; give --force to replace it.").arg(request.path));
 
     Session session(inv);
-    if (const auto failed = session.open({path})) return finish(inv, path, {}, 0, *failed);
+    if (const auto failed = session.open({request.path})) return finish(inv, notRead, *failed);
 
     const std::int32_t total = engine::saveReadLength(inv.length, area);
     ProgressBar bar(total, QStringLiteral("save"));
     SaveProgress progress(bar);
-    const auto result = engine::save(session.link(), area, inv.length, progress, Session::steps());
+    const auto result =
+        engine::saveToFile(session.link(), files, request, progress, Session::steps());
     bar.finish(result.read);
     const QString howFar =
         QStringLiteral("%1 of %2 bytes read, no file written").arg(result.read).arg(total);
-    // Ctrl-C after the last byte still writes nothing: the operator said stop.
-    const bool stopped = result.end == engine::SaveEnd::Stopped || Session::interrupted();
-    if (stopped) {
+    switch (result.end) {
+    case engine::SaveFileEnd::Refused:
+        return refused(inv, result, result.problem);
+    case engine::SaveFileEnd::Exists:
+        return refused(
+            inv, result,
+            QStringLiteral("The file %1 exists; give --force to replace it.").arg(request.path));
+    case engine::SaveFileEnd::Stopped:
         session.interruptedAfter(howFar);
-        return finish(inv, path, {}, result.doubtfulReplies, interruptedEnding());
+        return finish(inv, result, interruptedEnding());
+    case engine::SaveFileEnd::Empty:
+        printErrorLine(engine::saveFileVerdict(result, request.path) +
+                       QStringLiteral("; no file written."));
+        return finish(inv, result, {exitNothingToSave, result.entry.result});
+    case engine::SaveFileEnd::NotWritten:
+        printErrorLine(QStringLiteral("The file %1 could not be written: %2; nothing was saved.")
+                           .arg(request.path, result.problem));
+        return finish(inv, result, {exitFileNotWritten, result.entry.result});
+    case engine::SaveFileEnd::Saved:
+        printErrorLine(engine::saveFileVerdict(result, request.path));
+        return finish(inv, result, {exitDone, std::nullopt});
+    case engine::SaveFileEnd::Doubtful:
+    case engine::SaveFileEnd::Failed:
+        break;
     }
-    const Ending linkEnd = ending(result, false);
     tellDoubts(result, inv.link.replyMode,
                QStringLiteral("The save's replies may be other frames':"));
-    if (result.end == engine::SaveEnd::Failed || result.end == engine::SaveEnd::Doubtful ||
-        linkEnd.exitCode != exitDone) {
-        printErrorLine(QStringLiteral("Save stopped: %1.").arg(howFar));
-        return finish(inv, path, {}, result.doubtfulReplies, linkEnd);
-    }
-    if (result.end == engine::SaveEnd::Empty) {
-        printErrorLine(engine::saveVerdict(result, area) + QStringLiteral("; no file written."));
-        return finish(inv, path, {}, 0, {exitNothingToSave, QStringLiteral("nothing to save")});
-    }
-    if (const QString why = files.writeNew(path, result.bytes, inv.force, target.others);
-        !why.isEmpty()) {
-        printErrorLine(QStringLiteral("The file %1 could not be written: %2; nothing was saved.")
-                           .arg(path, why));
-        return finish(inv, path, {}, 0, {exitFileNotWritten, QStringLiteral("not written")});
-    }
-    printErrorLine(engine::savedVerdict(static_cast<std::int32_t>(result.bytes.size()), path));
-    return finish(inv, path, {result.bytes, true}, 0, {exitDone, std::nullopt});
+    printErrorLine(QStringLiteral("Save stopped: %1.").arg(howFar));
+    return finish(inv, result, ending(result, false));
 }
 
 } // namespace cli

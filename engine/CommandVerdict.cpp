@@ -3,6 +3,7 @@
 #include "engine/ProgramFiles.h"
 #include "engine/RunControl.h"
 #include "engine/Save.h"
+#include "engine/SaveFile.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
 
@@ -89,6 +90,31 @@ QString savedVerdict(std::int32_t bytes, const QString& shownPath) {
     // Grouped as operators write figures, whatever the system's language.
     const QString figure = QLocale(QLocale::English, QLocale::UnitedStates).toString(bytes);
     return QStringLiteral("Saved %1 bytes to %2").arg(figure, shownPath);
+}
+
+QString saveFileVerdict(const SaveFileResult& result, const QString& shownPath) {
+    switch (result.end) {
+    case SaveFileEnd::Saved:
+        return savedVerdict(static_cast<std::int32_t>(result.bytes.size()), shownPath);
+    case SaveFileEnd::NotWritten:
+        return QStringLiteral("SAVE not done: the file could not be written");
+    case SaveFileEnd::Refused:
+    case SaveFileEnd::Exists:
+        return QStringLiteral("SAVE not done: nothing was read");
+    case SaveFileEnd::Empty:
+    case SaveFileEnd::Doubtful:
+    case SaveFileEnd::Failed:
+    case SaveFileEnd::Stopped:
+        break;
+    }
+    SaveResult read;
+    static_cast<LinkOutcome&>(read) = result;
+    read.read = result.read;
+    read.end = result.end == SaveFileEnd::Empty      ? SaveEnd::Empty
+               : result.end == SaveFileEnd::Doubtful ? SaveEnd::Doubtful
+               : result.end == SaveFileEnd::Failed   ? SaveEnd::Failed
+                                                     : SaveEnd::Stopped;
+    return saveVerdict(read, result.area);
 }
 
 } // namespace engine

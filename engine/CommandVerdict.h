@@ -7,6 +7,7 @@
 namespace engine {
 
 struct SaveResult;
+struct SaveFileResult;
 struct UploadResult;
 struct VerifyResult;
 struct MemoryArea;
@@ -25,6 +26,8 @@ QString verifyVerdict(const VerifyResult& result);
 // written: "Saved 1,204 bytes to ~/nordak/old.plx".
 QString saveVerdict(const SaveResult& result, const MemoryArea& area);
 QString savedVerdict(std::int32_t bytes, const QString& shownPath);
+// A save into a file, whatever its end, with the path as the face shows paths.
+QString saveFileVerdict(const SaveFileResult& result, const QString& shownPath);
 // A command that ended because the link gave up, e.g. a monitor: "No
 // Comunication (MONITOR)"; empty when it did not.
 QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome);

@@ -1,9 +1,13 @@
 #include "engine/History.h"
 
+#include "engine/IsoTime.h"
 #include "engine/Outcome.h"
 #include "engine/ProgramFiles.h"
+#include "platform/History.h"
+#include "platform/PortAddress.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +108,17 @@ HistoryEntry imageFacts(const QString& path, const Image& image) {
 QString resultWord(const LinkOutcome& outcome, bool differs) {
     if (const auto error = outcomeError(outcome)) return *error;
     return differs ? QStringLiteral("differs") : QStringLiteral("ok");
+}
+
+HistoryEntry completedEntry(HistoryEntry entry, const QString& face,
+                            const platform::PortAddress& port, const QString& station) {
+    entry.time = isoTime(QDateTime::currentDateTime());
+    entry.face = face;
+    entry.port = port.typed();
+    entry.portResolved = platform::resolvedPort(port);
+    entry.file = platform::absoluteFile(entry.file);
+    entry.station = station;
+    return entry;
 }
 
 QString sha256Hex(const QByteArray& bytes) {

@@ -29,6 +29,20 @@ struct HistoryEntry {
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
+} // namespace engine
+
+namespace platform {
+class PortAddress;
+}
+
+namespace engine {
+
+// The entry as the history keeps it, the same for both faces: the time now, the
+// face ("cli" or "window"), the port as typed and the device it stood for, the
+// station (empty: none), and the file as an absolute path.
+HistoryEntry completedEntry(HistoryEntry entry, const QString& face,
+                            const platform::PortAddress& port, const QString& station);
+
 // Longest line the history reads back; a longer one is bad and skipped.
 constexpr qsizetype longestHistoryLine = 16 * 1024;
 

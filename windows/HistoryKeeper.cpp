@@ -11,14 +11,11 @@ std::optional<QString> HistoryKeeper::keep(const engine::LinkSettings& settings,
                                            const QString& command, engine::HistoryEntry facts,
                                            const QString& result) {
     if (!log) return std::nullopt;
-    facts.time = engine::isoTime(QDateTime::currentDateTime());
-    facts.face = QStringLiteral("window");
-    facts.port = settings.port.typed();
-    facts.portResolved = platform::resolvedPort(settings.port);
     facts.command = command;
-    facts.file = platform::absoluteFile(facts.file);
     facts.result = result;
-    if (!stationName.isEmpty() && facts.port == stationPort) facts.station = stationName;
+    facts = engine::completedEntry(
+        facts, QStringLiteral("window"), settings.port,
+        !stationName.isEmpty() && settings.port.typed() == stationPort ? stationName : QString());
     const auto problem = log->append(engine::historyLine(facts));
     if (!problem || told) return std::nullopt;
     told = true;

@@ -108,6 +108,8 @@ class MainWindow : public QWidget {
     // The command's line in the history; one that can't be written is said on
     // the status line, once.
     void keep(const QString& command, const engine::HistoryEntry& facts, const QString& result);
+    // An operation's own entry, its command and result word in it.
+    void keep(const engine::HistoryEntry& entry) { keep(entry.command, entry, entry.result); }
 
     // Run control.
     void startPlc();

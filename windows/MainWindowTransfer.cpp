@@ -6,8 +6,7 @@
 #include "engine/History.h"
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
-#include "engine/Save.h"
-#include "engine/SaveTarget.h"
+#include "engine/SaveFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
@@ -109,60 +108,60 @@ void MainWindow::saveArea() {
     askProgramName();
     const int areaOption = selectedArea();
     const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
-    const QString path = engine::programPath(program, area.extension);
+    engine::SaveRequest request{
+        .area = areaOption,
+        .dw512 = dw512Check->isChecked(),
+        .path = engine::programPath(program, area.extension),
+        .name = program,
+        .folder = platform::programFolder(),
+        .tracePath = services.connection.tracePath(),
+        .portDevice = services.link.settings().port.device(),
+    };
     if (program.isEmpty()) {
         services.dialogs.message(
             QStringLiteral("No program name was given (the file would be %1). Nothing was read.")
-                .arg(path));
+                .arg(request.path));
         return;
     }
-    const engine::SaveTarget target = engine::checkSaveTarget(
-        services.files, path, program, platform::programFolder(), services.connection.tracePath(),
-        services.link.settings().port.device());
+    const engine::SaveTarget target = engine::checkSaveTarget(services.files, request);
     if (target.check.verdict == platform::NewFileCheck::Verdict::Refused) {
         services.dialogs.message(target.refusal + QStringLiteral(" Nothing was read."));
         return;
     }
-    const bool replace = target.check.verdict == platform::NewFileCheck::Verdict::Exists;
-    if (replace && !services.dialogs.confirm(
-                       QStringLiteral("%1 exists. Replace it with the %2 as the PLC holds it?")
-                           .arg(path, area.name),
-                       QStringLiteral("Replace")))
+    request.replace = target.check.verdict == platform::NewFileCheck::Verdict::Exists;
+    if (request.replace &&
+        !services.dialogs.confirm(
+            QStringLiteral("%1 exists. Replace it with the %2 as the PLC holds it?")
+                .arg(request.path, area.name),
+            QStringLiteral("Replace")))
         return;
     transferPanel.clearDifferences();
     const auto result = [&] {
         const auto mark = running.mark(Command::Save);
-        return engine::save(services.link, area, std::nullopt, transferPanel, steps());
+        return engine::saveToFile(services.link, services.files, request, transferPanel, steps());
     }();
-    engine::HistoryEntry facts{.area = engine::areaWord(areaOption), .file = path};
-    facts.doubtful = result.doubtfulReplies;
-    const auto kept = [&](const QString& word) { keep(QStringLiteral("save"), facts, word); };
-    if (unloaded) return kept(QStringLiteral("interrupted"));
-    if (result.end != engine::SaveEnd::Saved) {
-        tellOutcome(engine::saveVerdict(result, area), result);
-        kept(result.end == engine::SaveEnd::Stopped ? QStringLiteral("interrupted")
-             : result.end == engine::SaveEnd::Empty ? QStringLiteral("nothing to save")
-                                                    : engine::resultWord(result));
-        tellDoubts(services.dialogs,
-                   QStringLiteral("Nothing was saved: a reply may have been another frame's."),
-                   result, services.link.settings().replyMode);
+    keep(result.entry);
+    if (unloaded) return;
+    tellOutcome(engine::saveFileVerdict(result, platform::shownPath(request.path)), result);
+    switch (result.end) {
+    case engine::SaveFileEnd::Saved:
+    case engine::SaveFileEnd::Stopped:
+    case engine::SaveFileEnd::Empty:
         return;
-    }
-    if (const QString why = services.files.writeNew(path, result.bytes, replace, target.others);
-        !why.isEmpty()) {
-        tellOutcome(QStringLiteral("SAVE not done: the file could not be written"), result);
-        kept(QStringLiteral("not written"));
-        services.dialogs.message(
+    case engine::SaveFileEnd::NotWritten:
+        return services.dialogs.message(
             QStringLiteral("The file %1 could not be written: %2. Nothing was saved.")
-                .arg(path, why));
-        return;
+                .arg(request.path, result.problem));
+    case engine::SaveFileEnd::Refused:
+        return services.dialogs.message(result.problem + QStringLiteral(" Nothing was read."));
+    case engine::SaveFileEnd::Exists:
+    case engine::SaveFileEnd::Doubtful:
+    case engine::SaveFileEnd::Failed:
+        break;
     }
-    tellOutcome(engine::savedVerdict(static_cast<std::int32_t>(result.bytes.size()),
-                                     platform::shownPath(path)),
-                result);
-    facts.sha256 = engine::sha256Hex(result.bytes);
-    facts.bytes = result.bytes.size();
-    kept(engine::resultWord(result));
+    tellDoubts(services.dialogs,
+               QStringLiteral("Nothing was saved: a reply may have been another frame's."), result,
+               services.link.settings().replyMode);
 }
 
 // Asks for the program name, then starts the tool on the program's path without
