@@ -21,7 +21,8 @@ std::optional<QString> keepLine(platform::HistoryLog& log, const QString& comman
                                 const Invocation& inv, const Ran& ran) {
     engine::HistoryEntry entry = ran.facts;
     entry.command = command;
-    entry.result = ran.resultWord();
+    // An operation's own word, where the engine gave one; else the run's.
+    if (entry.result.isEmpty()) entry.result = ran.resultWord();
     entry = engine::completedEntry(entry, QStringLiteral("cli"), inv.link.port, inv.station);
     return log.append(engine::historyLine(entry));
 }

@@ -6,6 +6,7 @@
 #include "cli/Json.h"
 #include "cli/ProgressBar.h"
 #include "cli/Session.h"
+#include "engine/TransferEntries.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
 #include "platform/Files.h"
@@ -86,8 +87,9 @@ Ending verifyNotBegun(const Invocation& inv, std::int32_t length, const Ending& 
 
 // Reads the image's area back and tells the verdict: the differences on
 // standard output (or one JSON object), the message on standard error.
-Ran compareImage(Session& session, const Invocation& inv, const engine::Image& image,
-                 const engine::MemoryArea& area) {
+Ran compareImage(Session& session, const Invocation& inv, const QString& path,
+                 const engine::Image& image, int areaOption) {
+    const engine::MemoryArea area = engine::uploadArea(areaOption, inv.dw512);
     // The trailing 0 is compared too, when it lies inside the area.
     const std::int32_t span = engine::imageSpan(image, area);
     ProgressBar bar(span, QStringLiteral("verify"));
@@ -110,11 +112,8 @@ Ran compareImage(Session& session, const Invocation& inv, const engine::Image& i
     if (result.end == engine::VerifyEnd::Failed)
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
     tellDoubts(result, inv.link.replyMode);
-    engine::HistoryEntry facts;
-    facts.bytes = result.compared;
-    facts.doubtful = result.doubtfulReplies;
     if (stopped) session.interruptedAfter(howFar);
-    return {end, facts};
+    return {end, engine::verifyEntry(path, areaOption, image, result)};
 }
 
 } // namespace
@@ -124,22 +123,22 @@ Ran runUpload(const Invocation& inv) {
     const engine::MemoryArea area = engine::uploadArea(inv.area, inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
-    engine::HistoryEntry facts = engine::imageFacts(path, image);
-    facts.area = engine::areaWord(inv.area);
+    const auto notBegun = [&](const Ending& end) {
+        return Ran(verifyNotBegun(inv, image.ok() ? image.length : 0, end),
+                   engine::notBegunEntry(QStringLiteral("upload"), path, inv.area, image, {}));
+    };
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
-        return {verifyNotBegun(inv, 0, badInputEnding()), facts};
+        return notBegun(badInputEnding());
     }
     Session session(inv);
-    if (const auto failed = session.open({path}))
-        return {verifyNotBegun(inv, image.length, *failed), facts};
+    if (const auto failed = session.open({path})) return notBegun(*failed);
 
     ProgressBar bar(image.length, QStringLiteral("upload"));
     UploadProgress progress(bar);
     const auto result = engine::upload(session.link(), image, area, progress, Session::steps());
     bar.finish(result.written);
-    facts.bytes = result.written;
-    facts.doubtful = result.doubtfulReplies;
+    const engine::HistoryEntry facts = engine::uploadEntry(path, inv.area, image, result);
     const QString howFar =
         QStringLiteral("%1 of %2 bytes written").arg(result.written).arg(image.length);
     const bool stopped = result.end == engine::TransferEnd::Stopped;
@@ -155,13 +154,9 @@ Ran runUpload(const Invocation& inv) {
     // Nothing is compared after an upload that may not have reached the controller whole.
     if (end.exitCode != exitDone || !inv.verifyAfter)
         return {verifyNotBegun(inv, image.length, end), facts};
-    const Ran compared = compareImage(session, inv, image, area);
-    engine::HistoryEntry checked = engine::imageFacts(path, image);
-    checked.area = facts.area;
-    checked.bytes = compared.facts.bytes;
-    checked.doubtful = compared.facts.doubtful;
+    const Ran compared = compareImage(session, inv, path, image, inv.area);
     Ran ran(end, facts);
-    ran.then = Ran::Check{QStringLiteral("verify"), compared.end, checked};
+    ran.then = Ran::Check{QStringLiteral("verify"), compared.end, compared.facts};
     return ran;
 }
 
@@ -170,19 +165,17 @@ Ran runVerify(const Invocation& inv) {
     const engine::MemoryArea area = engine::programArea(inv.dw512);
     const QString path = engine::namedFilePath(inv.name, area.extension, inv.folder);
     const engine::Image image = engine::loadImageFile(files, path, area);
-    engine::HistoryEntry facts = engine::imageFacts(path, image);
-    facts.area = engine::areaWord(0);
+    const auto notBegun = [&](const Ending& end) {
+        return Ran(verifyNotBegun(inv, image.ok() ? image.length : 0, end),
+                   engine::notBegunEntry(QStringLiteral("verify"), path, 0, image, {}));
+    };
     if (!image.ok()) {
         printErrorLine(image.problem + QStringLiteral(" Nothing was compared."));
-        return {verifyNotBegun(inv, 0, badInputEnding()), facts};
+        return notBegun(badInputEnding());
     }
     Session session(inv);
-    if (const auto failed = session.open({path}))
-        return {verifyNotBegun(inv, image.length, *failed), facts};
-    const Ran compared = compareImage(session, inv, image, area);
-    facts.bytes = compared.facts.bytes;
-    facts.doubtful = compared.facts.doubtful;
-    return {compared.end, facts};
+    if (const auto failed = session.open({path})) return notBegun(*failed);
+    return compareImage(session, inv, path, image, 0);
 }
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include "engine/Link.h"
 #include "engine/ProgramFiles.h"
 #include "engine/SaveFile.h"
+#include "engine/TransferEntries.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
@@ -38,12 +39,11 @@ void MainWindow::uploadProgram() {
     // The option group and "512 DW" count as they are now, whatever happens meanwhile.
     const int areaOption = selectedArea();
     const engine::MemoryArea area = engine::uploadArea(areaOption, dw512Check->isChecked());
+    const QString path = engine::programPath(program, area.extension);
     const engine::Image image = engine::loadImage(services.files, program, area);
-    engine::HistoryEntry facts =
-        engine::imageFacts(engine::programPath(program, area.extension), image);
-    facts.area = engine::areaWord(areaOption);
     if (!image.ok()) {
-        keep(QStringLiteral("upload"), facts, QStringLiteral("bad input"));
+        keep(engine::notBegunEntry(QStringLiteral("upload"), path, areaOption, image,
+                                   QStringLiteral("bad input")));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was sent to the PLC."));
         return;
     }
@@ -51,12 +51,8 @@ void MainWindow::uploadProgram() {
         const auto mark = running.mark(Command::Upload);
         return engine::upload(services.link, image, area, transferPanel, steps());
     }();
-    facts.bytes = result.written;
-    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
-    keep(QStringLiteral("upload"), facts,
-         result.end == engine::TransferEnd::Stopped ? QStringLiteral("interrupted")
-                                                    : engine::resultWord(result));
+    keep(engine::uploadEntry(path, areaOption, image, result));
     if (result.end == engine::TransferEnd::Done)
         tellDoubts(services.dialogs,
                    QStringLiteral("The program may not have reached the PLC whole: acknowledges "
@@ -69,13 +65,12 @@ void MainWindow::verifyProgram() {
     if (!portPanel.askIfNone()) return;
     askProgramName();
     const engine::MemoryArea area = engine::programArea(dw512Check->isChecked());
+    const QString path = engine::programPath(program, area.extension);
     transferPanel.clearDifferences();
     const engine::Image image = engine::loadImage(services.files, program, area);
-    engine::HistoryEntry facts =
-        engine::imageFacts(engine::programPath(program, area.extension), image);
-    facts.area = engine::areaWord(0);
     if (!image.ok()) {
-        keep(QStringLiteral("verify"), facts, QStringLiteral("bad input"));
+        keep(engine::notBegunEntry(QStringLiteral("verify"), path, 0, image,
+                                   QStringLiteral("bad input")));
         services.dialogs.message(image.problem + QStringLiteral(" Nothing was compared."));
         return;
     }
@@ -83,13 +78,8 @@ void MainWindow::verifyProgram() {
         const auto mark = running.mark(Command::Verify);
         return engine::verify(services.link, image, area, transferPanel, steps());
     }();
-    facts.bytes = result.compared;
-    facts.doubtful = result.doubtfulReplies;
     if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
-    keep(QStringLiteral("verify"), facts,
-         result.end == engine::VerifyEnd::Stopped
-             ? QStringLiteral("interrupted")
-             : engine::resultWord(result, result.end == engine::VerifyEnd::Differs));
+    keep(engine::verifyEntry(path, 0, image, result));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
     const QString verdict = result.end == engine::VerifyEnd::Verified
