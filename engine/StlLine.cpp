@@ -1,6 +1,7 @@
 #include "engine/StlLine.h"
 
 #include "engine/MonitorSlots.h"
+#include "engine/OperandAreas.h"
 #include "engine/TextNumber.h"
 
 #include <QStringList>
@@ -14,15 +15,6 @@ namespace {
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
-
-constexpr int bitAreaI = 0x2000;
-constexpr int bitAreaO = 0x2050;
-constexpr int bitAreaT = 0x20A0;
-constexpr int bitAreaF = 0x20C0;
-constexpr int wordArea = 0x2200;
-constexpr int stWords512 = 0x2600;
-constexpr int lpWords512 = 0x2A00;
-constexpr int lpWords = 0x3C00;
 
 // The operand's first address, rounded halves to even, when it and the
 // `extra` bytes after it all lie in the 16-bit signed range the link sends.
@@ -38,12 +30,18 @@ const QStringList wordMnemonics = {"LDW", "TDW", "TDWU", "IDW",  "DDW",
 const QStringList doubleWordMnemonics = {"LDW32", "TDW32", "TDWU32"};
 const QStringList wordBitMnemonics = {"DA", "DAN", "DAF", "DANF", "DO", "DON", "D=", "DS", "DR"};
 
-int bitArea(const QString& area) {
-    if (area == u"I") return bitAreaI;
-    if (area == u"O") return bitAreaO;
-    if (area == u"T") return bitAreaT;
-    if (area == u"F") return bitAreaF;
-    return -1;
+// Number n's first byte in the area, by the operand table; the listing's numbers
+// are not kept to the area's extent (nor whole), only to the address range.
+double listingAddress(OperandArea area, double n, bool dw512) {
+    const OperandExtent extent = operandExtent(area, dw512);
+    return extent.base + extent.stride * n;
+}
+
+// The bit area field 2 names, compared exactly.
+std::optional<OperandArea> bitArea(const QString& field) {
+    const auto area = operandAreaOfWord(field);
+    if (!area || operandKind(*area) != OperandKind::Bit) return std::nullopt;
+    return area;
 }
 
 } // namespace
@@ -87,21 +85,24 @@ void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512
     };
 
     if (bitMnemonics.contains(mnemonic)) {
-        const int area = bitArea(fields[2]);
-        if (area < 0) return none();
-        return set(table.isBit[i], area + b, 0);
+        const auto area = bitArea(fields[2]);
+        if (!area) return none();
+        return set(table.isBit[i], listingAddress(*area, b, dw512), 0);
     }
-    if (wordMnemonics.contains(mnemonic)) return set(table.isWord[i], wordArea + 2 * w, 1);
-    if (mnemonic == u"ST") return set(table.isWord[i], (dw512 ? stWords512 : wordArea) + 2 * w, 1);
-    if (mnemonic == u"LP") return set(table.isWord[i], (dw512 ? lpWords512 : lpWords) + 2 * w, 1);
+    const double word = listingAddress(OperandArea::W, w, dw512);
+    if (wordMnemonics.contains(mnemonic)) return set(table.isWord[i], word, 1);
+    if (mnemonic == u"ST")
+        return set(table.isWord[i], listingAddress(OperandArea::ST, w, dw512), 1);
+    if (mnemonic == u"LP")
+        return set(table.isWord[i], listingAddress(OperandArea::LP, w, dw512), 1);
     if (doubleWordMnemonics.contains(mnemonic))
-        return set(table.isDoubleWord[i], wordArea + 2 * w, 3);
+        return set(table.isDoubleWord[i], listingAddress(OperandArea::D, w, dw512), 3);
     if (wordBitMnemonics.contains(mnemonic)) {
         const double bit = engine::roundHalfEven(b);
         if (!(bit >= -32768.0 && bit <= 32767.0)) return none();
         const auto bitNumber = static_cast<std::int16_t>(static_cast<int>(bit) & 15);
         // Bits 8 to 15 live in the word's second byte.
-        const auto address = operandAddress(wordArea + 2 * w, bitNumber >= 8 ? 1 : 0);
+        const auto address = operandAddress(word, bitNumber >= 8 ? 1 : 0);
         if (!address) return none();
         table.slotAddress[i] = *address;
         table.bitNumber[i] = bitNumber;

@@ -19,6 +19,7 @@ LineFields splitLine(const QString& line);
 
 // Sets slot `slot` (0 to 20) of `table` from the line's mnemonic and operands.
 // `dw512` is the state of the "512 DW" check box, which moves "ST" and "LP".
+// The areas' addresses are the operand table's (engine/OperandAreas.h).
 // A line the monitor can't read (unknown mnemonic or bit area, an operand whose
 // bytes fall outside the 16-bit address range) leaves the slot of kind none.
 void classifyLine(const QString& line, int slot, MonitorSlots& table, bool dw512);
