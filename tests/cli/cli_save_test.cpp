@@ -1,6 +1,7 @@
 // tamsel-cli save against the simulator: a saved area goes back whole, and a
 // save that can't be exact leaves no file.
 #include "tests/cli/CliRig.h"
+#include "tests/support/SaveTargets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -383,4 +384,25 @@ TEST(CliSave, AFileMadeWhileTheAreaIsReadIsKeptAndTheSaveSaysItWroteNothing) {
     EXPECT_EQ(kept.value("command").toString(), "save");
     EXPECT_EQ(kept.value("result").toString(), "not written");
     EXPECT_TRUE(kept.value("sha256").isNull());
+}
+
+// The same targets as the window refuses, from one table; --force so that
+// nothing but the target itself can be the reason.
+TEST(CliSave, RefusesTheTargetsTheWindowRefuses) {
+    for (const SaveTargetCase& c : saveTargetCases()) {
+        CliRig rig;
+        const QString f = rig.folder();
+        ASSERT_TRUE(c.make(f)) << c.what;
+        QStringList args;
+        if (!c.trace.isEmpty()) args << QStringLiteral("--trace") << f + c.trace;
+        args << QStringLiteral("save") << QStringLiteral("mixer") << QStringLiteral("--force")
+             << QStringLiteral("--area")
+             << (c.area == 0 ? QStringLiteral("program") : QStringLiteral("opanel"))
+             << QStringLiteral("--folder") << f;
+        const CliRun run = rig.run(rig.onTheSimulator(args));
+        EXPECT_EQ(run.exitCode, 3) << c.what;
+        EXPECT_EQ(run.err, c.refusal.arg(f) + QStringLiteral(" Nothing was sent to the PLC.\n"))
+            << c.what;
+        EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{}) << c.what;
+    }
 }

@@ -2,6 +2,7 @@
 // program folder, asked and confirmed as the operator expects, and no file
 // unless every byte came back beyond doubt.
 #include "tests/support/AtYields.h"
+#include "tests/support/SaveTargets.h"
 #include "tests/windows/TransferFixtures.h"
 #include "windows/Placing.h"
 
@@ -190,4 +191,31 @@ TEST(SaveButton, UploadClickedDuringASaveIsRefusedWithANote) {
     p.clickSave(QStringLiteral("mixer"));
     EXPECT_EQ(note, QStringLiteral("UPLOAD was not started: SAVE is running."));
     EXPECT_EQ(p.file(QStringLiteral("mixer.plx")), QByteArray("NEW"));
+}
+
+// The same targets as the command line refuses, from one table.
+TEST(SaveButton, RefusesTheTargetsTheCommandLineRefuses) {
+    for (const SaveTargetCase& c : saveTargetCases()) {
+        SavingProgram p;
+        p.hold(0x2400, "NEW");
+        p.hold(0xA000, "NEW");
+        const QString f = p.home.folder();
+        ASSERT_TRUE(c.make(f)) << c.what;
+        if (!c.trace.isEmpty()) {
+            ASSERT_FALSE(p.connection
+                             .startTrace(f + c.trace, {}, {QStringLiteral("tamsel test"), false},
+                                         [](const QString&) {})
+                             .refused())
+                << c.what;
+        }
+        control<QRadioButton>(p.w, c.area == 0 ? "Option1" : "Option2")->setChecked(true);
+        const qsizetype before = p.port.wire.size();
+        p.dialogs.confirmations = {true};
+        p.clickSave(QStringLiteral("mixer"));
+        EXPECT_EQ(p.dialogs.messages,
+                  QStringList{c.refusal.arg(f) + QStringLiteral(" Nothing was read.")})
+            << c.what;
+        EXPECT_EQ(p.port.wire.size(), before) << c.what << ": nothing read";
+        EXPECT_TRUE(p.dialogs.questions.isEmpty()) << c.what << ": nothing asked";
+    }
 }
