@@ -10,6 +10,7 @@
 #include "engine/CommandVerdict.h"
 #include "engine/ConfigParams.h"
 #include "engine/MemoryRead.h"
+#include "engine/ParamFileLoad.h"
 #include "engine/ParamWrite.h"
 #include "engine/RunControl.h"
 #include "platform/Files.h"
@@ -56,39 +57,22 @@ class ParamLines : public engine::ParamWriteListener {
 
 // param set --file: the file checked whole before a byte is sent.
 Ran runParamFile(const Invocation& inv) {
-    engine::HistoryEntry facts;
-    facts.file = inv.paramFile;
     platform::DiskFiles files;
-    const platform::FileBytes read = files.readFile(inv.paramFile, engine::largestParamFile);
-    const auto refuse = [&](const QString& why) {
+    const engine::ParamFileLoad load = engine::loadParamFile(files, inv.paramFile);
+    engine::HistoryEntry facts = load.facts;
+    if (!load.ok()) {
         printErrorLine(QStringLiteral("param set: %1 %2. Nothing was sent to the PLC.")
-                           .arg(inv.paramFile, why));
+                           .arg(inv.paramFile, load.refusal));
         return Ran(badInputEnding(), facts);
-    };
-    switch (read.problem) {
-    case platform::FileProblem::None:
-        break;
-    case platform::FileProblem::Missing:
-        return refuse(QStringLiteral("does not exist"));
-    case platform::FileProblem::NotRegular:
-        return refuse(QStringLiteral("is not a regular file"));
-    case platform::FileProblem::Unreadable:
-        return refuse(QStringLiteral("could not be read"));
-    case platform::FileProblem::TooLarge:
-        return refuse(QStringLiteral("is longer than %1 bytes: no parameters file")
-                          .arg(engine::largestParamFile));
     }
-    facts.sha256 = engine::sha256Hex(read.bytes);
-    const engine::ParamFile file = engine::readParamFile(read.bytes);
-    if (!file.ok()) return refuse(QStringLiteral("is refused: ") + file.problem);
+    const engine::ParamFile& file = load.file;
 
     Session session(inv);
     if (const auto failed = session.open({inv.paramFile})) return {*failed, facts};
     ParamLines lines;
     const engine::ParamWriteResult result =
         engine::writeParameters(session.link(), file.values, lines, Session::steps());
-    facts.bytes = result.written;
-    facts.doubtful = result.doubtfulReplies;
+    facts = engine::paramFileEntry(facts, result);
     const bool stopped = result.end == engine::TransferEnd::Stopped;
     const Ending end = ending(result, stopped, result.differs() ? exitDiffers : exitDone);
     if (result.end == engine::TransferEnd::Failed)

@@ -40,29 +40,30 @@ QStringList filesOfName(const QString& name, const QString& folder) {
 }
 
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
-                           ReadFailure* failure) {
-    auto fail = [&](ReadFailure why) {
-        if (failure) *failure = why;
-        return QByteArray();
-    };
+                           platform::FileProblem* failure) {
     platform::FileBytes file = files.readFile(path, largestImage);
-    switch (file.problem) {
-    case platform::FileProblem::None:
-        break;
-    case platform::FileProblem::Missing:
-        return fail(ReadFailure::Missing);
-    case platform::FileProblem::NotRegular:
-        return fail(ReadFailure::NotRegular);
-    case platform::FileProblem::Unreadable:
-        return fail(ReadFailure::Unreadable);
-    case platform::FileProblem::TooLarge:
-        return fail(ReadFailure::TooLarge);
-    }
+    if (failure) *failure = file.problem;
+    if (file.problem != platform::FileProblem::None) return {};
     programLength = static_cast<std::int32_t>(file.bytes.size());
     QByteArray image = std::move(file.bytes);
     image.append('\0');
-    if (failure) *failure = ReadFailure::None;
     return image;
+}
+
+QString fileProblemText(platform::FileProblem problem) {
+    switch (problem) {
+    case platform::FileProblem::Missing:
+        return QStringLiteral("does not exist");
+    case platform::FileProblem::NotRegular:
+        return QStringLiteral("is not a regular file");
+    case platform::FileProblem::Unreadable:
+        return QStringLiteral("could not be read");
+    case platform::FileProblem::TooLarge:
+        return QStringLiteral("is too large");
+    case platform::FileProblem::None:
+        break;
+    }
+    return {};
 }
 
 std::int32_t imageSpan(const Image& image, const MemoryArea& area) {
@@ -82,20 +83,17 @@ Image loadImage(platform::Files& files, const QString& name, const MemoryArea& a
 
 Image loadImageFile(platform::Files& files, const QString& path, const MemoryArea& area) {
     Image image;
-    ReadFailure failure = ReadFailure::None;
+    platform::FileProblem failure = platform::FileProblem::None;
     QByteArray bytes = readProgramFile(files, path, image.length, &failure);
-    if (failure == ReadFailure::Missing)
-        image.problem = QStringLiteral("The program file %1 does not exist.").arg(path);
-    else if (failure == ReadFailure::NotRegular)
-        image.problem = QStringLiteral("The program file %1 is not a regular file.").arg(path);
-    else if (failure == ReadFailure::Unreadable)
-        image.problem = QStringLiteral("The program file %1 could not be read.").arg(path);
-    else if (failure == ReadFailure::TooLarge)
+    if (failure == platform::FileProblem::TooLarge)
         image.problem = QStringLiteral("The program file %1 is longer than %2 bytes; the %3 at %4 "
                                        "holds at most %5 bytes.")
                             .arg(path, QString::number(largestImage), area.name,
                                  QStringLiteral("H") + QString::number(area.base, 16).toUpper(),
                                  QString::number(area.limit));
+    else if (failure != platform::FileProblem::None)
+        image.problem =
+            QStringLiteral("The program file %1 %2.").arg(path, fileProblemText(failure));
     else if (image.length == 0)
         image.problem = QStringLiteral("The program file %1 is empty.").arg(path);
     else if (image.length > area.limit)

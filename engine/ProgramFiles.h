@@ -1,16 +1,13 @@
 #pragma once
 
 #include "engine/MemoryAreas.h"
+#include "platform/Files.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
-
-namespace platform {
-class Files;
-}
 
 namespace engine {
 
@@ -25,7 +22,10 @@ QString namedFilePath(const QString& name, const QString& extension, const QStri
 // .plx, .lcd), none of which a trace or a recording may ever be written into.
 QStringList filesOfName(const QString& name, const QString& folder);
 
-enum class ReadFailure { None, Missing, NotRegular, Unreadable, TooLarge };
+// Why a file could not be read, after its name: "does not exist", "is not a
+// regular file", "could not be read"; a file too large is worded where its limit
+// is known. Empty for None.
+QString fileProblemText(platform::FileProblem problem);
 
 // No memory area of the controller takes more than this; longer files are not loaded.
 constexpr std::int32_t largestImage = 0x10000;
@@ -34,7 +34,7 @@ constexpr std::int32_t largestImage = 0x10000;
 // Empty when the file can't be read: programLength stays as it was. The file is
 // read once, at most largestImage + 1 bytes of it.
 QByteArray readProgramFile(platform::Files& files, const QString& path, std::int32_t& programLength,
-                           ReadFailure* failure = nullptr);
+                           platform::FileProblem* failure = nullptr);
 
 // A program file as it goes to an area: the file and its trailing 0 (length + 1 bytes).
 struct Image {

@@ -4,6 +4,7 @@
 
 #include "engine/ConfigParams.h"
 #include "engine/Link.h"
+#include "engine/ParamFileLoad.h"
 #include "engine/ParamWrite.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -305,26 +306,19 @@ void ConfigWindow::saveToFile() {
 void ConfigWindow::loadFromFile() {
     const auto path = dialogs.openFile(platform::programFolder(), fileFilter);
     if (!path) return;
-    engine::HistoryEntry facts{.file = *path};
-    const auto refuse = [&](const QString& why) {
-        keep(facts, QStringLiteral("bad input"));
-        dialogs.message(QStringLiteral("%1 %2. Nothing was sent to the PLC.").arg(*path, why));
-    };
-    const platform::FileBytes bytes = services.files.readFile(*path, engine::largestParamFile);
-    if (bytes.problem == platform::FileProblem::TooLarge)
-        return refuse(QStringLiteral("is longer than %1 bytes: no parameters file")
-                          .arg(engine::largestParamFile));
-    if (bytes.problem != platform::FileProblem::None)
-        return refuse(QStringLiteral("could not be read"));
-    facts.sha256 = engine::sha256Hex(bytes.bytes);
-    const engine::ParamFile file = engine::readParamFile(bytes.bytes);
-    if (!file.ok()) return refuse(QStringLiteral("is refused: ") + file.problem);
+    const engine::ParamFileLoad load = engine::loadParamFile(services.files, *path);
+    if (!load.ok()) {
+        keep(load.facts, QStringLiteral("bad input"));
+        dialogs.message(
+            QStringLiteral("%1 %2. Nothing was sent to the PLC.").arg(*path, load.refusal));
+        return;
+    }
+    const engine::ParamFile& file = load.file;
 
     ParamReport report;
     const engine::ParamWriteResult result =
         engine::writeParameters(link, file.values, report, engine::Steps{});
-    facts.bytes = result.written;
-    facts.doubtful = result.doubtfulReplies;
+    const engine::HistoryEntry entry = engine::paramFileEntry(load.facts, result);
     // What the controller holds now is what SAVE and the pages start from.
     for (const engine::ParamValue& got : result.readBack) {
         const auto page = static_cast<size_t>(got.number - engine::firstParameter);
@@ -332,7 +326,7 @@ void ConfigWindow::loadFromFile() {
         values.readFailed[page] = false;
     }
     showValue(values.paramNo, true);
-    keep(facts, engine::resultWord(result, result.differs()));
+    keep(entry, entry.result);
     const QString details = report.lines.join(u'\n');
     if (result.end == engine::TransferEnd::Failed)
         dialogs.message(QStringLiteral("Load from file stopped: %1.")

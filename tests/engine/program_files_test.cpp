@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using engine::ReadFailure;
 using engine::readProgramFile;
 
 TEST(ProgramPath, IsTheFolderTheNameAsGivenAndTheExtension) {
@@ -85,20 +84,19 @@ TEST(ReadProgramFile, FailuresGiveAnEmptyImageSayWhyAndKeepTheLength) {
     using platform::FileProblem;
     const struct {
         FileProblem problem;
-        ReadFailure failure;
     } cases[] = {
-        {FileProblem::Missing, ReadFailure::Missing},
-        {FileProblem::NotRegular, ReadFailure::NotRegular},
-        {FileProblem::Unreadable, ReadFailure::Unreadable},
-        {FileProblem::TooLarge, ReadFailure::TooLarge},
+        {FileProblem::Missing},
+        {FileProblem::NotRegular},
+        {FileProblem::Unreadable},
+        {FileProblem::TooLarge},
     };
     for (const auto& c : cases) {
         StubFiles files;
         files.answer.problem = c.problem;
         std::int32_t length = 12;
-        ReadFailure why = ReadFailure::None;
+        FileProblem why = FileProblem::None;
         EXPECT_TRUE(readProgramFile(files, "x.plx", length, &why).isEmpty());
-        EXPECT_EQ(why, c.failure);
+        EXPECT_EQ(why, c.problem);
         EXPECT_EQ(length, 12);
         EXPECT_EQ(files.cap, engine::largestImage) << "read once, with the cap";
     }
