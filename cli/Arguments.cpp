@@ -3,15 +3,10 @@
 #include "cli/CommandTable.h"
 #include "cli/Refusal.h"
 #include "engine/LinkWords.h"
-#include "engine/ListingPager.h"
-#include "engine/MemoryAreas.h"
-#include "engine/ProgramFiles.h"
 #include "engine/Stations.h"
-#include "engine/TextNumber.h"
 #include "platform/PortAddress.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,198 +14,23 @@ namespace cli {
 
 namespace {
 
-// An option: whether it takes a value, whether it is global (before or after
-// the command) or a command's own, and what it sets.
-struct Option {
-    const char* name;
-    const char* shortName; // "-p", or null
-    bool takesValue;
-    bool global;
-    void (*apply)(Invocation& invocation, const QString& value, Refusal& refusal);
-};
-
-void applyBaud(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto speed = engine::lineSpeedOfWord(value))
-        inv.link.baud = *speed;
-    else
-        refusal.refuse(engine::lineSpeedRefusal(QStringLiteral("--baud"), value));
-}
-
-void applyDelay(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto ms = engine::replyDelayOfWord(value))
-        inv.link.replyDelayMs = *ms;
-    else
-        refusal.refuse(engine::replyDelayRefusal(QStringLiteral("--delay"), value));
-}
-
-void applyFolder(Invocation& inv, const QString& value, Refusal& refusal) {
-    inv.folder = value;
-    if (value.isEmpty()) refusal.refuse(QStringLiteral("--folder needs a folder"));
-    if (!inv.folder.endsWith(u'/') && !inv.folder.endsWith(u'\\')) inv.folder += u'/';
-}
-
-void applyTrace(Invocation& inv, const QString& value, Refusal& refusal) {
-    inv.tracePath = value;
-    if (value.isEmpty()) refusal.refuse(QStringLiteral("--trace needs a file name"));
-}
-
-void applyArea(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto area = engine::areaOfWord(value))
-        inv.area = *area;
-    else
-        refusal.refuse(
-            QStringLiteral("--area takes %1, not '%2'").arg(engine::areaWordChoice(), value));
-}
-
-// The area's own limit is checked with the command, once --area and --wide are known.
-void applyLength(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto n = numberIn(value, 1, engine::largestImage, QStringLiteral("--length"),
-                                QStringLiteral("1..%1").arg(engine::largestImage), refusal))
-        inv.length = static_cast<std::int32_t>(*n);
-}
-
-void applyLine(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto n = numberIn(value, -32768, engine::lastPageStart, QStringLiteral("--line"),
-                                QStringLiteral("-32768..%1").arg(engine::lastPageStart), refusal))
-        inv.line = static_cast<int>(*n);
-}
-
-void applyCycles(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto n = numberIn(value, 1, 0x7FFFFFFF, QStringLiteral("--cycles"),
-                                QStringLiteral("1..2147483647"), refusal))
-        inv.cycles = static_cast<int>(*n);
-}
-
-void applyKey(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto n =
-            numberIn(value, 0, 255, QStringLiteral("key code"), QStringLiteral("0..255"), refusal))
-        inv.key = static_cast<std::uint8_t>(*n);
-}
-
-void applyEvery(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (const auto n = numberIn(value, 0, 86400000, QStringLiteral("--every"),
-                                QStringLiteral("0..86400000 ms"), refusal))
-        inv.everyMs = static_cast<int>(*n);
-}
-
-// The port is read here, where it is typed, and travels as an address from here on.
-void applyPort(Invocation& inv, const QString& value, Refusal& refusal) {
-    const platform::PortAddressParse parse = platform::parsePortAddress(value);
-    if (!parse.ok())
-        refusal.refuse(QStringLiteral("--port '%1': %2").arg(value.trimmed(), parse.problem));
-    inv.link.port = parse.address;
-}
-
-void applyAsStation(Invocation& inv, const QString& value, Refusal& refusal) {
-    if (engine::isStationName(value))
-        inv.station = value;
-    else
-        refusal.refuse(QStringLiteral("--as-station '%1' is no station's name").arg(value));
-}
-
-void applyRecording(QString& path, const char* option, const QString& value, Refusal& refusal) {
-    path = value;
-    if (value.isEmpty())
-        refusal.refuse(QStringLiteral("%1 needs a file name, or - for standard output")
-                           .arg(QLatin1String(option)));
-}
-
-const Option options[] = {
-    {"--port", "-p", true, true, applyPort},
-    {"--baud", "-b", true, true, applyBaud},
-    {"--delay", nullptr, true, true, applyDelay},
-    {"--fast", nullptr, false, true,
-     [](Invocation& inv, const QString&, Refusal&) {
-         inv.link.replyMode = engine::ReplyMode::Fast;
-     }},
-    // Read against the stations file once every option is in; see stationsAsked.
-    {"--station", nullptr, true, true, [](Invocation&, const QString&, Refusal&) {}},
-    {"--all-stations", nullptr, false, true, [](Invocation&, const QString&, Refusal&) {}},
-    // Left out of the help: a run on several stations gives each of its runs
-    // the link in full and, with this, the station's name for the history.
-    {"--as-station", nullptr, true, true, applyAsStation},
-    {"--folder", nullptr, true, true, applyFolder},
-    {"--trace", nullptr, true, true, applyTrace},
-    {"--area", nullptr, true, false, applyArea},
-    {"--line", nullptr, true, false, applyLine},
-    {"--cycles", nullptr, true, false, applyCycles},
-    {"--every", nullptr, true, false, applyEvery},
-    {"--csv", nullptr, true, false,
-     [](Invocation& inv, const QString& v, Refusal& r) {
-         applyRecording(inv.csvPath, "--csv", v, r);
-     }},
-    {"--jsonl", nullptr, true, false,
-     [](Invocation& inv, const QString& v, Refusal& r) {
-         applyRecording(inv.jsonlPath, "--jsonl", v, r);
-     }},
-    {"--reconnect", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.reconnect = true; }},
-    {"--key", nullptr, true, false, applyKey},
-    {"--wide", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.dw512 = true; }},
-    {"--json", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.json = true; }},
-    {"--hex", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.hex = true; }},
-    {"--file", nullptr, true, false,
-     [](Invocation& inv, const QString& v, Refusal& r) {
-         inv.paramFile = v;
-         if (v.isEmpty()) r.refuse(QStringLiteral("--file needs a file name"));
-     }},
-    {"--last", nullptr, true, false,
-     [](Invocation& inv, const QString& v, Refusal& r) {
-         if (const auto n =
-                 numberIn(v, 1, 1000000, QStringLiteral("--last"), QStringLiteral("1..1000000"), r))
-             inv.last = static_cast<int>(*n);
-     }},
-    {"--verify", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.verifyAfter = true; }},
-    {"--length", nullptr, true, false, applyLength},
-    {"--force", nullptr, false, false,
-     [](Invocation& inv, const QString&, Refusal&) { inv.force = true; }},
-};
-
-const Option* optionNamed(const QString& name) {
-    for (const Option& option : options)
-        if (name == QLatin1String(option.name) ||
-            (option.shortName && name == QLatin1String(option.shortName)))
-            return &option;
-    return nullptr;
-}
-
-// The settings a variable of the environment may give, and the option each
-// stands for: the option wins when both are given.
-struct Variable {
-    const char* name;
-    const char* option;
-    QString Environment::*value;
-};
-
-constexpr Variable variables[] = {
-    {"TAMSEL_PORT", "--port", &Environment::port},
-    {"TAMSEL_BAUD", "--baud", &Environment::baud},
-    {"TAMSEL_DELAY", "--delay", &Environment::delay},
-    {"TAMSEL_FAST", "--fast", &Environment::fast},
-};
-
 // A variable is refused in its own name, as its option would be.
-void applyVariable(Invocation& inv, const Variable& variable, const QString& value,
-                   Refusal& refusal) {
-    const QString name = QString::fromLatin1(variable.name);
-    const Option* option = optionNamed(QString::fromLatin1(variable.option));
-    if (!option->takesValue) {
-        // TAMSEL_FAST as a switch: on or off, and nothing else.
+void applyVariable(Invocation& inv, const Option& option, const QString& value, Refusal& refusal) {
+    const QString name = QString::fromLatin1(option.variable);
+    if (!option.takesValue()) {
+        // A switch's variable: on or off, and nothing else.
         const auto on = engine::switchOfWord(value);
         if (!on)
             refusal.refuse(engine::switchRefusal(name, value));
         else if (*on)
-            option->apply(inv, value, refusal);
+            option.apply(inv, value, name, refusal);
         return;
     }
-    Refusal own;
-    option->apply(inv, value, own);
-    if (own.refused())
-        refusal.refuse(name + own.text.mid(static_cast<qsizetype>(qstrlen(variable.option))));
+    option.apply(inv, value, name, refusal);
+}
+
+void apply(Invocation& inv, const Option& option, const QString& value, Refusal& refusal) {
+    option.apply(inv, value, QString::fromLatin1(option.name), refusal);
 }
 
 using GivenOptions = std::vector<std::pair<const Option*, QString>>;
@@ -220,9 +40,9 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.front() == u'-' && !arg.at(1).isDigit();
 }
 
-bool isGiven(const GivenOptions& given, const char* name) {
+bool isGiven(const GivenOptions& given, Role role) {
     return std::any_of(given.begin(), given.end(),
-                       [&](const auto& g) { return qstrcmp(g.first->name, name) == 0; });
+                       [&](const auto& g) { return g.first->role == role; });
 }
 
 // The stations --station (a list, the option given once or more) or
@@ -233,7 +53,7 @@ stationsAsked(const GivenOptions& globals, const std::function<engine::StationBo
               engine::StationBook& book, Refusal& refusal) {
     QStringList names;
     for (const auto& [option, value] : globals) {
-        if (qstrcmp(option->name, "--station") != 0) continue;
+        if (option->role != Role::Station) continue;
         for (const QString& each : value.split(u','))
             if (each.trimmed().isEmpty()) {
                 refusal.refuse(
@@ -243,9 +63,9 @@ stationsAsked(const GivenOptions& globals, const std::function<engine::StationBo
                 names << each.trimmed();
             }
     }
-    const bool all = isGiven(globals, "--all-stations");
+    const bool all = isGiven(globals, Role::AllStations);
     if (names.isEmpty() && !all) return {};
-    if (isGiven(globals, "--as-station")) {
+    if (isGiven(globals, Role::AsStation)) {
         refusal.refuse(QStringLiteral("--as-station can't go with --station or --all-stations"));
         return {};
     }
@@ -293,20 +113,22 @@ stationsAsked(const GivenOptions& globals, const std::function<engine::StationBo
     return refusal.refused() ? std::vector<const engine::Station*>{} : chosen;
 }
 
+// A run on several controllers tells them in one object, whatever the command.
+bool takenOnSeveral(const Option& option, const Invocation& inv) {
+    return option.leftOutOfEachRun && !option.global() && inv.targets.size() >= 2;
+}
+
 // The command's own options and its arguments, into the invocation; the form
 // picked by them.
 const CommandForm* readCommand(Invocation& inv, const Command& command, QStringList words,
                                const GivenOptions& given, Refusal& refusal) {
     const QString word = QString::fromLatin1(command.word);
     for (const auto& [option, value] : given) {
-        const QString name = QString::fromLatin1(option->name);
-        // A run on several controllers tells them in one object, whatever the command.
-        const bool severalJson = name == QLatin1String("--json") && inv.targets.size() >= 2;
-        if (!command.options.contains(name) && !severalJson) {
-            refusal.refuse(QStringLiteral("%1 takes no option %2").arg(word, name));
+        if (!option->takenByCommand(word) && !takenOnSeveral(*option, inv)) {
+            refusal.refuse(QStringLiteral("%1 takes no option %2").arg(word, option->name));
             return nullptr;
         }
-        option->apply(inv, value, refusal);
+        apply(inv, *option, value, refusal);
     }
 
     const QStringList asGiven = words;
@@ -344,6 +166,14 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
     }
     for (qsizetype i = 0; i < words.size(); ++i)
         expected[static_cast<std::size_t>(i)].read(inv, word, words[i], refusal);
+    // An option of one form only ("param get --json") is refused with the other.
+    if (form->subWord && !refusal.refused())
+        for (const auto& [option, value] : given)
+            if (!option->takenByForm(word, form->subWord) && !takenOnSeveral(*option, inv)) {
+                refusal.refuse(QStringLiteral("%1 %2 takes no option %3")
+                                   .arg(word, form->subWord, option->name));
+                return nullptr;
+            }
     if (command.check && !refusal.refused()) command.check(inv, asGiven, refusal);
     return form;
 }
@@ -400,27 +230,25 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
         const QString name = equals < 0 ? arg : arg.left(equals);
         const std::optional<QString> inlineValue =
             equals < 0 ? std::nullopt : std::optional<QString>(arg.mid(equals + 1));
-        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-            help = true;
-            continue;
-        }
-        if (name == QLatin1String("--version")) {
-            version = true;
-            continue;
-        }
         const Option* option = optionNamed(name);
         if (!option) {
             refusal.refuse(QStringLiteral("unknown option '%1'").arg(name));
             continue;
         }
+        if (option->role == Role::Help) {
+            help = true;
+            continue;
+        }
+        if (option->role == Role::Version) {
+            version = true;
+            continue;
+        }
         // What names the targets, and the JSON the parent asks for itself, are
         // each run's own: all else goes to it as typed.
-        static const QStringList targetsOrParents = {"--port", "--station", "--all-stations",
-                                                     "--as-station", "--json"};
-        const bool kept = !targetsOrParents.contains(QLatin1String(option->name));
+        const bool kept = !option->leftOutOfEachRun;
         if (kept) own << arg;
         QString value;
-        if (option->takesValue) {
+        if (option->takesValue()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
@@ -434,7 +262,7 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
             refusal.refuse(QStringLiteral("%1 takes no value").arg(name));
             continue;
         }
-        if (option->global)
+        if (option->global())
             globals.emplace_back(option, value);
         else if (!command)
             refusal.refuse(QStringLiteral("%1 belongs after the command").arg(name));
@@ -467,17 +295,17 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
         inv.station = chosen.front()->name;
     }
     if (command && command->talksToController && chosen.empty())
-        for (const Variable& variable : variables) {
-            const QString& value = environment.*variable.value;
-            const bool overridden = std::any_of(globals.begin(), globals.end(), [&](const auto& g) {
-                return qstrcmp(g.first->name, variable.option) == 0;
-            });
-            if (!value.isEmpty() && !overridden) applyVariable(inv, variable, value, refusal);
+        for (const Option& option : options()) {
+            if (!option.environment) continue;
+            const QString& value = environment.*option.environment;
+            const bool overridden = std::any_of(globals.begin(), globals.end(),
+                                                [&](const auto& g) { return g.first == &option; });
+            if (!value.isEmpty() && !overridden) applyVariable(inv, option, value, refusal);
         }
     std::vector<platform::PortAddress> ports;
     for (const auto& [option, value] : globals) {
-        option->apply(inv, value, refusal);
-        if (option->apply == applyPort) ports.push_back(inv.link.port);
+        apply(inv, *option, value, refusal);
+        if (option->role == Role::Port) ports.push_back(inv.link.port);
     }
     // Each port with the speed, delay and reply mode given once for all.
     if (ports.size() >= 2)
@@ -487,14 +315,14 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
             inv.targets.push_back(target);
         }
     if (chosen.size() > 1) {
-        if (isGiven(globals, "--port"))
+        if (isGiven(globals, Role::Port))
             refusal.refuse(QStringLiteral("--port can't go with more than one station"));
         for (const engine::Station* station : chosen) {
             Invocation each;
             each.link = station->link;
             Refusal told; // the options were checked on inv above
             for (const auto& [option, value] : globals)
-                option->apply(each, value, told);
+                apply(each, *option, value, told);
             inv.targets.push_back({station->name, each.link});
         }
     }

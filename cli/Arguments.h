@@ -2,6 +2,7 @@
 
 #include "cli/Ending.h"
 #include "cli/Invocation.h"
+#include "cli/Options.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,17 +38,9 @@ struct CommandLine {
     std::vector<qsizetype> wordsAt; // each word after the command in ownArgs, in order
 };
 
-// The variables of the environment that stand for global options; empty: unset.
-struct Environment {
-    QString port;  // TAMSEL_PORT
-    QString baud;  // TAMSEL_BAUD
-    QString delay; // TAMSEL_DELAY
-    QString fast;  // TAMSEL_FAST
-};
-
 // Reads the arguments (without the program name). Global options may stand
 // before or after the command; a command's own options after it. The port comes
-// from --port, else from environmentPort; the folder from --folder, else
+// from --port, else from its variable; the folder from --folder, else
 // defaultFolder. --station and --all-stations are read against the book
 // `stations` gives, called only for them: a line that names no station never
 // reads the stations file, so a broken one can't stop it.

@@ -88,16 +88,11 @@ void checkRecordings(const Invocation& inv, const QStringList&, Refusal& refusal
             QStringLiteral("monitor: --csv and --jsonl can't both go to standard output"));
 }
 
-// "set" takes N VALUE or --file, never both; --json and --file belong to one form each.
+// "set" takes N VALUE or --file, never both.
 void checkParam(const Invocation& inv, const QStringList& words, Refusal& refusal) {
     const bool set = words.value(0) == QLatin1String("set");
     const bool file = !inv.paramFile.isEmpty();
-    // A run on several controllers tells them in one object, whatever the command.
-    if (set && inv.json && inv.targets.size() < 2)
-        refusal.refuse(QStringLiteral("param set takes no option --json"));
-    else if (!set && file)
-        refusal.refuse(QStringLiteral("param get takes no option --file"));
-    else if (set && file && words.size() > 1)
+    if (set && file && words.size() > 1)
         refusal.refuse(QStringLiteral("param set takes N VALUE or --file FILE, not both"));
     else if (set && !file && words.size() < 2)
         refusal.refuse(QStringLiteral("param needs a parameter number (90..97)"));
@@ -106,21 +101,17 @@ void checkParam(const Invocation& inv, const QStringList& words, Refusal& refusa
 }
 
 const Argument name{"NAME", false, readName};
-const QString json = QStringLiteral("--json");
 
 const std::vector<Command>& table() {
     static const std::vector<Command> rows = {
         {.word = "ports",
-         .options = {json},
          .forms = {{.run = listPorts}},
          .talksToController = false,
-         .listing = R"(  ports [--json]                 serial ports the system sees: device,
-                                 stable name, description, maker, USB VID:PID,
-                                 serial number
-)",
-         .help = R"(Usage: tamsel-cli ports [--json]
-
-Lists the serial ports the system sees, one a line: device, its stable
+         .summary = "serial ports the system sees: device,\n"
+                    "stable name, description, maker, USB VID:PID,\n"
+                    "serial number",
+         .help =
+             R"(Lists the serial ports the system sees, one a line: device, its stable
 /dev/serial/by-id name, description, maker, USB VID:PID and serial number, "-"
 where the system does not say. Needs no port. The stable name stays the same
 from one plug-in to the next: give it with --port or TAMSEL_PORT.
@@ -129,15 +120,12 @@ With --json one object, null where the system does not say:
               "vendorId": "0403", "productId": "6001", "serialNumber": T}, ...]}
 )"},
         {.word = "stations",
-         .options = {json},
          .forms = {{.run = listStations}},
          .talksToController = false,
-         .listing = R"(  stations [--json]              the stations file's controllers: name, port,
-                                 baud, delay, fast reply, note
-)",
-         .help = R"(Usage: tamsel-cli stations [--json]
-
-Lists the stations of $XDG_CONFIG_HOME/tamsel/stations.ini (default
+         .summary = "the stations file's controllers: name, port,\n"
+                    "baud, delay, fast reply, note",
+         .help =
+             R"(Lists the stations of $XDG_CONFIG_HOME/tamsel/stations.ini (default
 ~/.config/tamsel/stations.ini), in name order, one a line: name, port, baud,
 reply delay in ms, fast reply (yes or no) and note, "-" for none. Needs no port.
 A station is one [NAME] section, NAME being a letter, then letters, digits,
@@ -172,12 +160,10 @@ Exit status 0, or 3 when a station or the file is bad.
 )"},
         {.word = "selftest",
          .forms = {{.run = runSelftest}},
-         .listing = R"(  selftest                       loopback check of the port with a plug that
-                                 bridges TX and RX
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] selftest
-
-For a loopback plug (TX and RX bridged) on the port, local or behind a gateway:
+         .summary = "loopback check of the port with a plug that\n"
+                    "bridges TX and RX",
+         .help =
+             R"(For a loopback plug (TX and RX bridged) on the port, local or behind a gateway:
 sends every byte value 0..255 at 9600 and at 115200 bit/s, checks that each
 comes back unchanged, and says what that means: adapter, driver and speed good,
 with the latency measured; or which byte came back wrong or not at all. Through
@@ -187,20 +173,14 @@ good, 2 when not, 130 interrupted. Nothing else may be on the port: a controller
 would take the bytes as frames.
 )"},
         {.word = "upload",
-         .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--verify"),
-                     json},
          .forms = {{.arguments = {name},
                     .change = runUpload,
                     .several = OnSeveral{[](const Invocation& inv) {
                         return inv.verifyAfter ? Job::UploadVerify : Job::Upload;
                     }}}},
          .check = checkUploadVerify,
-         .listing = R"(  upload NAME [--area program|opanel|pmetre] [--wide] [--verify [--json]]
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] upload NAME [--area program|opanel|pmetre] [--wide]
-       tamsel-cli [OPTIONS] upload NAME [--wide] --verify [--json]
-
-Writes a file into the controller's memory in acknowledged five-byte blocks:
+         .help =
+             R"(Writes a file into the controller's memory in acknowledged five-byte blocks:
   program   NAME.plx into the program area at H2400 (H3A00 with --wide), the default
   opanel    NAME.lcd into the O-panel text area at HA000
   pmetre    NAME.lcd into the Pmetre text area at HBC00
@@ -218,19 +198,13 @@ its output; one exit status: 0 when both worked, 1 when the comparison found
 differences, 2 on a communication failure in either.
 )"},
         {.word = "save",
-         .options = {QStringLiteral("--area"), QStringLiteral("--wide"), QStringLiteral("--length"),
-                     QStringLiteral("--force"), json},
          .forms = {{.arguments = {name},
                     .change = runSave,
                     .several = OnSeveral{always<Job::Save>, true}}},
          .check = checkSaveLength,
-         .listing = R"(  save NAME [--area program|opanel|pmetre] [--wide] [--length N] [--force]
-       [--json]                  the area into a file that upload puts back
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] save NAME [--area program|opanel|pmetre] [--wide]
-                            [--length N] [--force] [--json]
-
-Reads an area of the controller byte by byte into the file upload takes back:
+         .summary = "the area into a file that upload puts back",
+         .help =
+             R"(Reads an area of the controller byte by byte into the file upload takes back:
   program   into NAME.plx from the program area at H2400 (H3A00 with --wide)
   opanel    into NAME.lcd from the O-panel text area at HA000
   pmetre    into NAME.lcd from the Pmetre text area at HBC00
@@ -258,15 +232,11 @@ communication failure or doubtful replies, 3 nothing was sent (a refused file
 or length), 4 the file could not be written, 130 interrupted.
 )"},
         {.word = "verify",
-         .options = {QStringLiteral("--wide"), QStringLiteral("--json")},
          .forms = {{.arguments = {name},
                     .change = runVerify,
                     .several = OnSeveral{always<Job::Verify>}}},
-         .listing = R"(  verify NAME [--wide] [--json]
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] verify NAME [--wide] [--json]
-
-Reads the program area (H2400, H3A00 with --wide) back byte by byte and compares
+         .help =
+             R"(Reads the program area (H2400, H3A00 with --wide) back byte by byte and compares
 it with NAME.plx and its trailing 0 (none for a file that fills the area). Each
 difference is a line on standard output: the offset, the file's byte and the
 controller's, in decimal. Then
@@ -284,38 +254,28 @@ Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
         {.word = "start",
          .forms = {{.change = runStart, .several = OnSeveral{always<Job::Start>}}},
-         .listing = R"(  start | stop
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] start
-
-Starts the controller.
+         .help =
+             R"(Starts the controller.
 )"},
         {.word = "stop",
          .forms = {{.change = runStop, .several = OnSeveral{always<Job::Stop>}}},
-         .listing = "",
-         .help = R"(Usage: tamsel-cli [OPTIONS] stop
-
-Stops the controller.
+         .listedWithPrevious = true,
+         .help =
+             R"(Stops the controller.
 )"},
         {.word = "eeprom",
-         .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea}},
+         .forms = {{.arguments = {{"an area (program, opanel or pmetre)", false, readArea,
+                                   "program|opanel|pmetre"}},
                     .change = runEeprom,
                     .several = OnSeveral{always<Job::Eeprom>}}},
-         .listing = R"(  eeprom program|opanel|pmetre
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] eeprom program|opanel|pmetre
-
-Makes the controller commit that memory area to its EEPROM.
+         .help =
+             R"(Makes the controller commit that memory area to its EEPROM.
 )"},
         {.word = "status",
-         .options = {json},
          .forms = {{.run = runStatus, .several = OnSeveral{always<Job::Status>}}},
-         .listing =
-             R"(  status [--json]                the error status as the ERROR texts, one a line
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] status [--json]
-
-Reads the controller's error status and prints each reported error as the
+         .summary = "the error status as the ERROR texts, one a line",
+         .help =
+             R"(Reads the controller's error status and prints each reported error as the
 ERROR button's text, one a line on standard error; "no error bits set" when
 there is none. With --json one object on standard output instead:
   {"status": S, "errors": ["Program Defect", ...], "doubtful": D, "error": E}
@@ -323,26 +283,20 @@ S being the status byte (null when none was read); "doubtful" and "error" as
 for verify.
 )"},
         {.word = "param",
-         .options = {json, QStringLiteral("--file")},
          .forms = {{.subWord = "get",
-                    .arguments = {{"a parameter number (90..97) or all", false,
-                                   readParameterOrAll}},
+                    .arguments = {{"a parameter number (90..97) or all", false, readParameterOrAll,
+                                   "N|all"}},
                     .run = runParamGet,
                     .several = OnSeveral{always<Job::ParamGet>}},
                    {.subWord = "set",
-                    .arguments = {{"a parameter number (90..97)", true, readParameter},
+                    .arguments = {{"a parameter number (90..97)", true, readParameter, "N"},
                                   {"VALUE", true, readValue}},
                     .change = runParamSet,
                     .several = OnSeveral{always<Job::ParamSet>}}},
          .check = checkParam,
-         .listing = R"(  param get N|all [--json]       parameters 90..97
-  param set N VALUE | --file FILE
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] param get N|all [--json]
-       tamsel-cli [OPTIONS] param set N VALUE
-       tamsel-cli [OPTIONS] param set --file FILE
-
-Reads or writes the controller's configuration parameters 90..97. "get N"
+         .summary = "parameters 90..97",
+         .help =
+             R"(Reads or writes the controller's configuration parameters 90..97. "get N"
 prints the value; "get all" prints each parameter and its value, one a line.
 VALUE is 0..255. "get" with --json prints one object:
   {"parameters": [{"number": 90, "value": V}, ...], "complete": bool,
@@ -361,15 +315,12 @@ value read back is the one written, 1 when one differs, 2 on a communication
 failure.
 )"},
         {.word = "read",
-         .options = {json},
          .forms = {{.arguments = {{"ADDRESS", false, readAddress}, {"COUNT", true, readCount}},
                     .run = runRead}},
          .check = checkReadRange,
-         .listing = R"(  read ADDRESS [COUNT] [--json]  memory bytes as a hex dump
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] read ADDRESS [COUNT]
-
-Reads COUNT memory bytes (default 16) from ADDRESS, one exchange each, and
+         .summary = "memory bytes as a hex dump",
+         .help =
+             R"(Reads COUNT memory bytes (default 16) from ADDRESS, one exchange each, and
 prints them as a hex dump: address, 16 bytes, and their ASCII text. ADDRESS and
 COUNT are 0..65535, decimal or hex with 0x; the bytes may not run past 65535.
 With --json one object, the bytes read as numbers, whatever the end:
@@ -378,19 +329,11 @@ With --json one object, the bytes read as numbers, whatever the end:
 "doubtful" and "error" as for verify.
 )"},
         {.word = "monitor",
-         .options = {QStringLiteral("--line"), QStringLiteral("--cycles"), QStringLiteral("--hex"),
-                     QStringLiteral("--wide"), QStringLiteral("--csv"), QStringLiteral("--jsonl"),
-                     QStringLiteral("--every"), QStringLiteral("--reconnect")},
          .forms = {{.arguments = {{"LISTING", false, readName}}, .run = runMonitor}},
          .check = checkRecordings,
-         .listing = R"(  monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
-          [--csv FILE] [--jsonl FILE] [--every MS] [--reconnect]
-)",
+         .listingBreak = 4, // the page's options, then the recording's
          .help =
-             R"(Usage: tamsel-cli [OPTIONS] monitor LISTING [--line N] [--cycles K] [--hex] [--wide]
-                          [--csv FILE] [--jsonl FILE] [--every MS] [--reconnect]
-
-Prints a page of the listing LISTING.stl (a path is used as given), from line N
+             R"(Prints a page of the listing LISTING.stl (a path is used as given), from line N
 (default 0), each line with its operand's value, once per cycle. --cycles ends
 after K cycles; without it the monitor runs until Ctrl-C. --hex shows values in
 hex, --wide is the "512 DW" box. On a terminal the page is redrawn in place;
@@ -424,15 +367,12 @@ not gaps, and the run then ends with exit 0, gaps or not. A port that can't be
 opened at the start still ends the run (exit 2).
 )"},
         {.word = "history",
-         .options = {json, QStringLiteral("--last")},
          .forms = {{.run = showHistory}},
          .talksToController = false,
-         .listing = R"(  history [--json] [--last N]    what was uploaded, saved, verified, written,
-                                 started and stopped, when and where
-)",
-         .help = R"(Usage: tamsel-cli history [--json] [--last N]
-
-Shows the history: a line for every upload, save, verify, eeprom, start, stop
+         .summary = "what was uploaded, saved, verified, written,\n"
+                    "started and stopped, when and where",
+         .help =
+             R"(Shows the history: a line for every upload, save, verify, eeprom, start, stop
 and parameter write, from tamsel-cli and from the windows, oldest first. Needs
 no port. On a terminal a table under a header: time, face ("cli" or "window"),
 command and area (a parameter written as 96=3), result, bytes, doubtful
@@ -465,13 +405,10 @@ are no entries are skipped and counted on standard error. Exit status 0, or 3
 when the history can't be read.
 )"},
         {.word = "lcd",
-         .options = {QStringLiteral("--key")},
-         .forms = {{.arguments = {{"a screen (1..4)", false, readScreen}}, .run = runLcd}},
-         .listing = R"(  lcd 1|2|3|4 [--key CODE]
-)",
-         .help = R"(Usage: tamsel-cli [OPTIONS] lcd 1|2|3|4 [--key CODE]
-
-Prints the two rows of that LCD screen. --key holds the operator panel key CODE
+         .forms = {{.arguments = {{"a screen (1..4)", false, readScreen, "1|2|3|4"}},
+                    .run = runLcd}},
+         .help =
+             R"(Prints the two rows of that LCD screen. --key holds the operator panel key CODE
 (0..255, decimal or hex with 0x; 0 is none) in every read, as the O-PANEL
 window does while a key is down. Control bytes print as ".".
 )"},

@@ -14,12 +14,14 @@ namespace cli {
 
 class Refusal;
 
-// A positional argument: the words a refusal names it by, and what it sets.
+// A positional argument: the words a refusal names it by, what it sets, and
+// its word in the synopsis.
 struct Argument {
     const char* name; // "NAME", "a screen (1..4)"
     bool optional;    // only at the end
     void (*read)(Invocation& invocation, const QString& command, const QString& word,
                  Refusal& refusal);
+    const char* word = nullptr; // "1|2|3|4"; null: its name
 };
 
 // How a form runs on several controllers at once, each a run of its own.
@@ -49,17 +51,22 @@ struct CommandForm {
 };
 
 // One row of tamsel-cli's command set: a new command is a row and its function.
+// The options it takes are the option table's (cli/Options.h).
 struct Command {
     const char* word;
-    QStringList options = {}; // its own, besides the global ones
     std::vector<CommandForm> forms;
     // Checks the arguments together once each is read; words as given after the
     // command word, a form's word included. May be null.
     void (*check)(const Invocation& invocation, const QStringList& words,
                   Refusal& refusal) = nullptr;
     bool talksToController = true; // then it needs a port, and its help names the global options
-    const char* listing; // its lines in the tool's help; empty when another row's cover it
-    const char* help;    // tamsel-cli COMMAND --help
+    // In the tool's help: on the line before, "start | stop".
+    bool listedWithPrevious = false;
+    // The tool's help breaks its synopsis after this many options; 0: where
+    // it would pass 80 columns.
+    int listingBreak = 0;
+    const char* summary = ""; // beside its synopsis in the tool's help, lines apart by \n
+    const char* help;         // tamsel-cli COMMAND --help, after its usage lines
 };
 
 std::span<const Command> commands();

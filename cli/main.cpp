@@ -20,9 +20,10 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const cli::Environment environment{
-        qEnvironmentVariable("TAMSEL_PORT"), qEnvironmentVariable("TAMSEL_BAUD"),
-        qEnvironmentVariable("TAMSEL_DELAY"), qEnvironmentVariable("TAMSEL_FAST")};
+    cli::Environment environment;
+    for (const cli::Option& option : cli::options())
+        if (option.environment)
+            environment.*option.environment = qEnvironmentVariable(option.variable);
     const cli::CommandLine line =
         cli::parseCommandLine(args, environment, platform::programFolder(), [] {
             return engine::readStationBook(

@@ -160,3 +160,36 @@ TEST(CliArguments, TheStationsFileIsReadOnlyForALineThatNamesAStation) {
               "station 'press1' in /etc/stations.ini: line 5: [press1] again, first at line 3; "
               "line 6: 'port' again, first at line 4");
 }
+
+// An option goes where its row puts it: a command's own after the command, a
+// form's with that form only; on several controllers every command takes --json.
+TEST(CliArguments, AnOptionIsRefusedWhereItsCommandOrFormTakesNone) {
+    const std::pair<QStringList, QString> refused[] = {
+        {{"-p", "1", "param", "set", "90", "5", "--json"}, "param set takes no option --json"},
+        {{"-p", "1", "param", "get", "90", "--file", "p.json"}, "param get takes no option --file"},
+        {{"-p", "1", "param", "get", "--file", "p.json"},
+         "param needs a parameter number (90..97) or all"},
+        {{"-p", "1", "read", "0", "--area", "program"}, "read takes no option --area"},
+        {{"-p", "1", "start", "--json"}, "start takes no option --json"},
+        {{"--line", "3", "-p", "1", "monitor", "x"}, "--line belongs after the command"},
+        {{"-p", "1", "status", "--bogus"}, "unknown option '--bogus'"},
+        {{"-p", "1", "start", "--fast=1"}, "--fast takes no value"},
+        {{"-p", "1", "status", "--baud"}, "--baud needs a value"},
+        {{"-p", "1", "history", "--last", "0"}, "--last 0 is outside 1..1000000"},
+    };
+    for (const auto& [args, error] : refused)
+        EXPECT_EQ(parse(args).error, error) << args.join(' ').toStdString();
+
+    const QStringList taken[] = {
+        {"-p", "1", "-p", "2", "param", "set", "90", "5", "--json"},
+        {"-p", "1", "-p", "2", "start", "--json"},
+        {"param", "get", "all", "--json", "--port=1", "-b", "115200"},
+        {"-p", "1", "upload", "x", "--wide", "--verify", "--json"},
+    };
+    for (const QStringList& args : taken) {
+        const cli::CommandLine line = parse(args);
+        EXPECT_EQ(line.action, cli::CommandLine::Action::Run)
+            << args.join(' ').toStdString() << ": " << line.error.toStdString();
+        EXPECT_TRUE(line.invocation.json) << args.join(' ').toStdString();
+    }
+}
