@@ -2,14 +2,14 @@
 // old file or the new one, never a part, and nothing else is left behind.
 #include "platform/NewFile.h"
 
+#include "SizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -30,26 +30,6 @@ QStringList entries(const QTemporaryDir& dir) {
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                    QDir::Name);
 }
-
-// The file-size limit makes the write fail as a full disk would, in this process.
-class SizeLimit {
-  public:
-    explicit SizeLimit(rlim_t bytes) {
-        old = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        rlimit limited = before;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~SizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, old);
-    }
-
-  private:
-    rlimit before{};
-    void (*old)(int) = nullptr;
-};
 
 } // namespace
 
@@ -102,7 +82,7 @@ TEST(NewFile, WhatIsNoRegularFileOrIsOneOfTheOthersIsRefusedAndLeftAsItIs) {
         {"link.plx", QStringLiteral("it is ") + listing},
         {"hard.plx", QStringLiteral("it is ") + listing},
         {"demo.stl", QStringLiteral("it is ") + listing},
-        {"folder.plx", QStringLiteral("it is not a regular file")},
+        {"folder.plx", QStringLiteral("it is a folder")},
         {"fifo.plx", QStringLiteral("it is not a regular file")},
     };
     for (const auto& c : cases) {
