@@ -48,8 +48,13 @@ TEST(NewFile, IsWrittenWholeAndAFailedWriteLeavesTheOldFileAndNothingBeside) {
                   QStringLiteral("the file has reached the largest size allowed"));
     }
     EXPECT_EQ(contents(path), QByteArray("12345"));
+    // The file replaced keeps its permissions, whatever a new file would get.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     EXPECT_EQ(platform::writeNewFile(path, "67890", true, {}), QString());
     EXPECT_EQ(contents(path), QByteArray("67890"));
+    struct stat replaced {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 0777, 0640u);
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("old.plx")});
 }
 
