@@ -4,19 +4,14 @@
 #include "engine/IsoTime.h"
 #include "engine/ListingPager.h"
 #include "engine/MonitorCycle.h"
+#include "platform/CsvField.h"
 
 namespace cli {
 
 namespace {
 
 using Kind = engine::MonitorSlots::Kind;
-
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
+using platform::csvField;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 
-#include <QSaveFile>
+#include "platform/NewFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,10 +106,7 @@ TextFile DiskFiles::openText(const QString& path) {
 }
 
 bool DiskFiles::writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return writeNewFile(path, bytes, true, {}).isEmpty();
 }
 
 NewFileCheck DiskFiles::checkNew(const QString& path, const QStringList& others) {

@@ -46,7 +46,8 @@ class Files {
     // meanwhile can't pass as whole; TooLarge when it holds more than cap bytes.
     virtual FileBytes readFile(const QString& path, qint64 cap) = 0;
     virtual TextFile openText(const QString& path) = 0;
-    // Replaces the file with `bytes` whole, or leaves it as it was; false when it can't.
+    // Replaces the file with `bytes` whole, or leaves it as it was, as writeNewFile
+    // does with `replace`; false when it can't.
     virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
     // A file saved from the controller, as checkNewFile and writeNewFile do it.
     virtual NewFileCheck checkNew(const QString& path, const QStringList& others) = 0;

@@ -1,64 +1,23 @@
 #include "platform/History.h"
 
+#include "platform/AppendLog.h"
 #include "platform/PortAddress.h"
-#include "platform/WriteOpen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-#endif
 
 namespace platform {
 
 std::optional<QString> HistoryFile::append(const QByteArray& line) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return QStringLiteral("the folder %1 can't be made").arg(folder);
-#ifdef Q_OS_UNIX
-    const WriteOpen opened = openForWriting(path, O_CREAT | O_APPEND);
-    if (opened.fd < 0) return QStringLiteral("%1 can't be opened: %2").arg(path, opened.why);
-    struct stat file {};
-    if (::fstat(opened.fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        ::close(opened.fd);
-        return QStringLiteral("%1 is not a regular file").arg(path);
-    }
-    const ssize_t wrote = ::write(opened.fd, line.constData(), static_cast<size_t>(line.size()));
-    const int error = errno;
-    std::optional<QString> problem;
-    if (wrote != line.size()) {
-        // A short write has no error of its own: the disk may be full, or a
-        // quota or a size limit reached. Only what is known is said.
-        QString why =
-            wrote < 0 ? QString::fromLocal8Bit(std::strerror(error))
-                      : QStringLiteral("only %1 of %2 bytes went in").arg(wrote).arg(line.size());
-        struct statvfs disk {};
-        if (wrote >= 0 && ::fstatvfs(opened.fd, &disk) == 0 && disk.f_bavail == 0)
-            why = QStringLiteral("the disk is full");
-        // A part of a line is cut off again, unless another line came after it.
-        if (wrote > 0) {
-            const off_t end = ::lseek(opened.fd, 0, SEEK_CUR);
-            if (::fstat(opened.fd, &file) == 0 && file.st_size == end)
-                (void)!::ftruncate(opened.fd, end - wrote);
-        }
-        problem = QStringLiteral("%1 can't be written: %2").arg(path, why);
-    }
-    ::close(opened.fd);
-    return problem;
-#else
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return QStringLiteral("%1 can't be opened: %2").arg(path, file.errorString());
-    if (file.write(line) != line.size())
-        return QStringLiteral("%1 can't be written: %2").arg(path, file.errorString());
+    AppendLog log;
+    if (const QString why = log.open(path, {}, false); !why.isEmpty())
+        return QStringLiteral("%1 can't be opened: %2").arg(path, why);
+    if (const QString why = log.append(line); !why.isEmpty())
+        return QStringLiteral("%1 can't be written: %2").arg(path, why);
     return std::nullopt;
-#endif
 }
 
 QString resolvedPort(const PortAddress& port) {

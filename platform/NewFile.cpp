@@ -1,7 +1,5 @@
 #include "platform/NewFile.h"
 
-#include "platform/WriteOpen.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,22 +19,12 @@ namespace platform {
 
 namespace {
 
-QString absoluteName(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-NewFileCheck refused(const QString& why, const QString& sameAs = {}) {
-    return {NewFileCheck::Verdict::Refused, why, sameAs};
-}
-
 // The file a path stands for: the path itself, or the end of its chain of
-// symbolic links, there or not; empty for a chain too long to be meant.
+// symbolic links (checkTarget has refused a chain too long).
 [[maybe_unused]] QString linkedFile(const QString& path) {
     QFileInfo info(path);
-    for (int depth = 0; info.isSymLink(); ++depth) {
-        if (depth == 40) return {};
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
         info.setFile(info.symLinkTarget());
-    }
     return absoluteName(info.filePath());
 }
 
@@ -47,16 +35,6 @@ namespace {
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
-}
-
-bool sameFile(const struct stat& a, const QString& other) {
-    struct stat b {};
-    if (::stat(encoded(other).constData(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-QString errorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The temporary files of a save of fileName start so: hidden, and named as ours.
@@ -95,8 +73,9 @@ void removeLeftovers(const QString& folder, const QString& fileName) {
 }
 
 // Written whole and flushed to the disk, or removed. Locked until the rename.
+// mode: the permissions of the file it replaces, or -1 for a new file's.
 QString writeTemporary(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                       QString& temporary, int& fd) {
+                       int mode, QString& temporary, int& fd) {
     fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = folder + u'/' + temporaryStem(fileName) +
@@ -104,7 +83,7 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
         // The mode as any new file gets it, the umask applied.
         fd = ::open(encoded(temporary).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errorText(errno);
+        if (fd < 0 && errno != EEXIST) return writeErrorText(errno);
         // Another save's clean-up may take it before it is locked: then another name.
         if (fd >= 0 && (::flock(fd, LOCK_EX) != 0 || !sameInode(fd, temporary))) {
             ::close(fd);
@@ -114,15 +93,8 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
     if (fd < 0) return QStringLiteral("no temporary file could be made beside it");
     qint64 done = 0;
     int error = 0;
-    while (done < bytes.size() && error == 0) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            error = errno;
-        else
-            done += n;
-    }
+    if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) error = errno;
+    if (error == 0) error = writeRest(fd, bytes, done);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error == 0) return {};
     ::unlink(encoded(temporary).constData());
@@ -139,40 +111,6 @@ bool linksUnsupported(int error) {
 
 } // namespace
 
-NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
-    const QByteArray name = encoded(path);
-    struct stat there {};
-    if (::lstat(name.constData(), &there) != 0) {
-        if (errno != ENOENT) return refused(errorText(errno));
-        const QString folder = QFileInfo(path).absolutePath();
-        if (::access(encoded(folder).constData(), W_OK | X_OK) != 0)
-            return refused(QStringLiteral("the folder %1: %2").arg(folder, errorText(errno)));
-        for (const QString& other : others)
-            if (!other.isEmpty() && absoluteName(other) == absoluteName(path))
-                return refused(QStringLiteral("it is %1").arg(other), other);
-        return {};
-    }
-    // A link is judged by what it points to: its file is what the operator means,
-    // and what a save writes (the link stays).
-    const QString linked = linkedFile(path);
-    if (linked.isEmpty()) return refused(QStringLiteral("its links lead on too far"));
-    struct stat target {};
-    const bool dangling = ::stat(encoded(linked).constData(), &target) != 0;
-    if (!dangling && !S_ISREG(target.st_mode))
-        return refused(QStringLiteral("it is not a regular file"));
-    for (const QString& other : others) {
-        if (other.isEmpty()) continue;
-        const bool same =
-            dangling ? absoluteName(other) == absoluteName(path) || absoluteName(other) == linked
-                     : sameFile(target, other);
-        if (same) return refused(QStringLiteral("it is %1").arg(other), other);
-    }
-    const QString folder = QFileInfo(linked).absolutePath();
-    if (::access(encoded(folder).constData(), W_OK | X_OK) != 0)
-        return refused(QStringLiteral("the folder %1: %2").arg(folder, errorText(errno)));
-    return {NewFileCheck::Verdict::Exists, {}, {}};
-}
-
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others) {
     const NewFileCheck check = checkNewFile(path, others);
@@ -183,10 +121,15 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     // file it leads to; on every system alike.
     const QFileInfo info(linkedFile(path));
     removeLeftovers(info.absolutePath(), info.fileName());
+    // A file replaced keeps its permissions (not a set-id bit: the bytes are new).
+    struct stat old {};
+    const int mode = replace && ::stat(encoded(info.absoluteFilePath()).constData(), &old) == 0
+                         ? static_cast<int>(old.st_mode & 0777)
+                         : -1;
     QString temporary;
     int locked = -1;
     if (QString why =
-            writeTemporary(info.absolutePath(), info.fileName(), bytes, temporary, locked);
+            writeTemporary(info.absolutePath(), info.fileName(), bytes, mode, temporary, locked);
         !why.isEmpty())
         return why;
     const QByteArray from = encoded(temporary);
@@ -208,7 +151,7 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     // Flushed already: the lock goes with the descriptor.
     if (error != 0) ::unlink(from.constData());
     ::close(locked);
-    if (error != 0) return error == EEXIST ? QStringLiteral("it exists") : errorText(error);
+    if (error != 0) return error == EEXIST ? QStringLiteral("it exists") : writeErrorText(error);
     // The new name itself is on the disk too.
     const int folder = ::open(encoded(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (folder >= 0) {
@@ -218,16 +161,6 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     return {};
 }
 #else
-NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
-    const QFileInfo info(path);
-    for (const QString& other : others)
-        if (!other.isEmpty() && absoluteName(other) == absoluteName(path))
-            return refused(QStringLiteral("it is %1").arg(other), other);
-    if (!info.exists()) return {};
-    if (!info.isFile()) return refused(QStringLiteral("it is not a regular file"));
-    return {NewFileCheck::Verdict::Exists, {}, {}};
-}
-
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others) {
     const NewFileCheck check = checkNewFile(path, others);
@@ -240,5 +173,9 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
     return {};
 }
 #endif
+
+NewFileCheck checkNewFile(const QString& path, const QStringList& others) {
+    return checkTarget(path, others, {.streams = false, .renamed = true});
+}
 
 } // namespace platform

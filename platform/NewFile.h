@@ -1,27 +1,18 @@
 #pragma once
 
+#include "platform/FileTarget.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace platform {
 
-// Whether a file may be written at a path, looked at before the work that makes
-// its bytes begins.
-struct NewFileCheck {
-    enum class Verdict {
-        Free,    // nothing there yet
-        Exists,  // a regular file (or a link) is there: replaced only when asked
-        Refused, // never written: why says so
-    };
-    Verdict verdict = Verdict::Free;
-    QString why;    // Refused: in the operator's words
-    QString sameAs; // Refused because it is this one of the others, links counted
-};
+// A whole file written at once: it replaces the file there, or never does.
+using NewFileCheck = TargetCheck;
 
-// Changes nothing. A path that is one of `others` (by device and inode, so that a
-// link counts; by name when it is not there yet) is refused, as is anything but a
-// regular file, and a folder this user can't write into.
+// checkTarget for a file replaced by a rename: a regular file only, in a folder
+// this user can write into, never one of `others`.
 NewFileCheck checkNewFile(const QString& path, const QStringList& others);
 
 // Writes bytes into a temporary file beside path and renames it to path at the
@@ -32,7 +23,8 @@ NewFileCheck checkNewFile(const QString& path, const QStringList& others);
 // symbolic link is written through: the file it leads to is replaced, beside that
 // file, and the link stays. The temporary file is named ".NAME.tamsel-..."; one
 // left by a save that was killed is removed by the next save of that file.
-// Refuses what checkNewFile refuses first. Empty on success, else why not.
+// A file it replaces keeps its permissions. Refuses what checkNewFile refuses
+// first. Empty on success, else why not.
 QString writeNewFile(const QString& path, const QByteArray& bytes, bool replace,
                      const QStringList& others);
 

@@ -1,29 +1,27 @@
 #include "platform/OutputFile.h"
 
-#include "platform/WriteOpen.h"
+#include "platform/FileTarget.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace platform {
 
 namespace {
-QString inputRefusal(const QString& input) {
-    return QStringLiteral("it is %1, which this command also uses").arg(input);
+
+// A record stream is a regular file, written in place.
+constexpr TargetRules records{.streams = false, .renamed = false};
+
+QString refusal(const TargetCheck& check) {
+    if (check.sameAs.isEmpty()) return check.why;
+    return QStringLiteral("%1, which this command also uses").arg(check.why);
 }
 
-// Two names of files that are not there yet meet only by their text.
-QString absoluteName(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
 } // namespace
 
 OutputFile::~OutputFile() {
@@ -36,50 +34,24 @@ OutputFile::~OutputFile() {
 QString OutputFile::prepare(const QString& outputPath, const QStringList& commandInputs) {
     path = outputPath;
     inputs = commandInputs;
-    // Not O_CREAT and not O_TRUNC: what it is, and whether it is an input, is known
-    // only once open, and it is emptied only when there is something to write.
-    const WriteOpen opening = openForWriting(path, 0);
-    if (opening.fifoWithoutReader) return QStringLiteral("it is not a regular file");
-    if (opening.fd < 0 && opening.error != ENOENT) return opening.why;
-    if (opening.fd < 0) {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("the folder %1: %2")
-                .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        for (const QString& input : inputs)
-            if (!input.isEmpty() && absoluteName(input) == absoluteName(path))
-                return inputRefusal(input);
-        return {};
-    }
-    fd = opening.fd;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-        return QStringLiteral("it is not a regular file");
-    for (const QString& input : inputs)
-        if (!input.isEmpty() && isSameFile(fd, input)) return inputRefusal(input);
-    return {};
+    // Not created and not emptied: that waits until there is something to write.
+    const OpenedTarget opened = openTarget(path, inputs, records, OpenMode::Existing);
+    fd = opened.fd;
+    return opened.check.verdict == TargetCheck::Verdict::Refused ? refusal(opened.check)
+                                                                 : QString();
 }
 
 bool OutputFile::start() {
     started = true;
     if (fd < 0) {
-        const WriteOpen opening = openForWriting(path, O_CREAT);
-        if (opening.fd < 0) {
-            why = opening.why;
+        // Made in the meantime, by this command's other recording or by anyone:
+        // judged again.
+        const OpenedTarget opened = openTarget(path, inputs, records, OpenMode::Create);
+        if (opened.fd < 0) {
+            why = refusal(opened.check);
             return false;
         }
-        fd = opening.fd;
-        // Made in the meantime, by this command's other recording or by anyone.
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            why = QStringLiteral("it is not a regular file");
-            return false;
-        }
-        for (const QString& input : inputs)
-            if (!input.isEmpty() && isSameFile(fd, input)) {
-                why = inputRefusal(input);
-                return false;
-            }
+        fd = opened.fd;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::ftruncate(fd, 0) != 0) return fail(errno);
@@ -97,14 +69,7 @@ bool OutputFile::write(const QByteArray& bytes) {
     if (!started && !start()) return false;
     if (fd < 0) return false;
     qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno);
-        // A short write is followed by one that says why.
-        done += n;
-    }
+    if (const int error = writeRest(fd, bytes, done); error != 0) return fail(error);
     whole += done;
     return true;
 }
@@ -112,12 +77,8 @@ bool OutputFile::write(const QByteArray& bytes) {
 QString OutputFile::prepare(const QString& outputPath, const QStringList& commandInputs) {
     path = outputPath;
     inputs = commandInputs;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) return QStringLiteral("it is not a regular file");
-    for (const QString& input : inputs)
-        if (!input.isEmpty() && absoluteName(input) == absoluteName(path))
-            return inputRefusal(input);
-    return {};
+    const TargetCheck check = checkTarget(path, inputs, records);
+    return check.verdict == TargetCheck::Verdict::Refused ? refusal(check) : QString();
 }
 
 bool OutputFile::start() {

@@ -7,10 +7,11 @@
 
 namespace platform {
 
-// A file a command writes from its start, such as a recording. Checked first and
-// left as it is; created, or emptied when it is already there, only at the first
-// write, so that a command that fails before it has anything to write destroys
-// nothing. Only a regular file is taken, and never one of the command's inputs.
+// A record stream: a file a command writes from its start, such as a recording.
+// Checked first (checkTarget, for a regular file written in place) and left as
+// it is; created, or emptied when it is already there, only at the first write,
+// so that a command that fails before it has anything to write destroys nothing.
+// Never one of the command's inputs.
 class OutputFile {
   public:
     OutputFile() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform/AppendLog.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,9 +14,10 @@ class LineSink {
     virtual void writeLine(const QString& line) = 0;
 };
 
-// A trace file, written through at every line so that it survives a crash or
-// a kill. Runs append to it, each after a header line of its own: a trace file
-// named by mistake loses nothing it held.
+// A trace file, a log written through at every line so that it survives a crash
+// or a kill. Runs append to it, each after a header line of its own: a trace file
+// named by mistake loses nothing it held. Besides a regular file it may be a
+// stream: a terminal, a character device, a socket or a FIFO that is read.
 class TraceFile : public LineSink {
   public:
     // Empty on success, else why the file could not be opened for writing. Never
@@ -25,7 +27,7 @@ class TraceFile : public LineSink {
     // second hard link): a trace must never be written into a command's input.
     bool isFile(const QString& path) const;
     // The path it was opened at; empty when none is open.
-    QString path() const { return file.isOpen() ? openedAt : QString(); }
+    QString path() const { return log.isOpen() ? openedAt : QString(); }
     // "# " and the text, not timed like the link's lines.
     void writeHeader(const QString& text);
     void writeLine(const QString& line) override;
@@ -35,8 +37,8 @@ class TraceFile : public LineSink {
   private:
     void put(const QByteArray& bytes);
 
-    QFile file;
-    QString openedAt; // the file is opened by its descriptor: QFile knows no name
+    AppendLog log;
+    QString openedAt;
     bool lost = false;
     std::function<void(const QString&)> lostTeller;
 };

@@ -2,22 +2,9 @@
 
 #include "engine/IsoTime.h"
 #include "engine/ListingPager.h"
+#include "platform/CsvField.h"
 
 namespace windows {
-
-namespace {
-
-// A field with a comma, a quote or a line break is quoted, its quotes doubled.
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-} // namespace
 
 QString lineName(int lineNumber, const QString& row) {
     const QString prefix = engine::listingRow(lineNumber, QString());
@@ -70,7 +57,7 @@ bool TrendRecord::endCycle(const QDateTime& at) {
 QByteArray TrendRecord::csv() const {
     QString text = QStringLiteral("time");
     for (const Column& c : cols)
-        text += u',' + csvField(c.name);
+        text += u',' + platform::csvField(c.name);
     text += u'\n';
     for (const Sample& s : held) {
         text += engine::isoTime(s.time);

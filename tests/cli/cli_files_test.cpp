@@ -184,7 +184,7 @@ TEST(CliFiles, ATraceThatCannotBeWrittenIsToldOnceAndTheCommandGoesOn) {
     EXPECT_EQ(run.out,
               QStringLiteral("3000  41 42") + QString(44, u' ') + QStringLiteral("|AB|\n"));
     EXPECT_EQ(run.err, QStringLiteral("tamsel-cli: the trace file /dev/full could not be written: "
-                                      "No space left on device; the rest of the trace is lost\n"));
+                                      "the disk is full; the rest of the trace is lost\n"));
 }
 
 // As root the exclusive open mode of a tty does not hold: only the lock file

@@ -65,7 +65,7 @@ TEST(HistoryFile, ItsEndIsReadWithinTheBoundLeavingOutALineCutByIt) {
 
 #ifdef Q_OS_UNIX
 // A write cut short by a file size limit, on a disk with room: the reason is
-// not made up.
+// the limit, not a full disk.
 TEST(HistoryFile, AShortWriteIsUndoneAndNotBlamedOnAFullDisk) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.jsonl"));
@@ -82,7 +82,9 @@ TEST(HistoryFile, AShortWriteIsUndoneAndNotBlamedOnAFullDisk) {
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldSignal);
 
-    EXPECT_EQ(problem, QStringLiteral("%1 can't be written: only 5 of 20 bytes went in").arg(path));
+    EXPECT_EQ(problem,
+              QStringLiteral("%1 can't be written: the file has reached the largest size allowed")
+                  .arg(path));
     EXPECT_EQ(contents(path), "{\"a\": 1}\n") << "the part written is taken back";
 }
 #endif

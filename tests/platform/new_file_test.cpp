@@ -2,14 +2,14 @@
 // old file or the new one, never a part, and nothing else is left behind.
 #include "platform/NewFile.h"
 
+#include "SizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -31,26 +31,6 @@ QStringList entries(const QTemporaryDir& dir) {
                    QDir::Name);
 }
 
-// The file-size limit makes the write fail as a full disk would, in this process.
-class SizeLimit {
-  public:
-    explicit SizeLimit(rlim_t bytes) {
-        old = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        rlimit limited = before;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~SizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, old);
-    }
-
-  private:
-    rlimit before{};
-    void (*old)(int) = nullptr;
-};
-
 } // namespace
 
 TEST(NewFile, IsWrittenWholeAndAFailedWriteLeavesTheOldFileAndNothingBeside) {
@@ -68,8 +48,13 @@ TEST(NewFile, IsWrittenWholeAndAFailedWriteLeavesTheOldFileAndNothingBeside) {
                   QStringLiteral("the file has reached the largest size allowed"));
     }
     EXPECT_EQ(contents(path), QByteArray("12345"));
+    // The file replaced keeps its permissions, whatever a new file would get.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     EXPECT_EQ(platform::writeNewFile(path, "67890", true, {}), QString());
     EXPECT_EQ(contents(path), QByteArray("67890"));
+    struct stat replaced {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 0777, 0640u);
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("old.plx")});
 }
 
@@ -102,7 +87,7 @@ TEST(NewFile, WhatIsNoRegularFileOrIsOneOfTheOthersIsRefusedAndLeftAsItIs) {
         {"link.plx", QStringLiteral("it is ") + listing},
         {"hard.plx", QStringLiteral("it is ") + listing},
         {"demo.stl", QStringLiteral("it is ") + listing},
-        {"folder.plx", QStringLiteral("it is not a regular file")},
+        {"folder.plx", QStringLiteral("it is a folder")},
         {"fifo.plx", QStringLiteral("it is not a regular file")},
     };
     for (const auto& c : cases) {
