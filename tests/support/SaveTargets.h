@@ -50,7 +50,7 @@ inline std::vector<SaveTargetCase> saveTargetCases() {
          0,
          [](const QString& f) { return QDir(f).mkdir("mixer.plx"); },
          {},
-         "The file %1mixer.plx can't be saved: it is not a regular file."},
+         "The file %1mixer.plx can't be saved: it is a folder."},
         {"a FIFO",
          0,
          [](const QString& f) {
