@@ -40,8 +40,11 @@ struct ModifyRequest {
 // that W 12 rewrites W 13 and W 14's low byte, and F 319 the four F bits before
 // it. A raw address's area is the run of operand memory that holds it: 0x2000 to
 // 0x23FF and LP's 0x3C00 to 0x3DFF without "512 DW", 0x2000 to 0x2BFF with it.
-// No block touches the program or text areas, the LCD screens or what lies
-// between the areas.
+// No block touches the text areas, the LCD screens, what lies between the areas,
+// or the program area below 0x3C00 (without "512 DW") or at all (with it). LP's
+// words without "512 DW" lie past 0x3C00, where the program area's extent would
+// let a program longer than 6 KiB reach: they are written as the listing names
+// them, as operand memory.
 struct ModifyBlock {
     std::uint16_t address = 0;
     std::array<std::uint8_t, 5> operandBits{}; // per byte: the bits the write changes
