@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -28,6 +29,10 @@ QString numberOrNull(const std::optional<int>& number) {
     return number ? QString::number(*number) : QStringLiteral("null");
 }
 
+QString numberOrNull(const std::optional<qint64>& number) {
+    return number ? QString::number(*number) : QStringLiteral("null");
+}
+
 // A small whole number, or none: anything else is no number of ours.
 std::optional<int> byteOf(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -35,6 +40,23 @@ std::optional<int> byteOf(const QJsonObject& object, const char* key) {
     const double number = value.toDouble();
     if (!(number >= 0 && number <= 255) || number != std::floor(number)) return std::nullopt;
     return static_cast<int>(number);
+}
+
+// A whole number from low to high, or none: anything else is no number of ours.
+std::optional<qint64> wholeOf(const QJsonObject& object, const char* key, qint64 low, qint64 high) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
+        number != std::floor(number))
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+// An operand's value: a signed double word's at most.
+std::optional<qint64> operandValueOf(const QJsonObject& object, const char* key) {
+    return wholeOf(object, key, std::numeric_limits<qint32>::min(),
+                   std::numeric_limits<qint32>::max());
 }
 
 QString textOf(const QJsonObject& object, const char* key) {
@@ -61,6 +83,11 @@ QByteArray historyLine(const HistoryEntry& e) {
         QStringLiteral("\"station\": ") + quoted(e.station),
         QStringLiteral("\"parameter\": ") + numberOrNull(e.parameter),
         QStringLiteral("\"value\": ") + numberOrNull(e.value),
+        QStringLiteral("\"operand\": ") + quoted(e.operand),
+        QStringLiteral("\"address\": ") + numberOrNull(e.address),
+        QStringLiteral("\"oldValue\": ") + numberOrNull(e.oldValue),
+        QStringLiteral("\"newValue\": ") + numberOrNull(e.newValue),
+        QStringLiteral("\"readBack\": ") + numberOrNull(e.readBack),
     };
     return (u'{' + fields.join(QStringLiteral(", ")) + QStringLiteral("}\n")).toUtf8();
 }
@@ -95,6 +122,12 @@ std::optional<HistoryEntry> parseHistoryLine(const QByteArray& line) {
     e.station = textOf(o, "station");
     e.parameter = byteOf(o, "parameter");
     e.value = byteOf(o, "value");
+    e.operand = textOf(o, "operand");
+    if (const auto address = wholeOf(o, "address", 0, 0x7FFF))
+        e.address = static_cast<int>(*address);
+    e.oldValue = operandValueOf(o, "oldValue");
+    e.newValue = operandValueOf(o, "newValue");
+    e.readBack = operandValueOf(o, "readBack");
     return e;
 }
 

@@ -24,8 +24,13 @@ struct HistoryEntry {
     QString result = {};              // "ok", "differs", or the JSON error word of the command line
     int doubtful = 0;                 // replies that may have been another frame's
     QString station = {};             // the station the port was chosen by; empty: none
-    std::optional<int> parameter = {}; // param set N VALUE: N
-    std::optional<int> value = {};     // and VALUE
+    std::optional<int> parameter = {};   // param set N VALUE: N
+    std::optional<int> value = {};       // and VALUE
+    QString operand = {};                // write: the operand as written, "W 12"; empty: none
+    std::optional<int> address = {};     // its first byte (a word bit's: its word's)
+    std::optional<qint64> oldValue = {}; // its value read before the write
+    std::optional<qint64> newValue = {}; // the value asked
+    std::optional<qint64> readBack = {}; // its value read after the write
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 

@@ -26,7 +26,8 @@ TEST(History, AnEntryIsOneJsonLineInAFixedOrderAndReadsBackTheSame) {
               R"("file": "/home/ana/nordak/press \"3\".plx", )"
               R"("sha256": "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", )"
               R"("bytes": 1204, "result": "doubtful replies", "doubtful": 2, "station": "press3", )"
-              R"("parameter": null, "value": null})"
+              R"("parameter": null, "value": null, "operand": null, "address": null, )"
+              R"("oldValue": null, "newValue": null, "readBack": null})"
               "\n");
     EXPECT_EQ(parseHistoryLine(line.chopped(1)), upload);
 
@@ -42,7 +43,8 @@ TEST(History, AnEntryIsOneJsonLineInAFixedOrderAndReadsBackTheSame) {
               R"("port": "rfc2217://[::1]:4001", "portResolved": "rfc2217://[::1]:4001", )"
               R"("command": "start", "area": null, "file": null, "sha256": null, )"
               R"("bytes": null, "result": "ok", "doubtful": 0, "station": null, )"
-              R"("parameter": null, "value": null})"
+              R"("parameter": null, "value": null, "operand": null, "address": null, )"
+              R"("oldValue": null, "newValue": null, "readBack": null})"
               "\n");
     EXPECT_EQ(parseHistoryLine(historyLine(start)), start);
 
@@ -52,8 +54,7 @@ TEST(History, AnEntryIsOneJsonLineInAFixedOrderAndReadsBackTheSame) {
                              .result = "ok",
                              .parameter = 96,
                              .value = 0};
-    EXPECT_TRUE(historyLine(param).endsWith(R"("parameter": 96, "value": 0})"
-                                            "\n"));
+    EXPECT_TRUE(historyLine(param).contains(R"("parameter": 96, "value": 0, )"));
     EXPECT_EQ(parseHistoryLine(historyLine(param)), param);
     // A number no write of ours could have is none.
     EXPECT_EQ(parseHistoryLine(R"({"time": "t", "command": "stop", "parameter": 300})")->parameter,
