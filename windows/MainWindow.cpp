@@ -43,7 +43,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       pmetreTextOption(new QRadioButton(this)),
       monitorPanel(this, {services.monitor, services.pager, services.files, services.dialogs,
                           [this] { return program; }, [this] { return dw512Check->isChecked(); },
-                          [this] { askProgramName(); }}),
+                          [this] { askProgramName(); }, [this] { monitorAnswersAgain(); }}),
       statusLine(this, mainAreaHeight), uploadButton(new QPushButton(this)),
       verifyButton(new QPushButton(this)), saveButton(new QPushButton(this)),
       startButton(new QPushButton(this)), stopButton(new QPushButton(this)),

@@ -134,6 +134,7 @@ class MainWindow : public QWidget {
     // Monitor.
     void toggleMonitor();
     void runMonitorLoop();
+    void monitorAnswersAgain();
 
     MainWindowServices services;
     QString program; // base name of the program files
