@@ -221,8 +221,19 @@ void MainWindow::unload() {
     services.pager.close();
 }
 
-QRect MainWindow::monitorArea() const {
-    return monitorPanel.area();
+QList<QRect> MainWindow::keptClear() const {
+    auto onScreen = [](const QWidget* part) {
+        return QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    };
+    QRect commands;
+    for (const QPushButton* command :
+         {uploadButton, verifyButton, startButton, stopButton, errorButton, monitorButton,
+          eepromButton, panelButton, configButton, editorButton, compilerButton})
+        commands |= onScreen(command);
+    QRect status;
+    for (const char* name : {"StatusLine", "RunState"})
+        status |= onScreen(findChild<QWidget*>(QLatin1String(name)));
+    return {monitorPanel.area(), commands, status};
 }
 
 void MainWindow::setMonitorWatcher(MonitorWatcher* watcher) {

@@ -96,6 +96,10 @@ TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWi
 
 TrendWindow::~TrendWindow() = default;
 
+QSize TrendWindow::minimumSizeHint() const {
+    return {twips(8400), twips(7800)};
+}
+
 void TrendWindow::buildLayout() {
     setObjectName(QStringLiteral("Trend"));
     setWindowTitle(QStringLiteral("TREND"));
@@ -118,8 +122,8 @@ void TrendWindow::buildLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(chartView, 1);
     column->addLayout(bottom);
-    // The least that shows a page's 20 legend entries whole.
-    setMinimumSize(twips(8400), twips(7800));
+    // Where the screen beside the main window has less room: squeezed, all still there.
+    setMinimumSize(twips(6300), twips(4800));
     resize(twips(11400), twips(8400));
 
     saveButton->setAutoDefault(false);

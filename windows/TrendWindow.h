@@ -49,6 +49,9 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void redraw();
     QChart* chart() const;
     const TrendRecord& record() const { return held; }
+    // The least that shows a page's 20 legend entries whole; it can be made
+    // smaller still, down to its minimum size, the plot and legend squeezed.
+    QSize minimumSizeHint() const override;
     // The time a cycle counts at; tests set their own.
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
     // The program whose name the suggested CSV file carries.

@@ -373,6 +373,7 @@ TEST(Trend, AxesAreTitledAndTheFirstTimeLabelClearsTheLowestValueLabel) {
 TEST(Trend, TheWindowResizesAndThePlotFollows) {
     Trend t;
     t.trend().show();
+    t.trend().resize(760, 560); // placed on a test's small screen, it was made smaller
     t.monitor({1, 2});
     const QSize least = t.trend().minimumSize();
     EXPECT_LT(least.width(), t.trend().width());
