@@ -45,9 +45,9 @@ void Root::start(const windows::PortChoice& port) {
     window.show();
 }
 
-// On its first show a window goes beside the main window, off the LCD box and
-// the listing, a resizable one narrowed to fit on the right; after that the
-// window manager and the operator decide.
+// On its first show a window goes beside the main window, off its LCD box,
+// listing, command row and status line, a resizable one made smaller to fit;
+// after that the window manager and the operator decide.
 void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QScreen* screen = window.screen();
     if (!screen) return;
@@ -55,10 +55,12 @@ void Root::placeBesideMain(QWidget* other, const QWidget* alreadyPlaced) {
     const QSize frame = main.size() - window.geometry().size();
     QList<QRect> placed;
     if (alreadyPlaced && alreadyPlaced->isVisible()) placed << alreadyPlaced->frameGeometry();
-    const QSize least = other->minimumSize().isEmpty() ? other->size() : other->minimumSize();
+    // Its minimum is the least it can be; its hint, the least that shows it all.
+    const QSize floor = other->minimumSize().isEmpty() ? other->size() : other->minimumSize();
+    const QSize least = other->minimumSizeHint().expandedTo(floor).boundedTo(other->size());
     const QRect at =
-        windows::placeBesideNarrowing(main, window.monitorArea(), other->size() + frame,
-                                      least + frame, screen->availableGeometry(), placed);
+        windows::placeBeside(main, window.keptClear(), other->size() + frame, least + frame,
+                             floor + frame, screen->availableGeometry(), placed);
     other->resize(at.size() - frame);
     other->move(at.topLeft());
 }

@@ -1,24 +1,27 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
 namespace windows {
 
-// Where a secondary window (its frame `size`) goes on first show: beside the main
-// window (its frame `main`), right of it where the screen has room, else below,
-// left or above it; never over its LCD box or listing (`subject`, in screen
-// coordinates), and clear of the windows already `placed` where it can be.
-QPoint placeBeside(const QRect& main, const QRect& subject, const QSize& size, const QRect& screen,
-                   const QList<QRect>& placed = {});
-
-// The same for a window that can be made smaller, down to `least`: narrowed to
-// the room right of the main window rather than put below it. Its frame's place
-// and size.
-QRect placeBesideNarrowing(const QRect& main, const QRect& subject, const QSize& size,
-                           const QSize& least, const QRect& screen,
-                           const QList<QRect>& placed = {});
+// Where a window we place first goes, its frame's place and size: beside the
+// main window (its frame `main`), on `screen`, never over the parts of the main
+// window in `keep` (its LCD box and listing, command row and status line, in
+// screen coordinates), and clear of the windows already `placed` where it can be.
+// The window's frame would be `size`; it shows all it holds down to `least`, and
+// can be made no smaller than `floor` (a window of fixed size: all three alike).
+//  1. Right of the main window, whole, else narrowed to the room there down to
+//     `least`.
+//  2. Below it, beside a window already placed, left of it or above it, whole.
+//  3. Shrunk to the room right of it, else below, left or above it, where that
+//     room holds `floor`: what it shows squeezes, the main window's work stays
+//     in sight.
+//  4. No room for `floor` anywhere: at `floor`, where it covers the least of
+//     `keep`.
+QRect placeBeside(const QRect& main, const QList<QRect>& keep, const QSize& size,
+                  const QSize& least, const QSize& floor, const QRect& screen,
+                  const QList<QRect>& placed = {});
 
 } // namespace windows

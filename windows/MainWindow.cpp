@@ -43,7 +43,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       pmetreTextOption(new QRadioButton(this)),
       monitorPanel(this, {services.monitor, services.pager, services.files, services.dialogs,
                           [this] { return program; }, [this] { return dw512Check->isChecked(); },
-                          [this] { askProgramName(); }}),
+                          [this] { askProgramName(); }, [this] { monitorAnswersAgain(); }}),
       statusLine(this, mainAreaHeight), uploadButton(new QPushButton(this)),
       verifyButton(new QPushButton(this)), saveButton(new QPushButton(this)),
       startButton(new QPushButton(this)), stopButton(new QPushButton(this)),
@@ -221,8 +221,19 @@ void MainWindow::unload() {
     services.pager.close();
 }
 
-QRect MainWindow::monitorArea() const {
-    return monitorPanel.area();
+QList<QRect> MainWindow::keptClear() const {
+    auto onScreen = [](const QWidget* part) {
+        return QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    };
+    QRect commands;
+    for (const QPushButton* command :
+         {uploadButton, verifyButton, startButton, stopButton, errorButton, monitorButton,
+          eepromButton, panelButton, configButton, editorButton, compilerButton})
+        commands |= onScreen(command);
+    QRect status;
+    for (const char* name : {"StatusLine", "RunState"})
+        status |= onScreen(findChild<QWidget*>(QLatin1String(name)));
+    return {monitorPanel.area(), commands, status};
 }
 
 void MainWindow::setMonitorWatcher(MonitorWatcher* watcher) {

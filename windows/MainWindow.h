@@ -77,9 +77,9 @@ class MainWindow : public QWidget {
     QString programName() const { return program; }
     void setProgramName(const QString& name);
     QString portText() const;
-    // The LCD box, the values and the listing, on the screen: what the other
-    // windows must not cover.
-    QRect monitorArea() const;
+    // What the other windows must not cover, on the screen: the LCD box with the
+    // values and the listing, the command row, and the status line.
+    QList<QRect> keptClear() const;
     // A window that follows the monitor (none: nullptr); told the page on show at once.
     void setMonitorWatcher(MonitorWatcher* watcher);
 
@@ -134,6 +134,7 @@ class MainWindow : public QWidget {
     // Monitor.
     void toggleMonitor();
     void runMonitorLoop();
+    void monitorAnswersAgain();
 
     MainWindowServices services;
     QString program; // base name of the program files

@@ -37,10 +37,16 @@ void MainWindow::runMonitorLoop() {
                                         monitorPanel.displays(), steps());
     if (end.end == engine::MonitorEnd::LinkGaveUp) {
         monitorButton->setText(QStringLiteral("MONITOR"));
-        monitorPanel.linkGaveUp();
+        monitorPanel.linkGaveUp(end);
         // A port lost under the monitor leaves the run state unknown, as after any command.
         if (!unloaded) tellOutcome(engine::gaveUpVerdict(QStringLiteral("MONITOR"), end), end);
     }
+}
+
+// After a lost link, MONITOR again: the line no longer says the link is lost once
+// the controller's values come in.
+void MainWindow::monitorAnswersAgain() {
+    if (!unloaded) statusLine.showVerdict(QStringLiteral("MONITOR: the controller answers again"));
 }
 
 } // namespace windows

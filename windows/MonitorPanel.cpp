@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <utility>
 
 namespace windows {
 
@@ -142,6 +143,11 @@ QRect MonitorPanel::area() const {
 }
 
 bool MonitorPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A modal dialog (a file or a message box) runs inside the monitor's yield:
+    // no cycle runs until it is closed.
+    if (watched == window && event->type() == QEvent::WindowBlocked && services.monitor.running &&
+        follower)
+        follower->monitorPaused();
     if (watched == valueList->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // Any button toggles the number base of the values.
         services.monitor.hexDisplay = !services.monitor.hexDisplay;
@@ -183,11 +189,16 @@ void MonitorPanel::monitorStarted() {
     if (follower) follower->monitorStarted();
 }
 
-void MonitorPanel::linkGaveUp() {
+void MonitorPanel::linkGaveUp(const engine::LinkOutcome& why) {
     const QBrush old = valueList->palette().brush(QPalette::Disabled, QPalette::Text);
     for (int i = 0; i < valueList->count(); ++i)
         valueList->item(i)->setForeground(old);
-    if (follower) follower->linkGaveUp();
+    answersOwed = true;
+    if (follower) follower->linkGaveUp(why);
+}
+
+void MonitorPanel::wholeCycle() {
+    if (std::exchange(answersOwed, false) && services.answersAgain) services.answersAgain();
 }
 
 void MonitorPanel::valuesCleared() {
@@ -212,15 +223,19 @@ void MonitorPanel::valuesEnd() {
     // A list lays its items out on a later timer; at the yield it would paint
     // the cleared list and never the rows, so lay them out now.
     valueList->doItemsLayout();
+    wholeCycle();
     if (follower) follower->valuesEnd();
 }
 
 void MonitorPanel::lcdCleared() {
+    lcdRowsShown = 0;
     setLcdText(lcdBox, QString());
 }
 
+// A screen comes a row at a time: first the top row, then both.
 void MonitorPanel::lcdText(const QString& text) {
     setLcdText(lcdBox, text);
+    if (++lcdRowsShown == 2) wholeCycle();
 }
 
 void MonitorPanel::listingKey(int keyCode) {

@@ -36,6 +36,8 @@ struct MonitorPanelServices {
     std::function<QString()> program;
     std::function<bool()> dw512; // the program's memory has 512 data words
     std::function<void()> askProgramName;
+    // The first whole cycle after the link gave up is in.
+    std::function<void()> answersAgain;
 };
 
 // The live monitor as the main window shows it: the LCD box, the LCD and PLC
@@ -55,8 +57,8 @@ class MonitorPanel : public QObject,
     void choosePlcMode();
     void monitorStarted();
     // The monitor stopped because the link gave up: the values shown stay, drawn
-    // as old, until the next cycle brings fresh ones.
-    void linkGaveUp();
+    // as old, until the next cycle brings fresh ones; that cycle is told.
+    void linkGaveUp(const engine::LinkOutcome& why);
     // The LCD box, the values and the listing, on the screen.
     QRect area() const;
 
@@ -75,10 +77,13 @@ class MonitorPanel : public QObject,
     void listingKey(int keyCode);
     void showListingPage();
     void jumpToTypedLine();
+    void wholeCycle();
 
     QWidget* window;
     MonitorPanelServices services;
     MonitorWatcher* follower = nullptr;
+    bool answersOwed = false; // the link gave up; no whole cycle since
+    int lcdRowsShown = 0;     // of the screen being read
 
     QPlainTextEdit* lcdBox;
     QGroupBox* modeFrame;

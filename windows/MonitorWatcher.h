@@ -15,8 +15,10 @@ class MonitorWatcher : public engine::MonitorValuesListener {
     virtual void pageShown(int firstLine, const QStringList& rows) = 0;
     // MONITOR pressed: a new run, or after a lost link the old one going on.
     virtual void monitorStarted() = 0;
-    // The link gave up and the monitor stopped without STOP-M.
-    virtual void linkGaveUp() = 0;
+    // The link gave up and the monitor stopped without STOP-M; `why` says how.
+    virtual void linkGaveUp(const engine::LinkOutcome& why) = 0;
+    // The monitor runs no cycle until a dialog open over the windows is closed.
+    virtual void monitorPaused() = 0;
 };
 
 } // namespace windows

@@ -46,8 +46,9 @@ StatusLine::StatusLine(QWidget* window, int top)
         {line, "StatusLine", nullptr, 120, top, 11160, 255},
         {runState, "RunState", nullptr, 11400, top, 1935, 255},
     });
-    line->setAccessibleName(QStringLiteral("Port and last command"));
-    runState->setAccessibleName(QStringLiteral("PLC run state"));
+    // A screen reader reads the text itself; what the line is, it hears beside it.
+    line->setAccessibleDescription(QStringLiteral("Port and last command"));
+    runState->setAccessibleDescription(QStringLiteral("PLC run state"));
     runState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setRunState(RunState::Unknown);
 }

@@ -32,7 +32,7 @@ void TrendRecord::add(const engine::MonitorValue& value) {
 
 bool TrendRecord::endCycle(const QDateTime& at) {
     std::vector<Column> now;
-    Sample sample{at, {}};
+    Sample sample{at, {}, {}};
     for (const auto& v : cycle) {
         if (v.kind == engine::MonitorSlots::Kind::None) continue;
         now.push_back({v.row, names.value(v.row, QString::number(v.row)), v.kind});
@@ -49,20 +49,36 @@ bool TrendRecord::endCycle(const QDateTime& at) {
         held.clear();
     }
     held.push_back(std::move(sample));
-    while (!held.empty() && held.front().time.msecsTo(at) > heldMs)
+    // A gap first in what is held has no values before it to break off from.
+    while (!held.empty() && (held.front().time.msecsTo(at) > heldMs || held.front().isGap()))
         held.pop_front();
     return changed;
+}
+
+void TrendRecord::gap(const QDateTime& at, const QString& why) {
+    if (held.empty()) return;
+    if (held.back().isGap()) {
+        held.back().gap = why;
+        return;
+    }
+    held.push_back({at, {}, why});
 }
 
 QByteArray TrendRecord::csv() const {
     QString text = QStringLiteral("time");
     for (const Column& c : cols)
         text += u',' + platform::csvField(c.name);
-    text += u'\n';
+    text += QStringLiteral(",gap\n");
     for (const Sample& s : held) {
         text += engine::isoTime(s.time);
-        for (const std::int32_t v : s.values)
-            text += u',' + QString::number(v);
+        if (s.isGap()) {
+            text += QString(static_cast<qsizetype>(cols.size()), u',') + u',' +
+                    platform::csvField(s.gap);
+        } else {
+            for (const std::int32_t v : s.values)
+                text += u',' + QString::number(v);
+            text += u',';
+        }
         text += u'\n';
     }
     return text.toUtf8();

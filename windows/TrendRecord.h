@@ -11,8 +11,9 @@
 
 namespace windows {
 
-// What the trend holds: one column per listing line with an operand, and one
-// sample per completed monitor cycle, for the longest span it shows.
+// What the trend holds: one column per listing line with an operand, one
+// sample per completed monitor cycle, and the gaps where the monitor did not
+// run, for the longest span it shows.
 class TrendRecord {
   public:
     struct Column {
@@ -22,7 +23,9 @@ class TrendRecord {
     };
     struct Sample {
         QDateTime time;
-        std::vector<std::int32_t> values; // one per column
+        std::vector<std::int32_t> values; // one per column; none in a gap
+        QString gap;                      // not empty: no values from `time` on, for this reason
+        bool isGap() const { return !gap.isEmpty(); }
     };
 
     static constexpr qint64 heldMs = 10 * 60 * 1000;
@@ -33,12 +36,19 @@ class TrendRecord {
     void add(const engine::MonitorValue& value);
     // A cycle's rows are all in; true when the columns changed (new series).
     bool endCycle(const QDateTime& at);
+    // No values from `at` on, for `why` ("port lost", "paused"): the series
+    // break there. None before the first cycle; in a gap already begun, the
+    // later reason names it.
+    void gap(const QDateTime& at, const QString& why);
+    bool inGap() const { return !held.empty() && held.back().isGap(); }
 
     const std::vector<Column>& columns() const { return cols; }
     const std::deque<Sample>& samples() const { return held; }
 
-    // A header row "time,<line number> <line text>,..." then a row per cycle:
-    // the time with milliseconds and offset, and each value as a signed number.
+    // A header row "time,<line number> <line text>,...,gap" then a row per cycle:
+    // the time with milliseconds and offset, each value as a signed number and
+    // an empty gap field; a gap's row has no values and its reason as the gap.
+    // The command line's recordings that ride through gaps write the same.
     QByteArray csv() const;
 
   private:

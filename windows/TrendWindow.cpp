@@ -1,10 +1,12 @@
 #include "windows/TrendWindow.h"
 
+#include "engine/Outcome.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Places.h"
 #include "windows/Placing.h"
 
+#include <QAreaSeries>
 #include <QBoxLayout>
 #include <QCategoryAxis>
 #include <QChart>
@@ -17,6 +19,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
+#include <QValueAxis>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,6 +51,9 @@ constexpr qreal laneStep = 1.5;
 // keeps it off the first time label.
 constexpr qreal roomBelow = 0.08;
 
+// What a gap in the trend says in its saved row when a dialog held the monitor up.
+const char* const pausedWords = "paused";
+
 bool isBit(engine::MonitorSlots::Kind kind) {
     return kind == engine::MonitorSlots::Kind::Bit || kind == engine::MonitorSlots::Kind::WordBit;
 }
@@ -77,7 +83,7 @@ void clearCategories(QCategoryAxis* axis) {
 
 TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWidget* parent)
     : QWidget(parent), dialogs(dialogs), files(files), chartView(new QChartView(this)),
-      plot(new QChart), timeAxis(nullptr), valueAxis(nullptr), laneAxis(nullptr),
+      plot(new QChart), timeAxis(nullptr), valueAxis(nullptr), laneAxis(nullptr), gapAxis(nullptr),
       spanCaption(new QLabel(this)), spanBox(new QComboBox(this)), saveNote(new QLabel(this)),
       saveButton(new QPushButton(this)), redrawTimer(new QTimer(this)) {
     buildLayout();
@@ -89,6 +95,10 @@ TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWi
 }
 
 TrendWindow::~TrendWindow() = default;
+
+QSize TrendWindow::minimumSizeHint() const {
+    return {twips(8400), twips(7800)};
+}
 
 void TrendWindow::buildLayout() {
     setObjectName(QStringLiteral("Trend"));
@@ -112,8 +122,8 @@ void TrendWindow::buildLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(chartView, 1);
     column->addLayout(bottom);
-    // The least that shows a page's 20 legend entries whole.
-    setMinimumSize(twips(8400), twips(7800));
+    // Where the screen beside the main window has less room: squeezed, all still there.
+    setMinimumSize(twips(6300), twips(4800));
     resize(twips(11400), twips(8400));
 
     saveButton->setAutoDefault(false);
@@ -166,6 +176,11 @@ void TrendWindow::newAxes() {
     lanes.setPixelSize(10);
     laneAxis->setLabelsFont(lanes);
     plot->addAxis(laneAxis, Qt::AlignRight);
+    gapAxis = new QValueAxis;
+    gapAxis->setObjectName(QStringLiteral("GapAxis"));
+    gapAxis->setRange(0, 1);
+    gapAxis->setVisible(false);
+    plot->addAxis(gapAxis, Qt::AlignLeft);
 }
 
 // Hidden, it keeps the values but draws nothing; shown, it catches up.
@@ -191,8 +206,17 @@ void TrendWindow::monitorStarted() {
     startSeries();
 }
 
-void TrendWindow::linkGaveUp() {
+void TrendWindow::linkGaveUp(const engine::LinkOutcome& why) {
     goesOn = true;
+    held.gap(clock(), engine::stopWords(why));
+    scheduleRedraw();
+}
+
+void TrendWindow::monitorPaused() {
+    // A pause in a gap begun by the link is part of it.
+    if (held.inGap()) return;
+    held.gap(clock(), QString::fromLatin1(pausedWords));
+    scheduleRedraw();
 }
 
 void TrendWindow::startSeries() {
@@ -224,6 +248,8 @@ void TrendWindow::redraw() {
     if (seriesStale) {
         plot->removeAllSeries();
         lines.clear();
+        later.clear();
+        gapBands.clear();
         lane.clear();
         laneCount = 0;
         for (const auto& column : columns) {
@@ -236,6 +262,7 @@ void TrendWindow::redraw() {
             series->setPen(pen);
             plot->addSeries(series);
             lines.push_back(series);
+            later.emplace_back();
             lane.push_back(isBit(column.kind) ? laneCount++ : -1);
         }
         newAxes();
@@ -272,28 +299,116 @@ void TrendWindow::redraw() {
     const auto first = std::lower_bound(
         samples.begin(), samples.end(), oldest,
         [](const TrendRecord::Sample& s, const QDateTime& t) { return s.time < t; });
+    auto at = [](const TrendRecord::Sample& s) {
+        return static_cast<qreal>(s.time.toMSecsSinceEpoch());
+    };
+    // Each gap's band: from the last values before it to the first after it, or
+    // to where it began while it lasts; cut to the span shown.
+    QList<std::pair<qreal, qreal>> gaps;
+    for (auto s = samples.begin(); s != samples.end(); ++s) {
+        if (!s->isGap()) continue;
+        qreal from = at(*s);
+        if (s != samples.begin() && !std::prev(s)->isGap()) from = at(*std::prev(s));
+        const auto after =
+            std::find_if(s, samples.end(), [](const TrendRecord::Sample& x) { return !x.isGap(); });
+        const qreal to = after == samples.end() ? at(*s) : at(*after);
+        const qreal shownFrom = std::max(from, static_cast<qreal>(oldest.toMSecsSinceEpoch()));
+        if (to > shownFrom) gaps.append({shownFrom, to});
+    }
     for (std::size_t c = 0; c < lines.size(); ++c) {
         const bool bit = lane[c] >= 0;
         // A bit is drawn in its lane, the first lane on top.
         const qreal base = bit ? (laneCount - 1 - lane[c]) * laneStep : 0;
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(std::distance(first, samples.end())) * (bit ? 2 : 1));
+        QList<QList<QPointF>> segments{{}};
         for (auto s = first; s != samples.end(); ++s) {
-            const auto x = static_cast<qreal>(s->time.toMSecsSinceEpoch());
+            if (s->isGap()) {
+                if (!segments.back().isEmpty()) segments.append(QList<QPointF>());
+                continue;
+            }
+            const qreal x = at(*s);
             const qreal y = base + s->values[c];
+            QList<QPointF>& points = segments.back();
             // Bits as steps: the old level holds until the cycle that saw the new one.
             if (bit && !points.isEmpty() && points.back().y() != y)
                 points.append({x, points.back().y()});
             points.append({x, y});
         }
-        lines[c]->replace(points);
+        if (segments.size() > 1 && segments.back().isEmpty()) segments.removeLast();
+        drawSegments(c, segments);
     }
+    drawGaps(gaps);
     timeAxis->setRange(oldest, newest);
     fitAxes();
 }
 
+// A column's first segment carries its legend entry; the segments after it
+// follow its colour, its name and whether it is on.
+QXYSeries* TrendWindow::newSegment(std::size_t column) {
+    auto* segment = new QLineSeries(plot);
+    segment->setName(lines[column]->name());
+    segment->setPen(lines[column]->pen());
+    plot->addSeries(segment);
+    segment->attachAxis(timeAxis);
+    segment->attachAxis(lane[column] < 0 ? static_cast<QAbstractAxis*>(valueAxis) : laneAxis);
+    segment->setVisible(lines[column]->isVisible());
+    for (QLegendMarker* marker : plot->legend()->markers(segment)) {
+        marker->setVisible(false);
+        connect(segment, &QAbstractSeries::visibleChanged, marker,
+                [marker] { marker->setVisible(false); });
+    }
+    return segment;
+}
+
+void TrendWindow::drawSegments(std::size_t column, const QList<QList<QPointF>>& segments) {
+    auto& more = later[column];
+    while (more.size() + 1 < static_cast<std::size_t>(segments.size()))
+        more.push_back(newSegment(column));
+    while (more.size() + 1 > static_cast<std::size_t>(segments.size())) {
+        plot->removeSeries(more.back());
+        delete more.back();
+        more.pop_back();
+    }
+    lines[column]->replace(segments.front());
+    for (std::size_t k = 0; k < more.size(); ++k)
+        more[k]->replace(segments[static_cast<qsizetype>(k + 1)]);
+}
+
+// A band over the plot's height where the monitor did not run.
+void TrendWindow::drawGaps(const QList<std::pair<qreal, qreal>>& spans) {
+    while (gapBands.size() < static_cast<std::size_t>(spans.size())) {
+        auto* band = new QAreaSeries(new QLineSeries(plot), new QLineSeries(plot));
+        band->upperSeries()->setParent(band);
+        band->lowerSeries()->setParent(band);
+        band->setName(QStringLiteral("gap"));
+        band->setBrush(QColor(0, 0, 0, 28));
+        QPen edge(QColor(0x80, 0x80, 0x80));
+        edge.setStyle(Qt::DashLine);
+        band->setPen(edge);
+        plot->addSeries(band);
+        band->attachAxis(timeAxis);
+        band->attachAxis(gapAxis);
+        for (QLegendMarker* marker : plot->legend()->markers(band))
+            marker->setVisible(false);
+        gapBands.push_back(band);
+    }
+    while (gapBands.size() > static_cast<std::size_t>(spans.size())) {
+        plot->removeSeries(gapBands.back());
+        delete gapBands.back();
+        gapBands.pop_back();
+    }
+    for (std::size_t k = 0; k < gapBands.size(); ++k) {
+        const auto [from, to] = spans[static_cast<qsizetype>(k)];
+        gapBands[k]->upperSeries()->replace({{from, 1}, {to, 1}});
+        gapBands[k]->lowerSeries()->replace({{from, 0}, {to, 0}});
+    }
+}
+
 void TrendWindow::showSeries(QXYSeries* series, QLegendMarker* marker, bool on) {
     series->setVisible(on);
+    const auto column = std::find(lines.begin(), lines.end(), series) - lines.begin();
+    if (column < static_cast<std::ptrdiff_t>(later.size()))
+        for (QXYSeries* segment : later[static_cast<std::size_t>(column)])
+            segment->setVisible(on);
     QColor label = marker->labelBrush().color();
     label.setAlphaF(on ? 1.0 : 0.4);
     marker->setLabelBrush(label);
@@ -315,10 +430,13 @@ void TrendWindow::fitValueAxis() {
     qreal high = std::numeric_limits<qreal>::lowest();
     for (std::size_t c = 0; c < lines.size(); ++c) {
         if (lane[c] >= 0 || !lines[c]->isVisible()) continue;
-        for (const QPointF& p : lines[c]->points()) {
-            low = std::min(low, p.y());
-            high = std::max(high, p.y());
-        }
+        std::vector<QXYSeries*> segments{lines[c]};
+        segments.insert(segments.end(), later[c].begin(), later[c].end());
+        for (const QXYSeries* segment : segments)
+            for (const QPointF& p : segment->points()) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
     }
     if (low > high) low = 0, high = 1;
     if (low == high) low -= 1, high += 1;

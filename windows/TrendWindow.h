@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAreaSeries;
 class QCategoryAxis;
 class QChart;
 class QChartView;
@@ -16,6 +17,7 @@ class QLabel;
 class QLegendMarker;
 class QPushButton;
 class QTimer;
+class QValueAxis;
 class QXYSeries;
 
 namespace platform {
@@ -36,7 +38,8 @@ class TrendWindow : public QWidget, public MonitorWatcher {
 
     void pageShown(int firstLine, const QStringList& rows) override;
     void monitorStarted() override;
-    void linkGaveUp() override;
+    void linkGaveUp(const engine::LinkOutcome& why) override;
+    void monitorPaused() override;
     void valuesCleared() override {}
     void valuesBegin(bool wideColumn) override;
     void valueRow(const QString& row, const engine::MonitorValue& value) override;
@@ -46,6 +49,9 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void redraw();
     QChart* chart() const;
     const TrendRecord& record() const { return held; }
+    // The least that shows a page's 20 legend entries whole; it can be made
+    // smaller still, down to its minimum size, the plot and legend squeezed.
+    QSize minimumSizeHint() const override;
     // The time a cycle counts at; tests set their own.
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
     // The program whose name the suggested CSV file carries.
@@ -64,6 +70,9 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void fitValueAxis();
     void fitLanes();
     void scheduleRedraw();
+    void drawSegments(std::size_t column, const QList<QList<QPointF>>& segments);
+    void drawGaps(const QList<std::pair<qreal, qreal>>& spans);
+    QXYSeries* newSegment(std::size_t column);
 
     platform::Dialogs& dialogs;
     platform::Files& files;
@@ -81,13 +90,18 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     QDateTimeAxis* timeAxis;
     QCategoryAxis* valueAxis; // the words', labelled at round values
     QCategoryAxis* laneAxis;  // the bits', a labelled lane each
+    QValueAxis* gapAxis;      // hidden, 0 to 1: the gaps' bands fill it
     QLabel* spanCaption;
     QComboBox* spanBox;
     QLabel* saveNote;
     QPushButton* saveButton;
     QTimer* redrawTimer;
-    std::vector<QXYSeries*> lines; // one per column
-    std::vector<int> lane;         // per column: its bit lane from the top, or -1 for a word
+    std::vector<QXYSeries*> lines; // one per column: its first segment, with the legend entry
+    // Per column, its segments after the first: a gap breaks a line, and a
+    // line series draws a line between all its points.
+    std::vector<std::vector<QXYSeries*>> later;
+    std::vector<QAreaSeries*> gapBands;
+    std::vector<int> lane; // per column: its bit lane from the top, or -1 for a word
     int laneCount = 0;
 };
 

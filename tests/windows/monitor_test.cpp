@@ -3,6 +3,7 @@
 #include "windows/LcdBox.h"
 #include "windows/Placing.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,6 +253,44 @@ TEST_F(Monitor, RowsLeftByALinkThatGaveUpAreGreyUntilACycleBringsFreshOnes) {
     click();
     EXPECT_EQ(atStart, (QList<QColor>{grey, grey}));
     EXPECT_EQ(fresh, QList<QColor>(20, QColor())) << "drawn as any value is";
+}
+
+// MONITOR again after a lost link: the status line says so no longer once a
+// whole cycle (a page of values, an LCD screen) is in, and not before.
+TEST_F(Monitor, AfterALostLinkTheStatusLineSaysTheControllerAnswersAgainAtTheFirstWholeCycle) {
+    page({QStringLiteral("LDW 1"), QStringLiteral("LDW 2")});
+    auto status = [&] { return control<QLabel>(rig.window(), "StatusLine")->text(); };
+    for (const char* mode : {"Option4", "Option6"}) {
+        SCOPED_TRACE(mode);
+        control<QRadioButton>(rig.window(), mode)->setChecked(true);
+        rig.silent = true;
+        click();
+        ASSERT_TRUE(status().endsWith(QStringLiteral("No Comunication (MONITOR)")))
+            << status().toStdString();
+        rig.silent = false;
+        QStringList seen;
+        AtYields probe([&] {
+            seen << status();
+            if (seen.size() < 3) return false;
+            click();
+            return true;
+        });
+        click();
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_TRUE(seen[0].endsWith(QStringLiteral("No Comunication (MONITOR)")))
+            << "no cycle yet";
+        for (const QString& line : seen.mid(1))
+            EXPECT_TRUE(line.endsWith(QStringLiteral("MONITOR: the controller answers again")))
+                << line.toStdString();
+    }
+    // A run that never lost its link leaves the line as it was.
+    const QString before = status();
+    AtYields stop([&] {
+        click();
+        return true;
+    });
+    click();
+    EXPECT_EQ(status(), before);
 }
 
 TEST_F(Monitor, AnLcdScreenKeepsItsFirstRowWhenTheLinkGivesUpInTheSecond) {

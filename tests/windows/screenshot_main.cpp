@@ -3,7 +3,8 @@
 // the main window after a verify of the program "demo", after its upload, and with the monitor
 // running in PLC mode and on LCD screen 1; then TREND plotting the monitor on
 // the demo page's 20 lines, at two more sizes, and after a lost and restored
-// link when the simulator's process id is given (SIGUSR1 silences it and back).
+// link when the simulator's process id is given (SIGUSR1 silences it and back),
+// the gap between shown.
 // Usage: tamsel_screenshots DEVICE OUTPUT_FOLDER [SIMULATOR_PID]
 
 #include "app/Root.h"
@@ -17,6 +18,7 @@
 #include "windows/TrendWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -203,17 +205,28 @@ int main(int argc, char** argv) {
         const bool gaveUp = dialogs.messages.size() > saidBefore;
         dialogs.messages.resize(saidBefore);
         ok = silenced && gaveUp && ::kill(simulator, SIGUSR1) == 0 && ok;
+        // Some seconds without the monitor, then MONITOR again: the gap shows
+        // as a band the lines break at.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 5000)
+            QApplication::processEvents();
         QElapsedTimer again;
         AtYields restored([&] {
             if (!again.isValid()) again.start();
-            if (again.elapsed() < 3000) return false;
+            if (again.elapsed() < 6000) return false;
             control<QPushButton>(w, "Command6")->click();
             return true;
         });
         control<QPushButton>(w, "Command6")->click();
+        control<QComboBox>(*trend, "Span")->setCurrentIndex(1); // the last 30 s
         trend->redraw();
         settle();
         ok = save(trend, folder, QStringLiteral("trend-restored.png")) && ok;
+        const QString gapBeside = folder.filePath(QStringLiteral("trend-gap-beside.png"));
+        const bool gapSaved = w.screen()->grabWindow(0).save(gapBeside);
+        std::printf("%s %s\n", gapSaved ? "saved" : "FAILED", qPrintable(gapBeside));
+        ok = gapSaved && ok;
     }
 
     for (const QString& m : dialogs.messages)

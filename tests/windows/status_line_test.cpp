@@ -1,5 +1,6 @@
 #include "tests/windows/TransferFixtures.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,6 @@ QString verdict(const windows::MainWindow& w) {
 TEST(StatusLine, NamesThePortAsTypedAndResolvedWithTheSpeedAfterEveryChange) {
     FakeProgram f;
     EXPECT_EQ(statusLine(f.w), QStringLiteral("no port"));
-    EXPECT_FALSE(control<QLabel>(f.w, "StatusLine")->accessibleName().isEmpty());
     f.load(QStringLiteral("3"));
     EXPECT_EQ(statusLine(f.w), QStringLiteral("3 = /dev/ttyS2, 9600 bit/s"));
     control<QCheckBox>(f.w, "Check3")->click();
@@ -151,4 +151,28 @@ TEST(SpeedSwitch, OnARawGatewayTheBoxDoesNotStayTicked) {
     telnet.load(QStringLiteral("rfc2217://gw:4001"));
     control<QCheckBox>(telnet.w, "Check3")->click();
     EXPECT_TRUE(control<QCheckBox>(telnet.w, "Check3")->isChecked());
+}
+
+// A screen reader hears what the line and the run state say, and what they are
+// beside it.
+TEST(StatusLine, AssistiveTechnologyReadsItsTextWithWhatItIsAsTheDescription) {
+    FakeProgram f;
+    f.load();
+    f.port.answer = [](const QByteArray&) { return hex("A5"); };
+    control<QPushButton>(f.w, "Command3")->click(); // START: a verdict and RUN
+    const struct {
+        const char* name;
+        const char* description;
+    } labels[] = {{"StatusLine", "Port and last command"}, {"RunState", "PLC run state"}};
+    for (const auto& l : labels) {
+        auto* label = control<QLabel>(f.w, l.name);
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(heard, nullptr) << l.name;
+        EXPECT_EQ(heard->text(QAccessible::Name), label->text()) << l.name;
+        EXPECT_EQ(heard->text(QAccessible::Description), QString::fromLatin1(l.description));
+        EXPECT_EQ(heard->role(), QAccessible::StaticText) << l.name;
+    }
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(control<QLabel>(f.w, "StatusLine"))
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("START acknowledged")));
 }

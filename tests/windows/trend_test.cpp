@@ -2,11 +2,13 @@
 #include "platform/Places.h"
 #include "tests/windows/MonitorRig.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QDialog>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
@@ -126,10 +128,10 @@ TEST(Trend, SaveCsvWritesAHeaderByLineThenACycleARowWithTimeAndSignedValues) {
     EXPECT_EQ(control<QLabel>(t.trend(), "SaveNote")->text(),
               QStringLiteral("Saved to /tmp/run1.csv"));
     EXPECT_EQ(t.files.written.value(QStringLiteral("/tmp/run1.csv")).toStdString(),
-              std::string("time,0 LDW 0,2 A I 5,3 LDW32 2\n"
-                          "2024-05-06T07:08:09.120+02:00,7,0,-1\n"
-                          "2024-05-06T07:08:09.370+02:00,-300,1,-1\n"
-                          "2024-05-06T07:08:09.620+02:00,32767,0,-1\n"));
+              std::string("time,0 LDW 0,2 A I 5,3 LDW32 2,gap\n"
+                          "2024-05-06T07:08:09.120+02:00,7,0,-1,\n"
+                          "2024-05-06T07:08:09.370+02:00,-300,1,-1,\n"
+                          "2024-05-06T07:08:09.620+02:00,32767,0,-1,\n"));
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
 }
 
@@ -160,11 +162,11 @@ TEST(Trend, SavedTimesCarryTheirOffsetInDigitsAlsoAtUtc) {
         const char* row;
     } cases[] = {
         {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 5), QTimeZone::utc()),
-         "2024-05-06T07:08:09.005+00:00,1\n"},
+         "2024-05-06T07:08:09.005+00:00,1,\n"},
         {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 5), QTimeZone(0)),
-         "2024-05-06T07:08:09.005+00:00,1\n"},
+         "2024-05-06T07:08:09.005+00:00,1,\n"},
         {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), QTimeZone(-12600)),
-         "2024-12-31T23:59:59.999-03:30,1\n"},
+         "2024-12-31T23:59:59.999-03:30,1,\n"},
     };
     for (const auto& c : cases) {
         windows::TrendRecord record;
@@ -176,7 +178,7 @@ TEST(Trend, SavedTimesCarryTheirOffsetInDigitsAlsoAtUtc) {
         value.number = 1;
         record.add(value);
         record.endCycle(c.at);
-        EXPECT_EQ(record.csv().toStdString(), std::string("time,0 LDW 0\n") + c.row);
+        EXPECT_EQ(record.csv().toStdString(), std::string("time,0 LDW 0,gap\n") + c.row);
     }
 }
 
@@ -242,14 +244,14 @@ TEST(Trend, AfterALostLinkMonitorGoesOnWithTheHistoryAndASeriesSwitchedOffStaysO
         });
         t.monitorButton();
         t.silent = false;
-        ASSERT_EQ(t.trend().record().samples().size(), lost ? 2u : 3u);
+        ASSERT_EQ(t.trend().record().samples().size(), 3u) << "a lost link: two cycles and a gap";
         const auto before = t.series();
         ASSERT_FALSE(before.isEmpty());
         const auto markers = t.trend().chart()->legend()->markers(before[0]);
         ASSERT_EQ(markers.size(), 1);
         emit markers.front()->clicked();
         t.monitor({5});
-        EXPECT_EQ(t.trend().record().samples().size(), lost ? 3u : 1u) << "the cycles before stay";
+        EXPECT_EQ(t.trend().record().samples().size(), lost ? 4u : 1u) << "the cycles before stay";
         const auto after = t.series();
         ASSERT_FALSE(after.isEmpty());
         EXPECT_FALSE(after[0]->isVisible()) << "switched off before, off now";
@@ -371,6 +373,7 @@ TEST(Trend, AxesAreTitledAndTheFirstTimeLabelClearsTheLowestValueLabel) {
 TEST(Trend, TheWindowResizesAndThePlotFollows) {
     Trend t;
     t.trend().show();
+    t.trend().resize(760, 560); // placed on a test's small screen, it was made smaller
     t.monitor({1, 2});
     const QSize least = t.trend().minimumSize();
     EXPECT_LT(least.width(), t.trend().width());
@@ -388,4 +391,120 @@ TEST(Trend, TheWindowResizesAndThePlotFollows) {
     const QRect save = control<QPushButton>(t.trend(), "SaveCsv")->geometry();
     EXPECT_GT(save.right(), 1200 - 40) << "the buttons stay at the bottom right";
     EXPECT_GT(save.bottom(), 900 - 40);
+}
+
+// The rows of a gap as the command line's recordings that ride through a lost
+// link write them: one row per gap, its values empty, the reason last.
+TEST(Trend, AGapIsARowOfItsOwnNeverFirstOnceAtATimeAndNamedByTheLink) {
+    windows::TrendRecord record;
+    record.start(0, {QStringLiteral("LDW 0"), QStringLiteral("A I 1")});
+    const QDateTime start(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone(7200));
+    auto cycle = [&](qint64 ms, int word, int bit) {
+        record.beginCycle();
+        record.add({0, engine::MonitorSlots::Kind::Word, word});
+        record.add({1, engine::MonitorSlots::Kind::Bit, bit});
+        record.endCycle(start.addMSecs(ms));
+    };
+    record.gap(start, QStringLiteral("paused"));
+    EXPECT_TRUE(record.samples().empty()) << "nothing held: nothing to break off";
+    cycle(0, 5, 1);
+    record.gap(start.addMSecs(100), QStringLiteral("paused"));
+    record.gap(start.addMSecs(900), QStringLiteral("no reply, \"port\""));
+    EXPECT_TRUE(record.inGap());
+    cycle(3000, -2, 0);
+    EXPECT_FALSE(record.inGap());
+    EXPECT_EQ(record.csv().toStdString(),
+              std::string("time,0 LDW 0,1 A I 1,gap\n"
+                          "2024-05-06T07:08:09.000+02:00,5,1,\n"
+                          "2024-05-06T07:08:09.100+02:00,,,\"no reply, \"\"port\"\"\"\n"
+                          "2024-05-06T07:08:12.000+02:00,-2,0,\n"));
+
+    // Ten minutes on, the first cycle goes, and the gap after it with it.
+    cycle(10 * 60 * 1000 + 50, 7, 1);
+    ASSERT_EQ(record.samples().size(), 2u);
+    EXPECT_FALSE(record.samples().front().isGap());
+}
+
+// After a lost link MONITOR goes on with the same lines: each breaks at the gap,
+// its colour and its one legend entry kept; a band marks where no values came.
+TEST(Trend, ALostLinkBreaksEveryLineMarksTheGapAndSavesItsRow) {
+    Trend t;
+    t.trend().show();
+    int cycles = 0;
+    AtYields probe([&] {
+        if (++cycles < 3) return false;
+        t.silent = true;
+        return true;
+    });
+    t.monitorButton(); // two cycles, then the link gives up
+    t.silent = false;
+    t.monitor({5, 6});
+
+    t.trend().redraw();
+    QApplication::processEvents(); // the legend lays its entries out later
+    QMap<QString, QList<QLineSeries*>> byName;
+    QList<QAreaSeries*> bands;
+    for (QAbstractSeries* s : t.trend().chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(s)) byName[line->name()] << line;
+        if (auto* band = qobject_cast<QAreaSeries*>(s)) bands << band;
+    }
+    ASSERT_EQ(byName.keys(), (QStringList{"0 LDW 0", "2 A I 5", "3 LDW32 2"}));
+    ASSERT_EQ(bands.size(), 1);
+    const qreal from = bands[0]->upperSeries()->at(0).x();
+    const qreal to = bands[0]->upperSeries()->at(1).x();
+    for (const auto& [name, segments] : byName.asKeyValueRange()) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(segments.size(), 2) << "a line each side of the gap";
+        EXPECT_EQ(segments[0]->pen().color(), segments[1]->pen().color());
+        int entries = 0;
+        for (QLineSeries* segment : segments)
+            for (QLegendMarker* marker : t.trend().chart()->legend()->markers(segment))
+                entries += marker->isVisible() ? 1 : 0;
+        EXPECT_EQ(entries, 1) << "one legend entry";
+        EXPECT_EQ(segments[0]->points().back().x(), from) << "the band starts at the last values";
+        EXPECT_EQ(segments[1]->points().front().x(), to) << "and ends at the first after";
+        EXPECT_LT(from, to);
+    }
+
+    // A click on the entry switches the whole line off, both sides of the gap.
+    const auto markers = t.trend().chart()->legend()->markers(byName["0 LDW 0"][0]);
+    ASSERT_EQ(markers.size(), 1);
+    emit markers.front()->clicked();
+    EXPECT_FALSE(byName["0 LDW 0"][1]->isVisible());
+
+    const QStringList rows =
+        QString::fromUtf8(t.trend().record().csv()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",gap")));
+    EXPECT_TRUE(rows[3].endsWith(QStringLiteral(",,,,no reply"))) << rows[3].toStdString();
+    for (const int cycle : {1, 2, 4, 5})
+        EXPECT_TRUE(rows[cycle].endsWith(u',')) << rows[cycle].toStdString();
+}
+
+// A modal dialog opened while the monitor runs holds it up until it is closed:
+// a gap, "paused"; the link giving up meanwhile names it.
+TEST(Trend, ADialogOpenWhileTheMonitorRunsIsAGap) {
+    Trend t;
+    t.window().show();
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    int cycles = 0;
+    AtYields probe([&] {
+        ++cycles;
+        if (cycles == 2) box.show();
+        if (cycles == 3) box.hide();
+        if (cycles < 4) return false;
+        t.monitorButton();
+        return true;
+    });
+    t.monitorButton();
+    QList<QString> gaps;
+    for (const auto& sample : t.trend().record().samples())
+        gaps << sample.gap;
+    EXPECT_EQ(gaps, (QList<QString>{"", "paused", "", ""}));
+
+    // Stopped, a dialog makes no gap.
+    box.show();
+    box.hide();
+    EXPECT_FALSE(t.trend().record().inGap());
 }
