@@ -193,6 +193,30 @@ TEST_F(Save, ADoubtfulByteReadAgainWithoutDoubtIsTakenAndLeavesNoDoubt) {
         EXPECT_EQ(port.wire.left(5 + 6 * 9),
                   burst + first + second + third + third + second + fourth);
     }
+    {
+        // As above, and a byte waits again before the second byte is read again:
+        // the third's value may then be another frame's, and there is no end to
+        // going back. The doubt stays.
+        port.wire.clear();
+        bool once = true;
+        port.answer = [&](const QByteArray& frame) {
+            const int address = addressOf(frame);
+            if (address == 0x2401 && std::exchange(once, false)) return hex("09");
+            return QByteArray(1, static_cast<char>(memory[static_cast<size_t>(address)]));
+        };
+        int threes = 0;
+        port.onRead = [&](const QByteArray& taken) {
+            if (taken == hex("09")) port.preload(hex("02"));
+            if (taken == hex("03") && ++threes == 2) port.preload(hex("77"));
+        };
+        Offsets offsets;
+        const auto result = engine::save(link, twelve, std::nullopt, offsets, {});
+        port.onRead = nullptr;
+        EXPECT_EQ(result.end, SaveEnd::Doubtful);
+        EXPECT_TRUE(result.bytes.isEmpty());
+        EXPECT_EQ(result.read, 2);
+        EXPECT_GT(result.doubtfulReplies, 0);
+    }
     EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
 
