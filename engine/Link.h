@@ -75,13 +75,18 @@ class [[nodiscard]] CommandScope {
     bool earlierReplyDoubtedSince(const DoubtMark& mark) const {
         return waitedBefore > mark.waitedBefore;
     }
-    // The doubt since the mark no longer counts: every value it was about has
-    // been read again, without doubt. Never adds doubt.
-    void takeBackDoubt(const DoubtMark& mark) {
-        doubtful = std::min(doubtful, mark.doubtful);
-        noisy = std::min(noisy, mark.noisy);
-        waitedBefore = std::min(waitedBefore, mark.waitedBefore);
+    // The doubt added between the two marks no longer counts: the values it was
+    // about have been read again, and the later reads taken instead. Never adds
+    // doubt.
+    void takeBackDoubt(const DoubtMark& since, const DoubtMark& until) {
+        const auto less = [](int& count, int from, int to) {
+            count -= std::clamp(to - from, 0, count);
+        };
+        less(doubtful, since.doubtful, until.doubtful);
+        less(noisy, since.noisy, until.noisy);
+        less(waitedBefore, since.waitedBefore, until.waitedBefore);
     }
+    void takeBackDoubt(const DoubtMark& since) { takeBackDoubt(since, doubtMark()); }
 
     // The command's result as it ends with an exchange of that status.
     LinkOutcome outcome(ExchangeStatus status) const { return {status, doubtful, noisy}; }

@@ -29,7 +29,7 @@ struct SettledRead {
 // waiting before the frame, the byte before (at address - 1, when `hasPrevious`)
 // is read again the same way. Once every doubted value has been read again
 // without doubt, the doubt is taken back from the command: it counts only
-// doubt that stayed.
+// doubt that stayed, once for each value taken with it.
 SettledRead readSettled(Link& link, CommandScope& command, std::int32_t address, bool hasPrevious);
 
 } // namespace engine

@@ -100,7 +100,8 @@ TEST_F(Save, ADoubtfulOrMissingReplyOrAStopEndsTheReadWithNoBytes) {
         Offsets offsets;
         const auto result = engine::save(link, twelve, std::nullopt, offsets, {});
         EXPECT_EQ(result.end, SaveEnd::Doubtful);
-        EXPECT_EQ(result.doubtfulReplies, 4) << "the first read and three more";
+        EXPECT_EQ(result.doubtfulReplies, 1)
+            << "the value taken; the reads it replaced count no more";
         EXPECT_EQ(result.reReads, 3);
         EXPECT_EQ(result.read, 2) << "it stops at the doubtful byte";
         EXPECT_TRUE(result.bytes.isEmpty());
@@ -215,7 +216,7 @@ TEST_F(Save, ADoubtfulByteReadAgainWithoutDoubtIsTakenAndLeavesNoDoubt) {
         EXPECT_EQ(result.end, SaveEnd::Doubtful);
         EXPECT_TRUE(result.bytes.isEmpty());
         EXPECT_EQ(result.read, 2);
-        EXPECT_GT(result.doubtfulReplies, 0);
+        EXPECT_GT(result.doubtfulReplies, 0) << "a doubtful end counts its doubt";
     }
     EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }

@@ -215,12 +215,13 @@ TEST_F(Verify, ADoubtfulByteIsReadAgainAndOnlyDoubtThatStayedCounts) {
         const auto result = verify(link, image, area, rows, {});
         EXPECT_EQ(result.end, VerifyEnd::Verified);
         EXPECT_EQ(result.reReads, 3);
-        EXPECT_EQ(result.doubtfulReplies, 4);
+        EXPECT_EQ(result.doubtfulReplies, 1)
+            << "the value taken; the reads it replaced count no more";
         EXPECT_EQ(port.wire, burst + first + second + third + third + third + third + closing);
         EXPECT_EQ(verifyMessage(result),
-                  QStringLiteral("The program may match: 4 replies were doubtful"));
+                  QStringLiteral("The program may match: 1 reply was doubtful"));
         EXPECT_EQ(verifyVerdict(result),
-                  QStringLiteral("Verify: the program may match: 4 replies were doubtful"));
+                  QStringLiteral("Verify: the program may match: 1 reply was doubtful"));
     }
     EXPECT_TRUE(listener.messages.isEmpty()) << listener.messages.join(u'\n').toStdString();
 }
