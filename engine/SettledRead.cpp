@@ -13,16 +13,23 @@ struct OneByte {
     bool earlierDoubted = false; // the first read's frame found bytes waiting
 };
 
+// Reads the byte until a read has no doubt, or maxReReads more reads.
 OneByte readOne(Link& link, CommandScope& command, std::int32_t address) {
     OneByte byte;
     const auto at = static_cast<std::int16_t>(static_cast<std::uint16_t>(address));
+    const auto first = command.doubtMark();
     for (;;) {
         const auto before = command.doubtMark();
         byte.got = link.readByte(at);
         byte.doubtful = command.doubtfulReplies() > before.doubtful;
         // A re-read's own waiting bytes speak of a read already doubted.
         if (byte.reReads == 0) byte.earlierDoubted = command.earlierReplyDoubtedSince(before);
-        if (!byte.got.ok() || !byte.doubtful || byte.reReads == maxReReads) return byte;
+        if (!byte.got.ok() || !byte.doubtful || byte.reReads == maxReReads) {
+            // Settled, the caller takes the doubt back once it knows the byte
+            // before; doubtful still, only the read taken counts.
+            if (byte.doubtful) command.takeBackDoubt(first, before);
+            return byte;
+        }
         ++byte.reReads;
     }
 }
