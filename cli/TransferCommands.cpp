@@ -6,6 +6,7 @@
 #include "cli/Json.h"
 #include "cli/ProgressBar.h"
 #include "cli/Session.h"
+#include "engine/CommandVerdict.h"
 #include "engine/TransferEntries.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -105,10 +106,9 @@ Ran compareImage(Session& session, const Invocation& inv, const QString& path,
         printDifferences(found.rows);
     const QString howFar = QStringLiteral("%1 of %2 bytes compared").arg(result.compared).arg(span);
     // The window's verdict texts, kept as operators know them ("Dont" included).
-    if (!stopped)
-        printErrorLine(result.end == engine::VerifyEnd::Verified
-                           ? QStringLiteral("Program Verify")
-                           : QStringLiteral("Program Dont Verify"));
+    if (!stopped) printErrorLine(engine::verifyMessage(result));
+    if (const QString live = engine::verifyLiveNote(result); !live.isEmpty())
+        printErrorLine(live.at(0).toUpper() + live.mid(1) + QLatin1Char('.'));
     if (result.end == engine::VerifyEnd::Failed)
         printErrorLine(QStringLiteral("Verify stopped: %1.").arg(howFar));
     tellDoubts(result, inv.link.replyMode);

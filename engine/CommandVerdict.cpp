@@ -19,6 +19,14 @@ std::optional<QString> unfinished(const QString& command, const LinkOutcome& out
     if (!outcome.ok()) return QStringLiteral("%1 (%2)").arg(noCommunicationText, command);
     return std::nullopt;
 }
+
+// "the program may match: 2 replies were doubtful"
+QString mayMatchWords(const VerifyResult& result) {
+    return QStringLiteral("the program may match: %1")
+        .arg(result.doubtfulReplies == 1
+                 ? QStringLiteral("1 reply was doubtful")
+                 : QStringLiteral("%1 replies were doubtful").arg(result.doubtfulReplies));
+}
 } // namespace
 
 QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome) {
@@ -62,8 +70,64 @@ QString verifyVerdict(const VerifyResult& result) {
         result.end == VerifyEnd::Verified
             ? QStringLiteral("Verify: %1 bytes match").arg(result.compared)
             : QStringLiteral("Verify: differences found in %1 bytes compared").arg(result.compared);
-    if (result.doubtfulReplies > 0) text += QStringLiteral(" (replies doubtful)");
+    if (result.doubtfulReplies > 0) {
+        // A match seen in replies that may be other frames' is no match.
+        if (result.end == VerifyEnd::Verified)
+            return QStringLiteral("Verify: ") + mayMatchWords(result);
+        text += QStringLiteral(" (replies doubtful)");
+    }
+    if (const QString live = verifyLiveNote(result); !live.isEmpty())
+        text += QStringLiteral("; ") + live;
     return text;
+}
+
+QString verifyMessage(const VerifyResult& result) {
+    switch (result.end) {
+    case VerifyEnd::Stopped:
+        return {};
+    case VerifyEnd::Verified:
+        if (result.doubtfulReplies > 0) {
+            QString words = mayMatchWords(result);
+            words[0] = words[0].toUpper();
+            return words;
+        }
+        return QStringLiteral("Program Verify");
+    case VerifyEnd::Failed:
+        if (result.compared == 0)
+            return QStringLiteral("Could not read the controller: nothing was compared");
+        break;
+    case VerifyEnd::Differs:
+        break;
+    }
+    return QStringLiteral("Program Dont Verify");
+}
+
+QString verifyLiveNote(const VerifyResult& result) {
+    if (result.liveDifferences == 0) return {};
+    QStringList regions;
+    for (const LiveRegion& region : result.liveDiffering)
+        regions << region.words;
+    const QString where =
+        regions.size() < 2
+            ? regions.join(QString())
+            : QStringList(regions.mid(0, regions.size() - 1)).join(QStringLiteral(", ")) +
+                  QStringLiteral(" and ") + regions.last();
+    return QStringLiteral("%1 %2 in %3, which the controller rewrites while it runs")
+        .arg(result.liveDifferences)
+        .arg(result.liveDifferences == 1 ? QStringLiteral("difference")
+                                         : QStringLiteral("differences"))
+        .arg(where);
+}
+
+QString saveLiveNote(const SaveResult& result) {
+    QStringList notes;
+    if (!result.liveLeftOut.empty())
+        notes << QStringLiteral("%1 were left out: the controller rewrites them")
+                     .arg(liveRegionWords(result.liveLeftOut));
+    if (!result.liveKept.empty())
+        notes << QStringLiteral("the file holds %1, which the controller rewrites while it runs")
+                     .arg(liveRegionWords(result.liveKept));
+    return notes.join(QStringLiteral("; "));
 }
 
 QString saveVerdict(const SaveResult& result, const MemoryArea& area) {

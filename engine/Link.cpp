@@ -260,6 +260,7 @@ Exchange Link::exchange(const std::function<Frame()>& frameNow, FrameWrite how, 
             if (result.doubtful && command) {
                 ++command->doubtful;
                 if (result.noise) ++command->noisy;
+                if (waitingBefore > 0) ++command->waitedBefore;
             }
             return result;
         }

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,34 @@ class [[nodiscard]] CommandScope {
   public:
     // Replies of this command taken though they may belong to another frame.
     int doubtfulReplies() const { return doubtful; }
+
+    // The command's doubt so far, to take back to once what was doubted since
+    // has been read again without doubt.
+    struct DoubtMark {
+        int doubtful = 0;
+        int noisy = 0;
+        int waitedBefore = 0;
+    };
+    DoubtMark doubtMark() const { return {doubtful, noisy, waitedBefore}; }
+    // Whether a reply doubted since the mark was doubted because bytes were
+    // waiting before its frame: then the reply taken before it may be another
+    // frame's.
+    bool earlierReplyDoubtedSince(const DoubtMark& mark) const {
+        return waitedBefore > mark.waitedBefore;
+    }
+    // The doubt added between the two marks no longer counts: the values it was
+    // about have been read again, and the later reads taken instead. Never adds
+    // doubt.
+    void takeBackDoubt(const DoubtMark& since, const DoubtMark& until) {
+        const auto less = [](int& count, int from, int to) {
+            count -= std::clamp(to - from, 0, count);
+        };
+        less(doubtful, since.doubtful, until.doubtful);
+        less(noisy, since.noisy, until.noisy);
+        less(waitedBefore, since.waitedBefore, until.waitedBefore);
+    }
+    void takeBackDoubt(const DoubtMark& since) { takeBackDoubt(since, doubtMark()); }
+
     // The command's result as it ends with an exchange of that status.
     LinkOutcome outcome(ExchangeStatus status) const { return {status, doubtful, noisy}; }
     // The command's result as its one exchange ended.
@@ -74,7 +103,8 @@ class [[nodiscard]] CommandScope {
     // command fails quietly: the reopen, and what it says, belong to the next one.
     std::optional<ExchangeStatus> portTroubleTold;
     int doubtful = 0;
-    int noisy = 0; // of the doubtful, those taken among bytes that are no reply
+    int noisy = 0;        // of the doubtful, those taken among bytes that are no reply
+    int waitedBefore = 0; // of the doubtful, those whose frame found bytes waiting
 };
 
 // The PLC link: one serial port, and the

@@ -43,7 +43,7 @@ MemoryArea uploadArea(int option, bool dw512) {
     const AreaRow& row = rowOf(option);
     const Extent extent = dw512 ? row.wide : row.extent;
     return {QString::fromLatin1(row.name), QString::fromLatin1(row.extension), extent.base,
-            extent.limit};
+            extent.limit, dw512};
 }
 
 QString areaWord(int area) {

@@ -14,6 +14,7 @@ struct MemoryArea {
     QString extension; // ".plx" or ".lcd"
     std::uint16_t base;
     std::int32_t limit; // its size: the longest file it takes, and no write goes past it
+    bool dw512 = false; // the layout it was taken for: where live memory lies in it
 };
 
 // The areas by number, as upload, save and eeprom take them (eeprom sends the

@@ -1,6 +1,7 @@
 #include "engine/Save.h"
 
 #include "engine/Link.h"
+#include "engine/SettledRead.h"
 
 namespace engine {
 
@@ -18,6 +19,18 @@ std::int32_t saveReadLength(std::optional<std::int32_t> length, const MemoryArea
     return length.value_or(area.limit);
 }
 
+namespace {
+
+// The program's length in bytes read from the area: up to its last non-zero byte
+// outside live memory; 0 when there is none.
+std::int32_t programLength(const QByteArray& bytes, const MemoryArea& area) {
+    for (auto i = static_cast<std::int32_t>(bytes.size()) - 1; i >= 0; --i)
+        if (bytes.at(i) != 0 && !liveRegionAt(area.dw512, area.base + i)) return i + 1;
+    return 0;
+}
+
+} // namespace
+
 SaveResult save(Link& link, const MemoryArea& area, std::optional<std::int32_t> length,
                 SaveListener& listener, const Steps& steps) {
     SaveResult result;
@@ -26,33 +39,39 @@ SaveResult save(Link& link, const MemoryArea& area, std::optional<std::int32_t> 
         result.end = SaveEnd::Failed;
         return result;
     }
-    const auto command = link.beginCommand();
+    auto command = link.beginCommand();
     auto ended = [&](SaveEnd end, ExchangeStatus status = ExchangeStatus::Ok) {
         static_cast<LinkOutcome&>(result) = command.outcome(status);
         result.end = end;
-        if (end != SaveEnd::Saved) result.bytes.clear();
+        if (end != SaveEnd::Saved) {
+            result.bytes.clear();
+            result.liveKept.clear();
+        }
         return result;
     };
     const ExchangeStatus burst = link.resync().status;
     result.bytes.reserve(count);
-    std::int32_t lastNonZero = -1;
     while (result.read < count) {
         if (!steps.between()) return ended(SaveEnd::Stopped);
         if (burst != ExchangeStatus::Ok) return ended(SaveEnd::Failed, burst);
-        const auto address =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(area.base + result.read));
-        const Exchange got = link.readByte(address);
-        if (!got.ok()) return ended(steps.gone() ? SaveEnd::Stopped : SaveEnd::Failed, got.status);
-        if (command.doubtfulReplies() > 0) return ended(SaveEnd::Doubtful);
-        if (got.reply != 0) lastNonZero = result.read;
-        result.bytes.append(static_cast<char>(got.reply));
+        const SettledRead got =
+            readSettled(link, command, area.base + result.read, result.read > 0);
+        result.reReads += got.reReads;
+        if (!got.got.ok())
+            return ended(steps.gone() ? SaveEnd::Stopped : SaveEnd::Failed, got.got.status);
+        if (got.doubtful) return ended(SaveEnd::Doubtful);
+        if (got.previous) result.bytes[result.read - 1] = static_cast<char>(*got.previous);
+        result.bytes.append(static_cast<char>(got.got.reply));
         listener.byteRead(result.read);
         ++result.read;
     }
     if (!length) {
-        if (lastNonZero < 0) return ended(SaveEnd::Empty);
-        result.bytes.truncate(lastNonZero + 1);
+        const std::int32_t program = programLength(result.bytes, area);
+        result.liveLeftOut = liveRegionsIn(area, program, count - program);
+        if (program == 0) return ended(SaveEnd::Empty);
+        result.bytes.truncate(program);
     }
+    result.liveKept = liveRegionsIn(area, 0, static_cast<std::int32_t>(result.bytes.size()));
     return ended(SaveEnd::Saved);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Upload.h"
 
 #include "engine/Link.h"
+#include "engine/LiveMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +45,11 @@ UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& ar
         const bool ofTheFile = offset < length || length == 0;
         if (ofTheFile && !steps.between()) return ended(TransferEnd::Stopped, ExchangeStatus::Ok);
         if (status != ExchangeStatus::Ok) return ended(TransferEnd::Failed, status);
-        const std::int32_t at = std::max(0, std::min(offset, area.limit - 5));
+        std::int32_t at = std::max(0, std::min(offset, area.limit - 5));
+        // Nor does the padding past the closing 0 go into live memory, where the
+        // controller keeps its own: the block goes back to end at the closing 0.
+        if (at + 5 > span && !liveRegionsIn(area, span, at + 5 - span).empty())
+            at = std::max(0, span - 5);
         std::array<std::uint8_t, 5> block{};
         for (std::int32_t k = 0; k < 5 && at + k < length; ++k)
             block[static_cast<size_t>(k)] = static_cast<std::uint8_t>(image.bytes.at(at + k));

@@ -36,7 +36,9 @@ QString brokenOffText(std::int32_t written, const Image& image, const MemoryArea
 // block gets one more block of zeros, so that the program's closing 0 is
 // written. Nothing is written past the area: its last block ends at the area's
 // last byte, repeating bytes of the block before it, and a file that fills the
-// area has no closing 0 (imageSpan). Yields before each block of the file. A
+// area has no closing 0 (imageSpan). The zeros past the closing 0 never go into
+// live memory (LiveMemory.h): that last block goes back to end at the closing 0,
+// likewise. Yields before each block of the file. A
 // failure's details say how far it got.
 UploadResult upload(engine::Link& link, const Image& image, const MemoryArea& area,
                     UploadListener& listener, const Steps& steps);

@@ -26,13 +26,45 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
         const char* verdict;
     } cases[] = {
         {result(E::Verified, 41, S::Ok, 0), "Verify: 41 bytes match"},
-        {result(E::Verified, 41, S::Ok, 1), "Verify: 41 bytes match (replies doubtful)"},
+        {result(E::Verified, 41, S::Ok, 1), "Verify: the program may match: 1 reply was doubtful"},
+        {result(E::Verified, 41, S::Ok, 2),
+         "Verify: the program may match: 2 replies were doubtful"},
         {result(E::Differs, 41, S::Ok, 0), "Verify: differences found in 41 bytes compared"},
+        {result(E::Differs, 41, S::Ok, 1),
+         "Verify: differences found in 41 bytes compared (replies doubtful)"},
         {result(E::Failed, 7, S::NoReply, 0), "No Comunication (VERIFY)"},
         {result(E::Stopped, 7, S::Ok, 0), "Verify stopped: 7 bytes compared"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine::verifyVerdict(c.result), QLatin1String(c.verdict));
+
+    // The faces' own words: a match is claimed only when every reply was sure, a
+    // difference only when something was compared.
+    const struct {
+        engine::VerifyResult result;
+        const char* message;
+    } messages[] = {
+        {result(E::Verified, 41, S::Ok, 0), "Program Verify"},
+        {result(E::Verified, 41, S::Ok, 3), "The program may match: 3 replies were doubtful"},
+        {result(E::Differs, 41, S::Ok, 0), "Program Dont Verify"},
+        {result(E::Differs, 41, S::Ok, 2), "Program Dont Verify"},
+        {result(E::Failed, 0, S::NoReply, 0),
+         "Could not read the controller: nothing was compared"},
+        {result(E::Failed, 0, S::NoPortOpen, 0),
+         "Could not read the controller: nothing was compared"},
+        {result(E::Failed, 7, S::NoReply, 0), "Program Dont Verify"},
+        {result(E::Stopped, 7, S::Ok, 0), ""},
+    };
+    for (const auto& c : messages)
+        EXPECT_EQ(engine::verifyMessage(c.result), QLatin1String(c.message));
+
+    // Differences in live memory follow the verdict.
+    auto live = result(E::Verified, 6201, S::Ok, 0);
+    live.liveDifferences = 3;
+    live.liveDiffering = {engine::liveRegions(false)[0]};
+    EXPECT_EQ(engine::verifyVerdict(live),
+              QStringLiteral("Verify: 6201 bytes match; 3 differences in the LCD screens, which "
+                             "the controller rewrites while it runs"));
 }
 
 // A save claims a file only once one is written, its figure grouped as operators read it.

@@ -185,6 +185,37 @@ TEST_F(Operations, UploadThatLosesTheControllerFailsWithOneMessageAndSaysHowFarI
     EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")});
 }
 
+// The zeros after the closing 0 fill the last block, but never into live
+// memory: there the block goes back to end at the closing 0. The LP words at
+// 0x3C00 are live only without "512 DW".
+TEST_F(Operations, UploadPadsTheLastBlockWithZerosButNeverIntoLiveMemory) {
+    const struct {
+        const char* what;
+        bool dw512;
+        int closingZero; // its address
+        QByteArray lastBlocks;
+    } cases[] = {
+        {"before the LCD screens", true, 0x3B6E,
+         hex("33 00 00 11 11 11 11 11 68 3B 00 FF FF 33 00 00 11 11 11 11 00 6A 3B 00 FF FF")},
+        {"before the LP words", false, 0x3BFE,
+         hex("33 00 00 11 11 11 11 11 F7 3B 00 FF FF 33 00 00 11 11 11 11 00 FA 3B 00 FF FF")},
+        {"512 DW: no LP words there", true, 0x3BFE,
+         hex("33 00 00 11 11 11 11 11 F9 3B 00 FF FF 00 00 00 00 00 00 00 00 FE 3B 00 FF FF")},
+    };
+    for (const auto& c : cases) {
+        const MemoryArea area = programArea(c.dw512);
+        Image image;
+        image.length = c.closingZero - area.base;
+        image.bytes = QByteArray(image.length, '\x11') + QByteArray(1, '\0');
+        port.wire.clear();
+        Recorder recorder;
+        const auto result = upload(link, image, area, recorder, {});
+        EXPECT_EQ(result.end, TransferEnd::Done) << c.what;
+        EXPECT_EQ(result.written, image.length) << c.what;
+        EXPECT_EQ(port.wire.right(26), c.lastBlocks) << c.what;
+    }
+}
+
 TEST_F(Operations, VerifyComparesEveryByteAndTheTrailingZeroAndReportsEachDifference) {
     const std::uint8_t program[] = {1, 2, 3, 4, 5, 6, 7, 0};
     std::copy(std::begin(program), std::end(program), memory.begin() + 0x2400);

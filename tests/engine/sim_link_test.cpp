@@ -1,6 +1,7 @@
 // The real serial code against the controller simulator on a pseudo-terminal;
 // the simulator's trace is the witness of what crossed the line.
 #include "engine/Link.h"
+#include "engine/Save.h"
 #include "engine/TextNumber.h"
 #include "engine/Upload.h"
 #include "engine/Verify.h"
@@ -253,4 +254,56 @@ TEST(LinkOnSimulator, ABusyPortIsReportedAsBusy) {
     const auto result = other.open(typedPort(QString::fromStdString(s.sim.linkPath())), 9600);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, platform::OpenError::Busy) << result.reason.toStdString();
+}
+
+// The simulator runs and rewrites its LCD screens (0x3B70 on, inside the
+// program area at 0x3A00 with "512 DW"). A file saved over them keeps them and
+// says so; a verify of a file whose screens hold other text passes, the screens'
+// differences counted apart.
+TEST(LinkOnSimulator, TheLcdScreensASaveKeptDoNotFailAVerifyWhileTheControllerRuns) {
+    SimLink s({"--run", "--turnaround-us", "1000", "--set", "0x3A00=0x11", "--set", "0x3A01=0x22",
+               "--set", "0x3B6F=0x33"},
+              "200");
+    ASSERT_TRUE(openLink(s.link, QString::fromStdString(s.sim.linkPath()), 115200).ok());
+    setReplyMode(s.link, ReplyMode::Fast);
+    const MemoryArea area = programArea(true);
+    const std::int32_t length = 0x3BF0 - area.base; // to the last screen's last byte
+
+    struct : SaveListener {
+        void byteRead(std::int32_t) override {}
+    } reads;
+    const auto saved = engine::save(s.link, area, length, reads, {});
+    ASSERT_EQ(saved.end, SaveEnd::Saved);
+    EXPECT_EQ(saved.bytes.size(), length);
+    EXPECT_EQ(saved.bytes.left(2), QByteArray("\x11\x22"));
+    EXPECT_EQ(saved.bytes.at(0x3B6F - area.base), '\x33');
+    EXPECT_EQ(saved.bytes.mid(2, 0x3B6F - area.base - 2), QByteArray(0x3B6D - area.base, '\0'));
+    EXPECT_NE(saved.bytes.right(128), QByteArray(128, '\0')) << "the simulator's screens";
+    EXPECT_EQ(saved.liveKept, liveRegions(true));
+    EXPECT_EQ(saved.doubtfulReplies, 0);
+
+    struct : VerifyListener {
+        void difference(std::int32_t offset, std::uint8_t, std::uint8_t) override {
+            program.push_back(offset);
+        }
+        void liveDifference(std::int32_t, std::uint8_t, std::uint8_t, const LiveRegion&) override {
+            ++live;
+        }
+        void byteCompared(std::int32_t) override {}
+        std::vector<std::int32_t> program;
+        int live = 0;
+    } rows;
+    Image image;
+    image.bytes = saved.bytes.left(0x3B70 - area.base) + QByteArray(128, ' ') + QByteArray(1, 0);
+    image.length = length;
+    const auto result = verify(s.link, image, area, rows, {});
+    EXPECT_EQ(result.end, VerifyEnd::Verified);
+    EXPECT_EQ(result.compared, length + 1);
+    EXPECT_TRUE(rows.program.empty());
+    EXPECT_EQ(result.programDifferences, 0);
+    EXPECT_GT(result.liveDifferences, 0);
+    EXPECT_EQ(rows.live, result.liveDifferences);
+    EXPECT_EQ(result.liveDiffering, liveRegions(true));
+    EXPECT_EQ(result.doubtfulReplies, 0);
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
 }
