@@ -50,12 +50,16 @@ QString bytesOfTotalText(std::int64_t done, std::int64_t total) {
     return QStringLiteral("%1 of %2 bytes").arg(grouped(heldInside(done, whole)), grouped(whole));
 }
 
-QString progressText(std::int64_t done, std::int64_t total, std::int64_t elapsedMs) {
-    QString text =
-        QStringLiteral("%1, %2%").arg(bytesOfTotalText(done, total)).arg(percentDone(done, total));
+QString percentAndTimeLeftText(std::int64_t done, std::int64_t total, std::int64_t elapsedMs) {
+    QString text = QString::number(percentDone(done, total)) + u'%';
     if (const QString left = timeLeftText(done, total, elapsedMs); !left.isEmpty())
         text += QStringLiteral(", ") + left;
     return text;
+}
+
+QString progressText(std::int64_t done, std::int64_t total, std::int64_t elapsedMs) {
+    return QStringLiteral("%1, %2").arg(bytesOfTotalText(done, total),
+                                        percentAndTimeLeftText(done, total, elapsedMs));
 }
 
 } // namespace engine

@@ -31,7 +31,11 @@ int percentDone(std::int64_t done, std::int64_t total);
 // "1,204 of 23,552 bytes", the figures grouped as operators write them.
 QString bytesOfTotalText(std::int64_t done, std::int64_t total);
 
-// "1,204 of 23,552 bytes, 5%, about 7 min left"; "23,552 of 23,552 bytes, 100%".
+// "5%, about 7 min left"; "100%".
+QString percentAndTimeLeftText(std::int64_t done, std::int64_t total, std::int64_t elapsedMs);
+
+// The two above in one: "1,204 of 23,552 bytes, 5%, about 7 min left"; "23,552 of 23,552 bytes,
+// 100%".
 QString progressText(std::int64_t done, std::int64_t total, std::int64_t elapsedMs);
 
 } // namespace engine

@@ -50,10 +50,16 @@ void MainWindow::uploadProgram() {
     }
     const auto result = [&] {
         const auto mark = running.mark(Command::Upload);
-        return engine::upload(services.link, image, area, transferPanel, steps());
+        const auto shown = transferPanel.show(Command::Upload, image.length, area.base, statusLine);
+        const auto done =
+            engine::upload(services.link, image, area, transferPanel, shown.steps(steps()));
+        shown.reached(done.written);
+        return done;
     }();
     facts.bytes = result.written;
     facts.doubtful = result.doubtfulReplies;
+    // Rows of an earlier verify no longer tell what the PLC holds.
+    if (result.end == engine::TransferEnd::Done) transferPanel.clearDifferences();
     if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
     keep(QStringLiteral("upload"), facts,
          result.end == engine::TransferEnd::Stopped ? QStringLiteral("interrupted")
@@ -82,11 +88,13 @@ void MainWindow::verifyProgram() {
     }
     const auto result = [&] {
         const auto mark = running.mark(Command::Verify);
-        return engine::verify(services.link, image, area, transferPanel, steps());
+        const auto shown = transferPanel.show(Command::Verify, engine::imageSpan(image, area),
+                                              area.base, statusLine);
+        return engine::verify(services.link, image, area, transferPanel, shown.steps(steps()));
     }();
     facts.bytes = result.compared;
     facts.doubtful = result.doubtfulReplies;
-    if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
+    if (!unloaded) tellOutcome(transferPanel.verifyVerdict(result), result);
     keep(QStringLiteral("verify"), facts,
          result.end == engine::VerifyEnd::Stopped
              ? QStringLiteral("interrupted")
@@ -132,7 +140,9 @@ void MainWindow::saveArea() {
     transferPanel.clearDifferences();
     const auto result = [&] {
         const auto mark = running.mark(Command::Save);
-        return engine::save(services.link, area, std::nullopt, transferPanel, steps());
+        const auto shown = transferPanel.show(
+            Command::Save, engine::saveReadLength(std::nullopt, area), area.base, statusLine);
+        return engine::save(services.link, area, std::nullopt, transferPanel, shown.steps(steps()));
     }();
     engine::HistoryEntry facts{.area = engine::areaWord(areaOption), .file = path};
     facts.doubtful = result.doubtfulReplies;
