@@ -1,6 +1,7 @@
 #include "cli/ProgressBar.h"
 
 #include "cli/Console.h"
+#include "engine/TimeLeft.h"
 #include "platform/Terminal.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace cli {
 namespace {
 constexpr int barWidth = 24;
 constexpr qint64 redrawEveryMs = 100;
-
-QString minutesAndSeconds(std::int64_t seconds) {
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns,
@@ -25,16 +22,15 @@ QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsed
     QString figures =
         QStringLiteral("%1%  %2/%3 bytes").arg(part * 100 / whole, 3).arg(done).arg(total);
     if (elapsedMs <= 0 || done <= 0) {
-        figures += QStringLiteral("  --- B/s  -:-- left");
+        figures += QStringLiteral("  --- B/s");
     } else {
         const double perSecond =
             static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
-        const auto left =
-            static_cast<std::int64_t>(static_cast<double>(total - part) / perSecond + 0.5);
-        figures += QStringLiteral("  %1 B/s  %2 left")
-                       .arg(static_cast<std::int64_t>(perSecond + 0.5))
-                       .arg(minutesAndSeconds(left));
+        figures += QStringLiteral("  %1 B/s").arg(static_cast<std::int64_t>(perSecond + 0.5));
     }
+    // The window's words for the time left, from the same figures.
+    if (const QString left = engine::timeLeftText(done, total, elapsedMs); !left.isEmpty())
+        figures += QStringLiteral("  ") + left;
     // The last column stays free: writing into it wraps on some terminals.
     const qsizetype room =
         columns > 0 ? columns - 1 : prefix.size() + figures.size() + barWidth + 3;

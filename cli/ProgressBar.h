@@ -7,10 +7,10 @@
 
 namespace cli {
 
-// The progress line of a transfer: bar, percent, bytes, rate and time left,
-// within columns - 1 characters (0: no limit): the bar shrinks, then goes, then
-// the line is cut. elapsedMs 0: no rate yet. A label goes first, so that two bars
-// of one command tell which stage each is.
+// The progress line of a transfer: bar, percent, bytes, rate and time left (in
+// engine::timeLeftText's words), within columns - 1 characters (0: no limit): the
+// bar shrinks, then goes, then the line is cut. elapsedMs 0: no rate yet. A label goes first, so
+// that two bars of one command tell which stage each is.
 QString progressLine(std::int64_t done, std::int64_t total, std::int64_t elapsedMs, int columns = 0,
                      const QString& label = {});
 

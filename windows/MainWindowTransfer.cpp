@@ -49,8 +49,14 @@ void MainWindow::uploadProgram() {
     }
     const auto result = [&] {
         const auto mark = running.mark(Command::Upload);
-        return engine::upload(services.link, image, area, transferPanel, steps());
+        const auto shown = transferPanel.show(Command::Upload, image.length, area.base, statusLine);
+        const auto done =
+            engine::upload(services.link, image, area, transferPanel, shown.steps(steps()));
+        shown.reached(done.written);
+        return done;
     }();
+    // Rows of an earlier verify no longer tell what the PLC holds.
+    if (result.end == engine::TransferEnd::Done) transferPanel.clearDifferences();
     if (!unloaded) tellOutcome(engine::uploadVerdict(result, area), result);
     keep(engine::uploadEntry(path, areaOption, image, result));
     if (result.end == engine::TransferEnd::Done)
@@ -76,9 +82,11 @@ void MainWindow::verifyProgram() {
     }
     const auto result = [&] {
         const auto mark = running.mark(Command::Verify);
-        return engine::verify(services.link, image, area, transferPanel, steps());
+        const auto shown = transferPanel.show(Command::Verify, engine::imageSpan(image, area),
+                                              area.base, statusLine);
+        return engine::verify(services.link, image, area, transferPanel, shown.steps(steps()));
     }();
-    if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
+    if (!unloaded) tellOutcome(transferPanel.verifyVerdict(result), result);
     keep(engine::verifyEntry(path, 0, image, result));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included.
@@ -128,7 +136,10 @@ void MainWindow::saveArea() {
     transferPanel.clearDifferences();
     const auto result = [&] {
         const auto mark = running.mark(Command::Save);
-        return engine::saveToFile(services.link, services.files, request, transferPanel, steps());
+        const auto shown = transferPanel.show(
+            Command::Save, engine::saveReadLength(std::nullopt, area), area.base, statusLine);
+        return engine::saveToFile(services.link, services.files, request, transferPanel,
+                                  shown.steps(steps()));
     }();
     keep(result.entry);
     if (unloaded) return;

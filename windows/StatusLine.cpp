@@ -74,8 +74,22 @@ void StatusLine::setRunState(RunState state) {
     runState->setText(runStateText(state));
 }
 
+void StatusLine::showProgress(const QString& text) {
+    progress = text;
+    refresh();
+}
+
+void StatusLine::endProgress() {
+    progress.clear();
+    refresh();
+}
+
 void StatusLine::refresh() {
-    line->setText(verdict.isEmpty() ? port : QStringLiteral("%1  |  %2").arg(port, verdict));
+    // A command run in a transfer's yield still has its verdict seen beside it.
+    QStringList parts{port};
+    for (const QString* part : {&progress, &verdict})
+        if (!part->isEmpty()) parts << *part;
+    line->setText(parts.join(QStringLiteral("  |  ")));
 }
 
 } // namespace windows

@@ -25,6 +25,9 @@ class StatusLine {
     // After the verdict, for what the operator must hear beside it.
     void addNote(const QString& note);
     void setRunState(RunState state);
+    // Where a running transfer stands, before the last verdict, until it ends.
+    void showProgress(const QString& text);
+    void endProgress();
 
   private:
     void refresh();
@@ -33,6 +36,7 @@ class StatusLine {
     QLabel* runState;
     QString port;
     QString verdict;
+    QString progress;
 };
 
 // How the line names the port: as typed, with the by-id name or the device

@@ -5,16 +5,15 @@
 #include "tests/support/SimTrace.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Every text written into a line edit, in order.
-inline std::shared_ptr<QStringList> recordTexts(QLineEdit* edit) {
-    auto texts = std::make_shared<QStringList>();
-    QObject::connect(edit, &QLineEdit::textChanged, [texts](const QString& t) { *texts << t; });
-    return texts;
+// What the main window's progress box shows.
+inline QString progressBox(const QWidget& window) {
+    return control<QLabel>(window, "Text1")->text();
 }
 
 // A home of its own, made before the program that looks for files in it.

@@ -335,7 +335,7 @@ TEST(MainWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
               QStringLiteral("Click for HEX or Decimal"));
     // Every box and list without a caption is named for screen readers.
     for (QWidget* unlabeled : std::initializer_list<QWidget*>{
-             control<QLineEdit>(f.w, "Text1"), control<QLineEdit>(f.w, "Text2"),
+             control<QLabel>(f.w, "Text1"), control<QLineEdit>(f.w, "Text2"),
              control<QLineEdit>(f.w, "Text3"), control<QLineEdit>(f.w, "Text4"),
              control<QPlainTextEdit>(f.w, "Text5"), control<QListWidget>(f.w, "List1"),
              control<QListWidget>(f.w, "List2"), control<QListWidget>(f.w, "List3"),

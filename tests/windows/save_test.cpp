@@ -69,8 +69,6 @@ TEST(SaveButton, ReadsTheChosenAreaIntoTheNamedFileAndSaysSoOnTheStatusLine) {
     p.hold(0xBC00, QByteArray("PUMP") + QByteArray(3, '\0') + "ON");
     p.hold(0xBC00 + 1203, "!");
     control<QRadioButton>(p.w, "Option3")->setChecked(true);
-    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
-
     p.clickSave(QStringLiteral("pump"));
 
     EXPECT_EQ(p.dialogs.prompts.last(), QStringLiteral("FILE NAME"));
@@ -78,9 +76,8 @@ TEST(SaveButton, ReadsTheChosenAreaIntoTheNamedFileAndSaysSoOnTheStatusLine) {
         QByteArray("PUMP") + QByteArray(3, '\0') + "ON" + QByteArray(1203 - 9, '\0') + "!";
     EXPECT_EQ(p.file(QStringLiteral("pump.lcd")), expected);
     EXPECT_EQ(p.statusVerdict(), QStringLiteral("Saved 1,204 bytes to ~/nordak/pump.lcd"));
-    ASSERT_FALSE(progress->isEmpty());
-    EXPECT_EQ(progress->first(), QStringLiteral("1"));
-    EXPECT_EQ(progress->last(), QStringLiteral("17408")) << "the whole area is read";
+    EXPECT_EQ(progressBox(p.w), QStringLiteral("17,408 of 17,408 bytes\n100%"))
+        << "the whole area is read";
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(p.folder(), QStringList{QStringLiteral("pump.lcd")});
 }

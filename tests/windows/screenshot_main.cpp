@@ -1,6 +1,7 @@
 // Opens the three windows on a controller at the given device and saves a PNG
 // of each, so their layout can be compared with the layout tables by eye; then
-// the main window after a verify of the program "demo", after its upload, and with the monitor
+// the main window after a verify of the program "demo", after its upload, during
+// a save and after it was stopped, and with the monitor
 // running in PLC mode and on LCD screen 1; then TREND plotting the monitor on
 // the demo page's 20 lines, at two more sizes, and after a lost and restored
 // link when the simulator's process id is given (SIGUSR1 silences it and back),
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -138,6 +140,26 @@ int main(int argc, char** argv) {
     control<QPushButton>(w, "Command1")->click();
     settle();
     ok = saveScreen(&w, folder, QStringLiteral("tamsel-upload.png")) && ok;
+
+    // SAVE at work on the whole program area, once the time left is known and the
+    // status line has said it; then Stop, after which no file may be there.
+    const QString savedPath = QDir::homePath() + QStringLiteral("/nordak/at-work.plx");
+    dialogs.answers.push_back(QStringLiteral("at-work"));
+    QElapsedTimer saving;
+    saving.start();
+    AtYields stopSave([&] {
+        if (saving.elapsed() < 4000) return false;
+        ok = saveScreen(&w, folder, QStringLiteral("tamsel-save-at-work.png")) && ok;
+        control<QPushButton>(w, "TransferStop")->click();
+        return true;
+    });
+    control<QPushButton>(w, "Save")->click();
+    settle();
+    ok = saveScreen(&w, folder, QStringLiteral("tamsel-save-stopped.png")) && ok;
+    const bool noFile = !QFile::exists(savedPath);
+    std::printf("stopped save left no file: %s\n", noFile ? "yes" : "NO");
+    ok = noFile && ok;
+    w.setProgramName(QStringLiteral("demo")); // the monitor's listing
 
     QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(control<QListWidget>(w, "List7"), &f1);

@@ -14,7 +14,7 @@ struct UploadCase {
     const char* what;
     int length;
     Lines trace; // after the burst that starts every upload
-    QStringList progress;
+    QString box; // the progress box at the end
 };
 
 class UploadOnTheSimulator : public ::testing::TestWithParam<UploadCase> {};
@@ -26,15 +26,13 @@ TEST_P(UploadOnTheSimulator, SendsFiveByteBlocksWithZeroFillAndShowsEachOffset) 
     SimulatedProgram p;
     p.home.write(QStringLiteral("mixer.plx"), counting(c.length));
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
-
     control<QPushButton>(p.w, "Command1")->click();
 
     // One burst before the first block, then each block once, and nothing else.
     Lines whole{"burst"};
     whole.insert(whole.end(), c.trace.begin(), c.trace.end());
     EXPECT_EQ(p.trace(), whole);
-    EXPECT_EQ(*progress, c.progress);
+    EXPECT_EQ(progressBox(p.w), c.box);
     EXPECT_TRUE(p.dialogs.messages.isEmpty()) << p.dialogs.messages.join(u'\n').toStdString();
 }
 
@@ -46,18 +44,18 @@ INSTANTIATE_TEST_SUITE_P(Lengths, UploadOnTheSimulator,
                                         5,
                                         {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
                                          "00 00 00 00 00 00 00 00 05 24 00 FF FF -> A5"},
-                                        {"0"}},
+                                        "5 of 5 bytes\n100%"},
                              UploadCase{"six",
                                         6,
                                         {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
                                          "06 00 00 06 00 00 00 00 05 24 00 FF FF -> A5"},
-                                        {"0", "5"}},
+                                        "6 of 6 bytes\n100%"},
                              UploadCase{"twelve",
                                         12,
                                         {"06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
                                          "15 00 00 06 07 08 09 0A 05 24 00 FF FF -> A5",
                                          "17 00 00 0B 0C 00 00 00 0A 24 00 FF FF -> A5"},
-                                        {"0", "5", "10"}}),
+                                        "12 of 12 bytes\n100%"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(UploadAreas, FiveTwelveDwMovesTheProgramAreaAndBothTextAreasTakeTheSameLcdFile) {
@@ -112,11 +110,8 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
         return address < 0x240A ? hex("A5") : QByteArray();
     };
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
-    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
     QString shownWithTheBox;
-    p.dialogs.onMessage = [&](const QString&) {
-        shownWithTheBox = control<QLineEdit>(p.w, "Text1")->text();
-    };
+    p.dialogs.onMessage = [&](const QString&) { shownWithTheBox = progressBox(p.w); };
 
     control<QPushButton>(p.w, "Command1")->click();
 
@@ -126,13 +121,14 @@ TEST(UploadFailure, ControllerSilentFromTheThirdBlockStopsThereWithOneMessage) {
                                hex("15 00 00 06 07 08 09 0A 05 24 00 FF FF") + third + burst +
                                third + burst + third + burst);
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
-    EXPECT_EQ(*progress, (QStringList{"0", "5", "10"}));
+    EXPECT_EQ(progressBox(p.w), QStringLiteral("10 of 30 bytes\n33%"));
     ASSERT_EQ(p.dialogs.details.size(), 1);
     EXPECT_TRUE(p.dialogs.details[0].endsWith(
         QStringLiteral("The upload broke off after 10 of 30 bytes: the program area at H2400 now "
                        "holds a partial program. Verify it, or upload again.")))
         << p.dialogs.details[0].toStdString();
-    EXPECT_EQ(shownWithTheBox, QStringLiteral("10")) << "one figure in the box and its details";
+    EXPECT_TRUE(shownWithTheBox.startsWith(QStringLiteral("10 of 30 bytes\n")))
+        << "one figure in the box and its details: " << shownWithTheBox.toStdString();
 }
 
 TEST(UploadDoubt, AcknowledgesThatMayBeOtherFramesGetABoxThatSaysWhy) {
@@ -158,15 +154,14 @@ TEST(UploadFailure, ADeviceThatGoesAwayGivesOneBoxThatSaysHowFarTheUploadGot) {
         platform::OpenError::NoSuchDevice, {}, QStringLiteral("no such device")};
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     QString shownWithTheBox;
-    p.dialogs.onMessage = [&](const QString&) {
-        shownWithTheBox = control<QLineEdit>(p.w, "Text1")->text();
-    };
+    p.dialogs.onMessage = [&](const QString&) { shownWithTheBox = progressBox(p.w); };
     control<QPushButton>(p.w, "Command1")->click();
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("No Comunication")});
     ASSERT_EQ(p.dialogs.details.size(), 1);
     EXPECT_TRUE(p.dialogs.details[0].startsWith(QStringLiteral("The port /dev/plc went away")));
     EXPECT_TRUE(p.dialogs.details[0].contains(QStringLiteral("after 5 of 30 bytes")));
-    EXPECT_EQ(shownWithTheBox, QStringLiteral("5")) << "the bytes acknowledged, as the details say";
+    EXPECT_TRUE(shownWithTheBox.startsWith(QStringLiteral("5 of 30 bytes\n")))
+        << "the bytes acknowledged, as the details say: " << shownWithTheBox.toStdString();
 }
 
 // An empty file, often a compiler's broken-off output, would zero the head of

@@ -37,11 +37,10 @@ TEST(VerifyOnTheSimulator, UploadThenVerifyReadsEveryByteAndTheTrailingZero) {
     control<QPushButton>(p.w, "Command1")->click();
     // The option group steers upload only; verify always checks the program area.
     control<QRadioButton>(p.w, "Option2")->setChecked(true);
-    const auto progress = recordTexts(control<QLineEdit>(p.w, "Text1"));
     control<QPushButton>(p.w, "Command2")->click();
 
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
-    EXPECT_EQ(*progress, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(progressBox(p.w), QStringLiteral("8 of 8 bytes\n100%"));
     EXPECT_EQ(p.trace(), (std::vector<std::string>{
                              "burst",
                              "06 00 00 01 02 03 04 05 00 24 00 FF FF -> A5",
@@ -111,7 +110,7 @@ TEST(VerifyFailure, ControllerSilentAtOffsetTwentyStopsWithoutARowForIt) {
     EXPECT_EQ(rows(control<QListWidget>(p.w, "List1")), QStringList{"5"});
     EXPECT_EQ(p.dialogs.messages, (QStringList{QStringLiteral("No Comunication"),
                                                QStringLiteral("Program Dont Verify")}));
-    EXPECT_EQ(control<QLineEdit>(p.w, "Text1")->text(), QStringLiteral("19"));
+    EXPECT_EQ(progressBox(p.w), QStringLiteral("20 of 41 bytes\n48%"));
     // Offset 20 was asked three times; nothing after it.
     ASSERT_FALSE(p.port.frames.empty());
     EXPECT_EQ(p.port.frames.back(), hex("08 02 0A FF FF"));
