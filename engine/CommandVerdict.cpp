@@ -1,5 +1,6 @@
 #include "engine/CommandVerdict.h"
 
+#include "engine/OperandAreas.h"
 #include "engine/ProgramFiles.h"
 #include "engine/RunControl.h"
 #include "engine/Save.h"
@@ -66,10 +67,17 @@ QString verifyVerdict(const VerifyResult& result) {
     if (result.end == VerifyEnd::Stopped)
         return QStringLiteral("Verify stopped: %1 bytes compared").arg(result.compared);
     if (const auto end = unfinished(command, result)) return *end;
+    const QString compared =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64{result.compared});
     QString text =
         result.end == VerifyEnd::Verified
             ? QStringLiteral("Verify: %1 bytes match").arg(result.compared)
-            : QStringLiteral("Verify: differences found in %1 bytes compared").arg(result.compared);
+        : result.programDifferences == 1
+            ? QStringLiteral("Verify: 1 difference, at %1, in %2 bytes compared")
+                  .arg(hexAddress(result.firstDifference), compared)
+            : QStringLiteral("Verify: %1 differences, the first at %2, in %3 bytes compared")
+                  .arg(QString::number(result.programDifferences),
+                       hexAddress(result.firstDifference), compared);
     if (result.doubtfulReplies > 0) {
         // A match seen in replies that may be other frames' is no match.
         if (result.end == VerifyEnd::Verified)
@@ -93,9 +101,12 @@ QString verifyMessage(const VerifyResult& result) {
         }
         return QStringLiteral("Program Verify");
     case VerifyEnd::Failed:
+        // Differences already seen are certain; a match cut short is no verdict.
+        if (result.programDifferences > 0) break;
         if (result.compared == 0)
             return QStringLiteral("Could not read the controller: nothing was compared");
-        break;
+        return QStringLiteral("Could not read the controller after %1 bytes compared")
+            .arg(result.compared);
     case VerifyEnd::Differs:
         break;
     }

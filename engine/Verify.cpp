@@ -26,6 +26,7 @@ VerifyResult verify(engine::Link& link, const Image& image, const MemoryArea& ar
                     result.liveDiffering.push_back(*live);
                 listener.liveDifference(offset, expected, *held, *live);
             } else {
+                if (result.programDifferences == 0) result.firstDifference = area.base + offset;
                 ++result.programDifferences;
                 listener.difference(offset, expected, *held);
             }

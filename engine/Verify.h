@@ -38,6 +38,7 @@ struct VerifyResult : LinkOutcome {
     VerifyEnd end = VerifyEnd::Verified;
     std::int32_t compared = 0;
     std::int32_t programDifferences = 0;   // outside live memory
+    std::int32_t firstDifference = 0;      // the first of those, its address
     std::int32_t liveDifferences = 0;      // in live memory
     std::vector<LiveRegion> liveDiffering; // the live regions with differences, address order
     int reReads = 0;                       // reads made again because a reply was doubtful

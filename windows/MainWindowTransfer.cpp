@@ -86,15 +86,13 @@ void MainWindow::verifyProgram() {
                                               area.base, statusLine);
         return engine::verify(services.link, image, area, transferPanel, shown.steps(steps()));
     }();
-    if (!unloaded) tellOutcome(transferPanel.verifyVerdict(result), result);
+    if (!unloaded) tellOutcome(engine::verifyVerdict(result), result);
     keep(engine::verifyEntry(path, 0, image, result));
     if (result.end == engine::VerifyEnd::Stopped) return;
-    // The verdicts as operators know them, "Dont" included.
-    const QString verdict = result.end == engine::VerifyEnd::Verified
-                                ? QStringLiteral("Program Verify")
-                                : QStringLiteral("Program Dont Verify");
-    services.dialogs.message(verdict, engine::outcomeWords(result, engine::SettingWords{},
-                                                           services.link.settings().replyMode));
+    // The verdicts as operators know them, "Dont" included, said only when certain.
+    services.dialogs.message(engine::verifyMessage(result),
+                             engine::outcomeWords(result, engine::SettingWords{},
+                                                  services.link.settings().replyMode));
 }
 
 // Reads the area the options choose into the program file of the name asked, as

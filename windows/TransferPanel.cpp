@@ -72,7 +72,6 @@ TransferPanel::Shown::Shown(TransferPanel& panel, Command command, std::int64_t 
     panel.onShow.emplace(OnShow{command, total, statusLine, {}, 0, std::nullopt, false});
     panel.onShow->clock.start();
     panel.areaBase = areaBase;
-    panel.tally = {};
     panel.stopButton->setEnabled(true);
     panel.stopButton->show();
     panel.escape->setEnabled(true);
@@ -137,11 +136,6 @@ void TransferPanel::clearDifferences() {
     addressList->clear();
     computerList->clear();
     plcList->clear();
-    tally = {};
-}
-
-QString TransferPanel::verifyVerdict(const engine::VerifyResult& result) const {
-    return engine::verifyVerdict(result, tally);
 }
 
 // Shown as the block goes out: a failure told meanwhile names the same figure.
@@ -151,7 +145,6 @@ void TransferPanel::sendingBlock(std::int32_t offset) {
 
 void TransferPanel::difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) {
     const std::int32_t address = areaBase + offset;
-    tally.add(address);
     const QString tip = engine::differenceTip(address, offset, computer, plc);
     for (auto [list, text] : {std::pair{addressList, QString::number(offset)},
                               std::pair{computerList, QString::number(computer)},

@@ -59,8 +59,6 @@ class TransferPanel : public engine::UploadListener,
     void setNote(const QString& text);
     void clearNote();
     void clearDifferences();
-    // The verdict of a verify shown here, with its differences counted.
-    QString verifyVerdict(const engine::VerifyResult& result) const;
 
     void sendingBlock(std::int32_t offset) override;
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override;
@@ -82,7 +80,6 @@ class TransferPanel : public engine::UploadListener,
     };
     std::optional<OnShow> onShow;
     std::int32_t areaBase = 0; // of the area the lists' offsets are in
-    engine::DifferenceTally tally;
 
     QLabel* caption;
     QLabel* progressBox;

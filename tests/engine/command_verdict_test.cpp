@@ -17,6 +17,10 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
         r.compared = compared;
         r.status = status;
         r.doubtfulReplies = doubtful;
+        if (end == engine::VerifyEnd::Differs) {
+            r.programDifferences = 2;
+            r.firstDifference = 0x2405;
+        }
         return r;
     };
     using E = engine::VerifyEnd;
@@ -29,9 +33,10 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
         {result(E::Verified, 41, S::Ok, 1), "Verify: the program may match: 1 reply was doubtful"},
         {result(E::Verified, 41, S::Ok, 2),
          "Verify: the program may match: 2 replies were doubtful"},
-        {result(E::Differs, 41, S::Ok, 0), "Verify: differences found in 41 bytes compared"},
+        {result(E::Differs, 41, S::Ok, 0),
+         "Verify: 2 differences, the first at 0x2405, in 41 bytes compared"},
         {result(E::Differs, 41, S::Ok, 1),
-         "Verify: differences found in 41 bytes compared (replies doubtful)"},
+         "Verify: 2 differences, the first at 0x2405, in 41 bytes compared (replies doubtful)"},
         {result(E::Failed, 7, S::NoReply, 0), "No Comunication (VERIFY)"},
         {result(E::Stopped, 7, S::Ok, 0), "Verify stopped: 7 bytes compared"},
     };
@@ -40,6 +45,8 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
 
     // The faces' own words: a match is claimed only when every reply was sure, a
     // difference only when something was compared.
+    auto cutShortAfterADifference = result(E::Failed, 7, S::NoReply, 0);
+    cutShortAfterADifference.programDifferences = 1;
     const struct {
         engine::VerifyResult result;
         const char* message;
@@ -52,7 +59,9 @@ TEST(CommandVerdict, VerifySaysWhatWasComparedAndNeverClaimsAMatchItDidNotSee) {
          "Could not read the controller: nothing was compared"},
         {result(E::Failed, 0, S::NoPortOpen, 0),
          "Could not read the controller: nothing was compared"},
-        {result(E::Failed, 7, S::NoReply, 0), "Program Dont Verify"},
+        {result(E::Failed, 7, S::NoReply, 0),
+         "Could not read the controller after 7 bytes compared"},
+        {cutShortAfterADifference, "Program Dont Verify"},
         {result(E::Stopped, 7, S::Ok, 0), ""},
     };
     for (const auto& c : messages)

@@ -1,4 +1,5 @@
 // Where a transfer stands and how long the rest takes, from given figures only.
+#include "engine/CommandVerdict.h"
 #include "engine/DifferenceWords.h"
 #include "engine/TimeLeft.h"
 #include "engine/Verify.h"
@@ -52,27 +53,22 @@ TEST(DifferenceWords, TheVerdictCountsTheDifferencesAndTheTipTellsBothBytes) {
     engine::VerifyResult differs;
     differs.end = engine::VerifyEnd::Differs;
     differs.compared = 6129;
-    engine::DifferenceTally tally;
-    EXPECT_EQ(engine::verifyVerdict(differs, tally),
-              QStringLiteral("Verify: differences found in 6129 bytes compared"))
-        << "no rows told: the engine's own words";
-    tally.add(0x3B70);
-    EXPECT_EQ(engine::verifyVerdict(differs, tally),
+    differs.programDifferences = 1;
+    differs.firstDifference = 0x3B70;
+    EXPECT_EQ(engine::verifyVerdict(differs),
               QStringLiteral("Verify: 1 difference, at 0x3B70, in 6,129 bytes compared"));
-    tally.add(0x3B7A);
-    tally.add(0x3C00);
+    differs.programDifferences = 3;
     EXPECT_EQ(
-        engine::verifyVerdict(differs, tally),
+        engine::verifyVerdict(differs),
         QStringLiteral("Verify: 3 differences, the first at 0x3B70, in 6,129 bytes compared"));
     differs.doubtfulReplies = 2;
-    EXPECT_EQ(engine::verifyVerdict(differs, tally),
+    EXPECT_EQ(engine::verifyVerdict(differs),
               QStringLiteral("Verify: 3 differences, the first at 0x3B70, in 6,129 bytes compared "
                              "(replies doubtful)"));
     engine::VerifyResult stopped;
     stopped.end = engine::VerifyEnd::Stopped;
     stopped.compared = 12;
-    EXPECT_EQ(engine::verifyVerdict(stopped, tally),
-              QStringLiteral("Verify stopped: 12 bytes compared"));
+    EXPECT_EQ(engine::verifyVerdict(stopped), QStringLiteral("Verify stopped: 12 bytes compared"));
 
     EXPECT_EQ(
         engine::differenceTip(0x3A03, 3, 0x04, 0x70),

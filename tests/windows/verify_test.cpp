@@ -166,7 +166,9 @@ TEST(VerifyDoubt, RepliesThatMayBeAnotherFramesAreSaidInTheVerdictsDetails) {
     };
     p.dialogs.answers.push_back(QStringLiteral("mixer"));
     control<QPushButton>(p.w, "Command2")->click();
-    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Program Verify")});
+    // A match seen in doubtful replies is no match: it is said as a maybe.
+    EXPECT_EQ(p.dialogs.messages,
+              QStringList{QStringLiteral("The program may match: 4 replies were doubtful")});
     EXPECT_EQ(p.dialogs.details,
               QStringList{QStringLiteral(
                   "4 replies came among bytes that are no reply: noise on the line, or a speed "
