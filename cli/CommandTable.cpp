@@ -221,12 +221,16 @@ is refused unless --force, even one that appears while the area is read (exit
 when saving NAME.plx), links included. A NAME.plx that is a symbolic link is
 written through: --force replaces the file it leads to, and the link stays. A
 temporary file .NAME.plx.tamsel-* that a killed save left is removed by the
-next save of that file. A reply
-that may be another frame's fails the save: a copy is exact or not written.
+next save of that file. Without --length the file ends at the program: the LCD
+screens (H3B70) and, without --wide, the LP words (H3C00), which the controller
+rewrites while it runs, are left out and the save says so. A byte whose reply
+may be another frame's is read again, up to three times, once the line is
+quiet; one still in doubt fails the save: a copy is exact or not written.
 With --json one object:
-  {"bytes": N, "path": P, "sha256": H, "doubtful": D, "error": E}
-"bytes" and "sha256" (hex) are the file's, null when none was written; "error"
-as for verify, or "nothing to save" or "not written".
+  {"bytes": N, "path": P, "sha256": H, "doubtful": D, "reReads": R, "error": E}
+"bytes" and "sha256" (hex) are the file's, null when none was written;
+"reReads" counts the bytes read again; "error" as for verify, or "nothing to
+save" or "not written".
 Exit status 0 saved, 1 the area holds only zeros (no file), 2 on a
 communication failure or doubtful replies, 3 nothing was sent (a refused file
 or length), 4 the file could not be written, 130 interrupted.
@@ -240,11 +244,15 @@ or length), 4 the file could not be written, 130 interrupted.
 it with NAME.plx and its trailing 0 (none for a file that fills the area). Each
 difference is a line on standard output: the offset, the file's byte and the
 controller's, in decimal. Then
-"Program Verify" or "Program Dont Verify" on standard error. With --json one
-object is printed instead of the lines, whatever the end:
+"Program Verify" or "Program Dont Verify" on standard error, only when certain:
+a match seen in doubtful replies is "The program may match", and a verify that
+could not read the controller says so. Differences in the LCD screens or the
+LP words, which the controller rewrites while it runs, are listed and told but
+fail nothing. With --json one object is printed instead of the lines, whatever
+the end:
   {"verified": bool, "complete": bool, "length": L, "compared": N,
-   "differences": [{"address": A, "computer": C, "plc": P}, ...],
-   "doubtful": D, "error": E}
+   "differences": [{"address": A, "computer": C, "plc": P, "live": bool}, ...],
+   "liveDifferences": V, "doubtful": D, "reReads": R, "error": E}
 "complete" is whether the comparison ran to its end; "compared" counts the
 bytes compared, the trailing 0 included; "doubtful" the replies that may be
 another frame's; "error" is null, or what went wrong: "no reply", "wrong

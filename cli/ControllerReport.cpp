@@ -109,7 +109,10 @@ QString verdict(const QJsonObject& object) {
     if (object.value(QLatin1String("verified")).toBool())
         return QStringLiteral("Program Verify, %1 bytes")
             .arg(grouped(object.value(QLatin1String("length")).toInteger()));
-    const qsizetype differences = object.value(QLatin1String("differences")).toArray().size();
+    // Rows in live memory, which the controller rewrites, fail nothing.
+    qsizetype differences = 0;
+    for (const QJsonValue& row : object.value(QLatin1String("differences")).toArray())
+        if (!row.toObject().value(QLatin1String("live")).toBool()) ++differences;
     return QStringLiteral("Program Dont Verify, %1 %2, %3 bytes")
         .arg(grouped(differences))
         .arg(differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))

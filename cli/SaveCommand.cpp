@@ -36,9 +36,18 @@ Ran finish(const Invocation& inv, const engine::SaveFileResult& result, const En
             object.add("sha256", result.entry.sha256);
         else
             object.addRaw("sha256", QStringLiteral("null"));
-        printLine(object.add("doubtful", result.doubtfulReplies).add("error", end.error).text());
+        printLine(object.add("doubtful", result.doubtfulReplies)
+                      .add("reReads", result.reReads)
+                      .add("error", end.error)
+                      .text());
     }
     return {end, result.entry};
+}
+
+// What the save left out of the file, or kept in it, of memory the controller rewrites.
+void tellLiveMemory(const engine::SaveFileResult& result) {
+    if (const QString note = engine::saveLiveNote(result); !note.isEmpty())
+        printErrorLine(note.at(0).toUpper() + note.mid(1) + u'.');
 }
 
 // Nothing was sent: the reason is told first.
@@ -101,6 +110,7 @@ Ran runSave(const Invocation& inv) {
     case engine::SaveFileEnd::Empty:
         printErrorLine(engine::saveFileVerdict(result, request.path) +
                        QStringLiteral("; no file written."));
+        tellLiveMemory(result);
         return finish(inv, result, {exitNothingToSave, result.entry.result});
     case engine::SaveFileEnd::NotWritten:
         printErrorLine(QStringLiteral("The file %1 could not be written: %2; nothing was saved.")
@@ -108,6 +118,7 @@ Ran runSave(const Invocation& inv) {
         return finish(inv, result, {exitFileNotWritten, result.entry.result});
     case engine::SaveFileEnd::Saved:
         printErrorLine(engine::saveFileVerdict(result, request.path));
+        tellLiveMemory(result);
         return finish(inv, result, {exitDone, std::nullopt});
     case engine::SaveFileEnd::Doubtful:
     case engine::SaveFileEnd::Failed:

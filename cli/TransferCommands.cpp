@@ -33,11 +33,15 @@ class VerifyRows : public engine::VerifyListener {
   public:
     explicit VerifyRows(ProgressBar& bar) : bar(bar) {}
     void difference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc) override {
-        rows.push_back({offset, computer, plc});
+        rows.push_back({offset, computer, plc, 0});
+    }
+    void liveDifference(std::int32_t offset, std::uint8_t computer, std::uint8_t plc,
+                        const engine::LiveRegion&) override {
+        rows.push_back({offset, computer, plc, 1});
     }
     void byteCompared(std::int32_t offset) override { bar.update(offset + 1); }
 
-    std::vector<std::array<int, 3>> rows;
+    std::vector<std::array<int, 4>> rows;
 
   private:
     ProgressBar& bar;
@@ -46,30 +50,35 @@ class VerifyRows : public engine::VerifyListener {
 // The verdict as one JSON object, its keys in the order scripts are told. A
 // comparison that never began has compared nothing.
 void printVerifyJson(const engine::VerifyResult& result, std::int32_t length,
-                     const std::vector<std::array<int, 3>>& rows, const Ending& end) {
+                     const std::vector<std::array<int, 4>>& rows, const Ending& end) {
     QStringList differences;
     for (const auto& row : rows)
         differences << JsonObject()
                            .add("address", row[0])
                            .add("computer", row[1])
                            .add("plc", row[2])
+                           .add("live", row[3] != 0)
                            .text();
     const bool complete =
         result.end == engine::VerifyEnd::Verified || result.end == engine::VerifyEnd::Differs;
     printLine(JsonObject()
-                  .add("verified", result.end == engine::VerifyEnd::Verified)
+                  // A match seen in doubtful replies is no match.
+                  .add("verified",
+                       result.end == engine::VerifyEnd::Verified && result.doubtfulReplies == 0)
                   .add("complete", complete)
                   .add("length", length)
                   .add("compared", result.compared)
                   .addRaw("differences", jsonArray(differences))
+                  .add("liveDifferences", result.liveDifferences)
                   .add("doubtful", result.doubtfulReplies)
+                  .add("reReads", result.reReads)
                   .add("error", end.error)
                   .text());
 }
 
 // A row per differing byte. The header names the columns on a terminal only:
 // scripts reading the pipe get the rows alone, as before.
-void printDifferences(const std::vector<std::array<int, 3>>& rows) {
+void printDifferences(const std::vector<std::array<int, 4>>& rows) {
     if (rows.empty()) return;
     if (platform::stdoutIsTerminal()) printLine(QStringLiteral("address computer plc"));
     for (const auto& row : rows)

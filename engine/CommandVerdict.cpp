@@ -141,6 +141,13 @@ QString saveLiveNote(const SaveResult& result) {
     return notes.join(QStringLiteral("; "));
 }
 
+QString saveLiveNote(const SaveFileResult& result) {
+    SaveResult read;
+    read.liveLeftOut = result.liveLeftOut;
+    read.liveKept = result.liveKept;
+    return saveLiveNote(read);
+}
+
 QString saveVerdict(const SaveResult& result, const MemoryArea& area) {
     const QString command = QStringLiteral("SAVE");
     if (result.end == SaveEnd::Stopped)

@@ -41,6 +41,7 @@ QString saveFileVerdict(const SaveFileResult& result, const QString& shownPath);
 // holds the LCD screens at 0x3B70, which the controller rewrites while it runs";
 // empty when it met none.
 QString saveLiveNote(const SaveResult& result);
+QString saveLiveNote(const SaveFileResult& result);
 // A command that ended because the link gave up, e.g. a monitor: "No
 // Comunication (MONITOR)"; empty when it did not.
 QString gaveUpVerdict(const QString& command, const LinkOutcome& outcome);

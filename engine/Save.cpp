@@ -3,6 +3,8 @@
 #include "engine/Link.h"
 #include "engine/SettledRead.h"
 
+#include <algorithm>
+
 namespace engine {
 
 QString saveLengthProblem(std::int32_t length, const MemoryArea& area) {
@@ -67,7 +69,17 @@ SaveResult save(Link& link, const MemoryArea& area, std::optional<std::int32_t> 
     }
     if (!length) {
         const std::int32_t program = programLength(result.bytes, area);
-        result.liveLeftOut = liveRegionsIn(area, program, count - program);
+        // Only what the file would have held is told: live memory of zeros left
+        // out changes nothing.
+        for (const LiveRegion& region : liveRegionsIn(area, program, count - program)) {
+            const std::int32_t from = std::max(region.first - area.base, program);
+            const std::int32_t to = std::min(region.end - area.base, count);
+            for (std::int32_t i = from; i < to; ++i)
+                if (result.bytes.at(i) != 0) {
+                    result.liveLeftOut.push_back(region);
+                    break;
+                }
+        }
         if (program == 0) return ended(SaveEnd::Empty);
         result.bytes.truncate(program);
     }

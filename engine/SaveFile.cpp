@@ -61,6 +61,9 @@ SaveFileResult saveToFile(Link& link, platform::Files& files, const SaveRequest&
     SaveResult read = save(link, result.area, request.length, listener, steps);
     static_cast<LinkOutcome&>(result) = read;
     result.read = read.read;
+    result.liveLeftOut = read.liveLeftOut;
+    result.liveKept = read.liveKept;
+    result.reReads = read.reReads;
     result.end = endOf(read.end);
     // A stop seen after the last byte still writes nothing: the operator said stop.
     if (result.end == SaveFileEnd::Saved && steps.gone()) result.end = SaveFileEnd::Stopped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/History.h"
+#include "engine/LiveMemory.h"
 #include "engine/Outcome.h"
 #include "engine/Save.h"
 #include "engine/SaveTarget.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Files;
@@ -53,6 +55,9 @@ struct SaveFileResult : LinkOutcome {
     std::int32_t total = 0; // bytes the save meant to read
     QByteArray bytes;       // the file written; empty unless Saved
     QString problem;
+    std::vector<LiveRegion> liveLeftOut; // as save() tells them
+    std::vector<LiveRegion> liveKept;
+    int reReads = 0;
     // What the history keeps: command, area, file, its SHA-256, bytes, doubt and
     // result word; the face adds when, where and who.
     HistoryEntry entry;

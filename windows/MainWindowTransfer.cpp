@@ -90,9 +90,9 @@ void MainWindow::verifyProgram() {
     keep(engine::verifyEntry(path, 0, image, result));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included, said only when certain.
-    services.dialogs.message(engine::verifyMessage(result),
-                             engine::outcomeWords(result, engine::SettingWords{},
-                                                  services.link.settings().replyMode));
+    services.dialogs.message(
+        engine::verifyMessage(result),
+        engine::outcomeWords(result, engine::SettingWords{}, services.link.settings().replyMode));
 }
 
 // Reads the area the options choose into the program file of the name asked, as
@@ -141,7 +141,10 @@ void MainWindow::saveArea() {
     }();
     keep(result.entry);
     if (unloaded) return;
-    tellOutcome(engine::saveFileVerdict(result, platform::shownPath(request.path)), result);
+    QString verdict = engine::saveFileVerdict(result, platform::shownPath(request.path));
+    if (const QString note = engine::saveLiveNote(result); !note.isEmpty())
+        verdict += QStringLiteral("; ") + note;
+    tellOutcome(verdict, result);
     switch (result.end) {
     case engine::SaveFileEnd::Saved:
     case engine::SaveFileEnd::Stopped:

@@ -279,8 +279,8 @@ TEST(CliParallel, AFailingControllerGivesTheWorstExitCodeAndTheOthersStillDoThei
         // The run's own object, whole.
         EXPECT_EQ(QJsonDocument(second.value("result").toObject()).toJson(QJsonDocument::Compact),
                   QByteArray(R"({"compared":13,"complete":true,"differences":[{"address":4,)"
-                             R"("computer":5,"plc":99}],"doubtful":0,"error":null,"length":12,)"
-                             R"("verified":false})"));
+                             R"("computer":5,"live":false,"plc":99}],"doubtful":0,"error":null,)"
+                             R"("length":12,"liveDifferences":0,"reReads":0,"verified":false})"));
         // The end lines go to standard error, so that standard output is the object alone.
         EXPECT_EQ(
             endLines(plant, run.err),

@@ -170,11 +170,9 @@ TEST_P(SaveRoundTrip, AnUploadOfTheSavedFileOverAChangedAreaGivesBackItsMemory) 
         rig.run(rig.onTheSimulator(QStringList{"save", "old", "--json"} + where), {}, wholeAreaMs);
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     const QByteArray file = contents(rig.folder() + "old" + ext);
-    // The program area holds the simulator's LCD screens past the program.
-    if (area.base != 0x2400) {
-        EXPECT_EQ(file, held);
-    }
-    EXPECT_EQ(file.left(held.size()), held);
+    // The program area's file ends at the program: the simulator's LCD screens
+    // past it, which it rewrites while it runs, are left out.
+    EXPECT_EQ(file, held);
     EXPECT_EQ(file, original.mid(area.base, file.size()));
     const QJsonObject json = QJsonDocument::fromJson(saved.out.toUtf8()).object();
     EXPECT_EQ(json.value("bytes").toInt(), file.size());
@@ -184,9 +182,15 @@ TEST_P(SaveRoundTrip, AnUploadOfTheSavedFileOverAChangedAreaGivesBackItsMemory) 
         QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(json.value("doubtful").toInt(-1), 0);
     EXPECT_TRUE(json.value("error").isNull());
+    const QString leftOut =
+        area.base == 0x2400
+            ? QStringLiteral("The LCD screens at 0x3B70 were left out: the controller rewrites "
+                             "them.\n")
+            : QString();
     EXPECT_EQ(saved.err,
               QStringLiteral("Saved %1 bytes to %2old%3\n")
-                  .arg(QLocale(QLocale::English).toString(file.size()), rig.folder(), ext));
+                      .arg(QLocale(QLocale::English).toString(file.size()), rig.folder(), ext) +
+                  leftOut);
     EXPECT_EQ(filesIn(rig.folder()), QStringList{"old" + ext}) << "no temporary file is left";
 
     rig.write("other" + ext, QByteArray(30, '\x77'));
@@ -312,9 +316,11 @@ TEST(CliSave, AnAreaOfZerosIsSaidWithExit1AndWritesNoFile) {
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_EQ(run.err, QStringLiteral("Nothing to save: the Pmetre text area holds only zeros; no "
                                       "file written.\n"));
-    EXPECT_EQ(run.out, QStringLiteral("{\"bytes\": null, \"path\": \"%1empty.lcd\", \"sha256\": "
-                                      "null, \"doubtful\": 0, \"error\": \"nothing to save\"}\n")
-                           .arg(rig.folder()));
+    EXPECT_EQ(
+        run.out,
+        QStringLiteral("{\"bytes\": null, \"path\": \"%1empty.lcd\", \"sha256\": "
+                       "null, \"doubtful\": 0, \"reReads\": 0, \"error\": \"nothing to save\"}\n")
+            .arg(rig.folder()));
     EXPECT_TRUE(filesIn(rig.folder()).isEmpty());
 }
 
@@ -375,9 +381,10 @@ TEST(CliSave, AFileMadeWhileTheAreaIsReadIsKeptAndTheSaveSaysItWroteNothing) {
                                      .arg(target)))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Saved "))) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("{\"bytes\": null, \"path\": \"%1\", \"sha256\": null, "
-                                      "\"doubtful\": 0, \"error\": \"not written\"}\n")
-                           .arg(target));
+    EXPECT_EQ(run.out,
+              QStringLiteral("{\"bytes\": null, \"path\": \"%1\", \"sha256\": null, "
+                             "\"doubtful\": 0, \"reReads\": 0, \"error\": \"not written\"}\n")
+                  .arg(target));
     EXPECT_EQ(contents(target), QByteArray("THEIRS"));
     EXPECT_EQ(filesIn(rig.folder()), QStringList{"late.plx"}) << "no temporary file is left";
     const QJsonObject kept = QJsonDocument::fromJson(contents(rig.historyPath())).object();

@@ -122,7 +122,8 @@ TEST(CliScripts, JsonTellsAComparisonOrReadThatDidNotRunToItsEnd) {
     EXPECT_EQ(verify.exitCode, 2);
     EXPECT_EQ(verify.out, QStringLiteral(R"({"verified": false, "complete": false, "length": 4, )"
                                          R"("compared": 0, "differences": [], )"
-                                         R"("doubtful": 0, "error": "no reply"})"
+                                         R"("liveDifferences": 0, "doubtful": 0, "reReads": 0, )"
+                                         R"("error": "no reply"})"
                                          "\n"));
 
     const CliRun read = silent.run(silent.onTheSimulator({"read", "0", "2", "--json"}));
@@ -141,8 +142,8 @@ TEST(CliScripts, JsonTellsAComparisonOrReadThatDidNotRunToItsEnd) {
     EXPECT_EQ(run.out.toStdString(),
               QStringLiteral(R"({"verified": false, "complete": true, "length": 2, )"
                              R"("compared": 3, "differences": )"
-                             R"([{"address": 1, "computer": 2, "plc": 9}], )"
-                             R"("doubtful": 0, "error": null})"
+                             R"([{"address": 1, "computer": 2, "plc": 9, "live": false}], )"
+                             R"("liveDifferences": 0, "doubtful": 0, "reReads": 0, "error": null})"
                              "\n")
                   .toStdString());
 }

@@ -83,13 +83,15 @@ TEST(CliOnSimulator, VerifyWithDifferencesExitsOneWithTheRowsOrOneJsonObject) {
 
     const CliRun json = rig.run(args + QStringList{"--json"});
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_EQ(json.out, QStringLiteral(R"({"verified": false, "complete": true, "length": 10, )"
-                                       R"("compared": 11, "differences": [)"
-                                       R"({"address": 3, "computer": 4, "plc": 153}, )"
-                                       R"({"address": 7, "computer": 0, "plc": 7}, )"
-                                       R"({"address": 10, "computer": 0, "plc": 5}], )"
-                                       R"("doubtful": 0, "error": null})"
-                                       "\n"));
+    EXPECT_EQ(json.out,
+              QStringLiteral(R"({"verified": false, "complete": true, "length": 10, )"
+                             R"("compared": 11, "differences": [)"
+                             R"({"address": 3, "computer": 4, "plc": 153, "live": false}, )"
+                             R"({"address": 7, "computer": 0, "plc": 7, "live": false}, )"
+                             R"({"address": 10, "computer": 0, "plc": 5, "live": false}], )"
+                             R"("liveDifferences": 0, "doubtful": 0, "reReads": 0, )"
+                             R"("error": null})"
+                             "\n"));
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(json.out.toUtf8(), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();

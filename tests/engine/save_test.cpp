@@ -318,4 +318,14 @@ TEST_F(Save, AFileEndsAtTheProgramAndNamesTheLiveMemoryLeftOut) {
         EXPECT_EQ(result.read, read) << c.what;
         EXPECT_EQ(port.wire.size(), 5 + read * 9) << c.what << ": the whole area is read";
     }
+
+    // Live memory that holds only zeros was never part of a file: nothing to tell.
+    memory.fill(0);
+    const QByteArray program = counting(40);
+    std::copy(program.begin(), program.end(), memory.begin() + 0x2400);
+    Offsets offsets;
+    const auto quiet = engine::save(link, programArea(false), std::nullopt, offsets, {});
+    EXPECT_EQ(quiet.bytes, program);
+    EXPECT_EQ(quiet.liveLeftOut, std::vector<LiveRegion>{});
+    EXPECT_EQ(saveLiveNote(quiet), QString());
 }
