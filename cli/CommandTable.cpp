@@ -286,7 +286,7 @@ Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 named as upload names it (NAME.plx, NAME.lcd with --area opanel|pmetre, in the
 folder; a NAME with a path separator is the file itself), or the word plc: the
 area as the controller holds it now, read byte by byte as save reads it (a
-file named plc is ./plc). --wide is the "512 DW" box, as for upload.
+program named plc is plc.plx). --wide is the "512 DW" box, as for upload.
 
 A file is checked as upload checks it: a missing, unreadable or empty file, or
 one longer than the area, is refused before anything is sent (exit 3). plc
