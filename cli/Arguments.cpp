@@ -331,7 +331,8 @@ CommandLine parseCommandLine(const QStringList& args, const Environment& environ
     if (command && !refusal.refused())
         form = readCommand(inv, *command, words, commandOptions, refusal);
 
-    if (command && command->talksToController && !refusal.refused()) {
+    if (command && command->talksToController && !refusal.refused() &&
+        (!command->needsPort || command->needsPort(inv))) {
         if (inv.link.port.isNone() && inv.targets.size() < 2)
             refusal.refuse(QStringLiteral("no port: give --port DEVICE or set TAMSEL_PORT"));
     }

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Refusal.h"
+#include "engine/CompareSources.h"
 #include "engine/MemoryAreas.h"
 #include "engine/Save.h"
 
@@ -98,6 +99,28 @@ void checkParam(const Invocation& inv, const QStringList& words, Refusal& refusa
         refusal.refuse(QStringLiteral("param needs a parameter number (90..97)"));
     else if (set && !file && words.size() < 3)
         refusal.refuse(QStringLiteral("param needs VALUE"));
+}
+
+// compare: B, as A is read by readName.
+void readOtherName(Invocation& inv, const QString& command, const QString& word, Refusal& refusal) {
+    inv.otherName = word;
+    if (word.isEmpty()) refusal.refuse(QStringLiteral("%1: the name is empty").arg(command));
+}
+
+bool comparesController(const Invocation& inv) {
+    return engine::isControllerWord(inv.name) || engine::isControllerWord(inv.otherName);
+}
+
+// --length is the length read from the controller: with two files it has nothing to do.
+void checkCompare(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (!inv.length) return;
+    if (!comparesController(inv))
+        refusal.refuse(QStringLiteral("compare --length is the length read from the PLC: give "
+                                      "plc as A or B"));
+    else if (const QString problem =
+                 engine::saveLengthProblem(*inv.length, engine::uploadArea(inv.area, inv.dw512));
+             !problem.isEmpty())
+        refusal.refuse(QStringLiteral("compare --length: ") + problem);
 }
 
 const Argument name{"NAME", false, readName};
@@ -260,6 +283,45 @@ reply", "port lost", "no port", "interrupted", "bad input" (nothing was sent),
 or "doubtful replies" when "doubtful" is above 0.
 Exit status 0 when the same, 1 when they differ, 2 on a communication failure.
 )"},
+        {.word = "compare",
+         .forms = {{.arguments = {{"A", false, readName}, {"B", false, readOtherName}},
+                    .run = runCompare}},
+         .check = checkCompare,
+         .summary = "two programs byte by byte: files, or plc for\n"
+                    "the area read now",
+         .help =
+             R"(Compares two images of one area byte by byte. A and B are each a program file,
+named as upload names it (NAME.plx, NAME.lcd with --area opanel|pmetre, in the
+folder; a NAME with a path separator is the file itself), or the word plc: the
+area as the controller holds it now, read byte by byte as save reads it (a
+program named plc is plc.plx). --wide is the "512 DW" box, as for upload.
+
+A file is checked as upload checks it: a missing, unreadable or empty file, or
+one longer than the area, is refused before anything is sent (exit 3). plc
+reads as many bytes as the other side's file, the whole area when both are plc
+(read one after the other), or N bytes with --length. Two files need no port,
+and none is opened. A byte read that stays doubtful when read again ends the
+read: nothing is compared (exit 2). Nothing goes into the history.
+
+Each run of differing bytes is a line on standard output, its addresses, its
+length, the names of its first and last byte where the listing has them, "live"
+for memory the running controller rewrites (the LCD screens, and the LP words
+without --wide), and how many positions each side is missing (past its end);
+then the bytes, 16 a line, in hex and as text, A's line over B's
+(--side-by-side: on one line). The last line sums up. The verdict is on
+standard error, with a note when live memory differs.
+With --json one object instead of the lines, whatever the end:
+  {"a": A, "b": B, "area": "program", "equal": bool, "compared": N,
+   "programDifferences": N, "liveDifferences": N,
+   "runs": [{"address": N, "length": N, "live": bool, "a": [B, ...],
+             "b": [B, ...]}, ...], "doubtful": D, "error": E}
+A and B being "plc" or the file's path; a side's bytes end where it ends;
+"doubtful" and "error" as for verify.
+Exit status 0 when the same or different only in live memory, 1 when program
+bytes differ, 2 on a communication failure or a doubtful byte, 3 nothing was
+compared (a refused file, argument or length), 130 interrupted.
+)",
+         .needsPort = comparesController},
         {.word = "start",
          .forms = {{.change = runStart, .several = OnSeveral{always<Job::Start>}}},
          .help =

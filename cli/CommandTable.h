@@ -67,6 +67,9 @@ struct Command {
     int listingBreak = 0;
     const char* summary = ""; // beside its synopsis in the tool's help, lines apart by \n
     const char* help;         // tamsel-cli COMMAND --help, after its usage lines
+    // Whether this command line needs a port, for a command that talks to the
+    // controller only for some of its arguments; null: whenever it talks to it.
+    bool (*needsPort)(const Invocation& invocation) = nullptr;
 };
 
 std::span<const Command> commands();

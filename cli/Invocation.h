@@ -28,7 +28,8 @@ struct Invocation {
     QString folder;  // ends in its separator
     QString tracePath;
 
-    QString name;       // upload and verify: NAME; monitor: LISTING
+    QString name;       // upload and verify: NAME; monitor: LISTING; compare: A
+    QString otherName;  // compare: B
     int area = 0;       // upload --area and eeprom: 0 program, 1 opanel, 2 pmetre
     bool dw512 = false; // --wide: the "512 DW" box
     bool json = false;
@@ -49,6 +50,7 @@ struct Invocation {
         length;         // save --length; none: the area up to its last non-zero byte
     bool force = false; // save --force: an existing file is replaced
     bool hex = false;
+    bool sideBySide = false; // compare: A and B on one line
     int screen = 1;
     std::uint8_t key = 0;
 };

@@ -87,6 +87,10 @@ void applyWide(Invocation& inv, const QString&, const QString&, Refusal&) {
     inv.dw512 = true;
 }
 
+void applySideBySide(Invocation& inv, const QString&, const QString&, Refusal&) {
+    inv.sideBySide = true;
+}
+
 void applyRecording(QString& path, const QString& value, const QString& name, Refusal& refusal) {
     path = value;
     if (value.isEmpty())
@@ -219,17 +223,21 @@ const std::vector<Option>& table() {
         {.name = "--hex", .takenBy = {{"monitor"}}, .apply = applyHex},
         {.name = "--area",
          .placeholder = "program|opanel|pmetre",
-         .takenBy = {{"upload", Place::OutsideMode}, {"save"}},
+         .takenBy = {{"upload", Place::OutsideMode}, {"save"}, {"compare"}},
          .apply = applyArea},
         {.name = "--wide",
-         .takenBy = {{"upload"}, {"save"}, {"verify"}, {"monitor"}},
+         .takenBy = {{"upload"}, {"save"}, {"verify"}, {"monitor"}, {"compare"}},
          .apply = applyWide},
+        {.name = "--side-by-side", .takenBy = {{"compare"}}, .apply = applySideBySide},
         {.name = "--csv", .placeholder = "FILE", .takenBy = {{"monitor"}}, .apply = applyCsv},
         {.name = "--jsonl", .placeholder = "FILE", .takenBy = {{"monitor"}}, .apply = applyJsonl},
         {.name = "--every", .placeholder = "MS", .takenBy = {{"monitor"}}, .apply = applyEvery},
         {.name = "--reconnect", .takenBy = {{"monitor"}}, .apply = applyReconnect},
         {.name = "--verify", .takenBy = {{"upload", Place::Mode}}, .apply = applyVerify},
-        {.name = "--length", .placeholder = "N", .takenBy = {{"save"}}, .apply = applyLength},
+        {.name = "--length",
+         .placeholder = "N",
+         .takenBy = {{"save"}, {"compare"}},
+         .apply = applyLength},
         {.name = "--force", .takenBy = {{"save"}}, .apply = applyForce},
         {.name = "--json",
          .takenBy = {{"ports"},
@@ -240,7 +248,8 @@ const std::vector<Option>& table() {
                      {"status"},
                      {"param get"},
                      {"read"},
-                     {"history"}},
+                     {"history"},
+                     {"compare"}},
          .apply = applyJson,
          .leftOutOfEachRun = true},
         {.name = "--last", .placeholder = "N", .takenBy = {{"history"}}, .apply = applyLast},

@@ -1,29 +1,10 @@
 #include "engine/Compare.h"
 
+#include "engine/LiveMemory.h"
+
 #include <algorithm>
 
 namespace engine {
-
-namespace {
-
-// Memory the running controller writes: the LCD screens always, and the LP
-// words where they lie without "512 DW". Kept here until the live-memory table
-// of its own joins it.
-struct LiveRange {
-    int first;
-    int last;
-    bool without512Only;
-};
-constexpr LiveRange liveRanges[] = {{0x3B70, 0x3BEF, false}, {0x3C00, 0x3DFF, true}};
-
-bool isLive(int address, bool dw512) {
-    for (const LiveRange& range : liveRanges)
-        if (address >= range.first && address <= range.last && !(dw512 && range.without512Only))
-            return true;
-    return false;
-}
-
-} // namespace
 
 Comparison compareImages(const QByteArray& a, const QByteArray& b, const MemoryArea& area,
                          bool dw512) {
@@ -36,6 +17,11 @@ Comparison compareImages(const QByteArray& a, const QByteArray& b, const MemoryA
     result.compared = std::min(longer, room);
     result.pastArea = longer - result.compared;
 
+    const std::vector<LiveRegion> liveMemory = liveRegions(dw512);
+    const auto isLive = [&](int address) {
+        return std::any_of(liveMemory.begin(), liveMemory.end(),
+                           [&](const LiveRegion& region) { return region.contains(address); });
+    };
     bool inRun = false;
     for (std::int32_t n = 0; n < result.compared; ++n) {
         const bool inA = n < a.size();
@@ -45,7 +31,7 @@ Comparison compareImages(const QByteArray& a, const QByteArray& b, const MemoryA
             continue;
         }
         const int address = area.base + n;
-        const bool live = isLive(address, dw512);
+        const bool live = isLive(address);
         (live ? result.liveDifferences : result.programDifferences) += 1;
         if (!inRun || result.runs.back().live != live)
             result.runs.push_back({static_cast<std::uint16_t>(address), 0, {}, {}, live});
