@@ -83,9 +83,9 @@ TEST_F(OperandSlotOnTheLoop, TheMonitorReadsEachOperandsValue) {
     memory[0x221C] = 0xFF, memory[0x221D] = 0xFF; // D 14: -1
     memory[0x221E] = 0xFF, memory[0x221F] = 0xFF;
     engine::MonitorSession session;
+    // A slot set again keeps no flag of the operand before: a bit's would win.
+    ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 0, operand("I 5")));
     ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 0, operand("W 12")));
-    // A bit, then a word at the same slot: the bit's flag goes.
-    ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 1, operand("W 13.15")));
     ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 1, operand("I 5")));
     ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 2, operand("W 13.15")));
     ASSERT_TRUE(engine::setOperandSlot(session.pageSlots, 3, operand("D 14")));
