@@ -20,6 +20,8 @@ int runStatus(const Invocation& invocation);
 int runParamGet(const Invocation& invocation);
 Ran runParamSet(const Invocation& invocation);
 int runRead(const Invocation& invocation);
+Ran runWrite(const Invocation& invocation);
+int runWatch(const Invocation& invocation);
 int runMonitor(const Invocation& invocation);
 int runLcd(const Invocation& invocation);
 int showHistory(const Invocation& invocation);
