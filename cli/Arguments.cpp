@@ -152,7 +152,14 @@ const CommandForm* readCommand(Invocation& inv, const Command& command, QStringL
         }
     }
 
-    const std::vector<Argument>& expected = form->arguments;
+    std::vector<Argument> expected = form->arguments;
+    // A `many` argument stands for as many words as the others leave over.
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (it->many) {
+            if (const qsizetype extra = words.size() - std::ssize(expected); extra > 0)
+                expected.insert(it, static_cast<std::size_t>(extra), *it);
+            break;
+        }
     for (std::size_t i = static_cast<std::size_t>(words.size()); i < expected.size(); ++i)
         if (!expected[i].optional) {
             refusal.refuse(

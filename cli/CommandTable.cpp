@@ -4,6 +4,8 @@
 #include "cli/Refusal.h"
 #include "engine/CompareSources.h"
 #include "engine/MemoryAreas.h"
+#include "engine/Modify.h"
+#include "engine/OperandSlot.h"
 #include "engine/Save.h"
 
 namespace cli {
@@ -121,6 +123,94 @@ void checkCompare(const Invocation& inv, const QStringList&, Refusal& refusal) {
                  engine::saveLengthProblem(*inv.length, engine::uploadArea(inv.area, inv.dw512));
              !problem.isEmpty())
         refusal.refuse(QStringLiteral("compare --length: ") + problem);
+}
+
+// An operand may be typed over several words, "W" "12" as "W 12": a word that
+// is no operand on its own goes on the one before while that is not whole.
+void readOperandWord(Invocation& inv, const QString&, const QString& word, Refusal&) {
+    const engine::OperandParse alone = engine::parseOperand(word, inv.dw512);
+    if (!alone.ok() && !inv.operands.empty() && !inv.operands.back().parse.ok()) {
+        TypedOperand& last = inv.operands.back();
+        last.text += u' ' + word;
+        last.parse = engine::parseOperand(last.text, inv.dw512);
+        return;
+    }
+    inv.operands.push_back({word, alone});
+}
+
+// The first operand that is none, in the grammar's words.
+bool operandsRead(const Invocation& inv, const QString& command, Refusal& refusal) {
+    for (const TypedOperand& typed : inv.operands)
+        if (!typed.parse.ok()) {
+            refusal.refuse(QStringLiteral("%1: %2").arg(command, typed.parse.problem));
+            return false;
+        }
+    return true;
+}
+
+// VALUE and --expect OLD, read in the operand's terms once it is known.
+void readWriteValue(Invocation& inv, const QString& command, const QString& word,
+                    Refusal& refusal) {
+    if (inv.operands.size() != 1 || !inv.operands.front().parse.ok()) return; // see checkWrite
+    const engine::Operand& operand = inv.operands.front().parse.operand;
+    if (!engine::modifyOperandProblem(operand, inv.dw512).isEmpty()) return;
+    const engine::ModifyValueParse value = engine::parseModifyValue(word, operand);
+    if (!value.ok()) {
+        refusal.refuse(QStringLiteral("%1: %2").arg(command, value.problem));
+        return;
+    }
+    inv.operandValue = value.value;
+    if (inv.expectText.isNull()) return;
+    const engine::ModifyValueParse old = engine::parseModifyValue(inv.expectText, operand);
+    if (!old.ok())
+        refusal.refuse(QStringLiteral("%1 --expect: %2").arg(command, old.problem));
+    else
+        inv.expect = old.value;
+}
+
+// One operand, one a write may change: nothing is sent for any other.
+void checkWrite(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (inv.operands.size() > 1) {
+        QStringList typed;
+        for (const TypedOperand& each : inv.operands)
+            typed << QLatin1Char('\'') + each.text + QLatin1Char('\'');
+        refusal.refuse(QStringLiteral("write takes one operand and its value, not %1")
+                           .arg(typed.join(QStringLiteral(" and "))));
+        return;
+    }
+    if (!operandsRead(inv, QStringLiteral("write"), refusal)) return;
+    const engine::Operand& operand = inv.operands.front().parse.operand;
+    if (const QString problem = engine::modifyOperandProblem(operand, inv.dw512);
+        !problem.isEmpty())
+        refusal.refuse(QStringLiteral("write: %1").arg(problem));
+}
+
+// Operands a cycle can poll, each once: a recording has a column for each.
+void checkWatch(const Invocation& inv, const QStringList&, Refusal& refusal) {
+    if (!operandsRead(inv, QStringLiteral("watch"), refusal)) return;
+    if (std::ssize(inv.operands) > engine::mostPolledOperands) {
+        refusal.refuse(QStringLiteral("watch takes at most %1 operands, not %2")
+                           .arg(engine::mostPolledOperands)
+                           .arg(inv.operands.size()));
+        return;
+    }
+    QStringList names;
+    for (const TypedOperand& typed : inv.operands) {
+        const engine::Operand& operand = typed.parse.operand;
+        if (engine::operandSlotKind(operand) == engine::MonitorSlots::Kind::None) {
+            refusal.refuse(QStringLiteral("watch: %1 is a byte; watch reads bits, words and "
+                                          "double words (%2:word)")
+                               .arg(operand.text(), engine::hexAddress(operand.address)));
+            return;
+        }
+        if (names.contains(operand.text())) {
+            refusal.refuse(QStringLiteral("watch: %1 is given twice").arg(operand.text()));
+            return;
+        }
+        names << operand.text();
+    }
+    if (inv.csvPath == QLatin1String("-") && inv.jsonlPath == QLatin1String("-"))
+        refusal.refuse(QStringLiteral("watch: --csv and --jsonl can't both go to standard output"));
 }
 
 const Argument name{"NAME", false, readName};
@@ -398,6 +488,45 @@ With --json one object, the bytes read as numbers, whatever the end:
    "doubtful": D, "error": E}
 "doubtful" and "error" as for verify.
 )"},
+        {.word = "write",
+         .forms = {{.arguments = {{"OPERAND", false, readOperandWord, nullptr, true},
+                                  {"VALUE", false, readWriteValue}},
+                    .change = runWrite}},
+         .check = checkWrite,
+         .summary = "one operand's value, read back",
+         .help =
+             R"(Writes VALUE into OPERAND of a controller that may be running. OPERAND is
+written as the listing names it: I 5, O 0, T 3, F 10 (a bit: 0 or 1), W 12 (a
+word: -32768..32767), W 12.3 (bit 3 of W 12), D 12 (a double word), ST 4, LP 7
+(where they lie moves with --wide, the "512 DW" box), or a raw address
+0x2218:byte, 0x2218:word or 0x2218:dword. The blank after the area is optional
+and may be typed as two words: write W12 5, write "W 12" 5 and write W 12 5
+are the same. VALUE is decimal, or the bytes' pattern in hex as the monitor
+shows it: HFFFF or 0xFFFF (-1 for a word).
+
+The controller takes memory in five-byte blocks only: the block around the
+operand is read, the operand's bytes (or its bit) set, the block written, and
+read back. What else the block holds is written back as read; a neighbour
+that the running program changed meanwhile is named. --expect OLD writes only
+when the operand holds OLD now; else nothing is written (exit 1).
+
+The verdict comes on standard error, "W 12 = 1234 (was 17), read back 1234",
+with a line per neighbour that read back otherwise than written; the value
+read back on standard output. With --json one object instead of the value:
+  {"operand": "W 12", "address": A, "before": B, "value": V, "sent": bool,
+   "readBack": R, "neighbours": [{"address": A, "name": "W 13 low byte",
+   "written": W, "readBack": R}, ...], "doubtful": D, "error": E}
+"before" and "readBack" are null when not read beyond doubt; "sent" is whether
+the write frame went out; "error" is null, "not as expected", "differs", or
+as for verify. An operand, value or OLD that is refused (an unknown operand,
+a bit above 15, a value out of range, an address outside the data areas such
+as the program area) sends nothing and opens no port. Each write is a line in
+the history, with the operand, its address and the values before, written and
+read back.
+Exit status 0 written and read back, 1 not as expected or read back otherwise,
+2 on a communication failure or doubtful replies (the write may have landed),
+3 refused (nothing was sent), 130 interrupted.
+)"},
         {.word = "monitor",
          .forms = {{.arguments = {{"LISTING", false, readName}}, .run = runMonitor}},
          .check = checkRecordings,
@@ -435,6 +564,27 @@ reply". A gap's JSON line is
 No gap is recorded before the first cycle. --cycles counts cycles recorded,
 not gaps, and the run then ends with exit 0, gaps or not. A port that can't be
 opened at the start still ends the run (exit 2).
+)"},
+        {.word = "watch",
+         .forms = {{.arguments = {{"OPERAND", false, readOperandWord, "OPERAND...", true}},
+                    .run = runWatch}},
+         .check = checkWatch,
+         .listingBreak = 3, // the cycle's options, then the recording's
+         .summary = "operands' values, a line per cycle",
+         .help =
+             R"(Reads up to 20 operands once per cycle, as monitor reads a listing page, and
+prints a line per cycle: the time the cycle began, then each operand and its
+value, "2026-05-04T10:15:30.125+02:00  W 12=1234  F 3=1". Operands are
+written as for write (a bit, word bit, word or double word; no raw byte), each
+once; the blank inside one is optional, so watch W 12 F 3 watches W 12 and F 3.
+--hex shows words and double words in hex, --wide is the "512 DW" box.
+
+--cycles, --every, --csv, --jsonl and --reconnect are monitor's: the
+recordings' columns (CSV) and keys (JSON lines) are the operands as written,
+"W 12", rather than listing lines:
+  time,W 12,F 3
+  {"time": "2026-05-04T10:15:30.125+02:00", "values": {"W 12": 1234, "F 3": 1}}
+Exit status as for monitor.
 )"},
         {.word = "history",
          .forms = {{.run = showHistory}},

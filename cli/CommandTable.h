@@ -22,6 +22,8 @@ struct Argument {
     void (*read)(Invocation& invocation, const QString& command, const QString& word,
                  Refusal& refusal);
     const char* word = nullptr; // "1|2|3|4"; null: its name
+    // Takes each word the other arguments leave, one at least: read is called per word.
+    bool many = false;
 };
 
 // How a form runs on several controllers at once, each a run of its own.

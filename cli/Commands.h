@@ -21,6 +21,8 @@ int runParamGet(const Invocation& invocation);
 Ran runParamSet(const Invocation& invocation);
 int runRead(const Invocation& invocation);
 int runCompare(const Invocation& invocation);
+Ran runWrite(const Invocation& invocation);
+int runWatch(const Invocation& invocation);
 int runMonitor(const Invocation& invocation);
 int runLcd(const Invocation& invocation);
 int showHistory(const Invocation& invocation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Link.h"
+#include "engine/Operand.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,6 +14,12 @@ namespace cli {
 struct Target {
     QString station;
     engine::LinkSettings link;
+};
+
+// An operand as typed, over one word or more ("W" "12"), and what it reads as.
+struct TypedOperand {
+    QString text;
+    engine::OperandParse parse;
 };
 
 // A command line, checked: every value is in its range, so a command that runs
@@ -53,6 +60,10 @@ struct Invocation {
     bool sideBySide = false; // compare: A and B on one line
     int screen = 1;
     std::uint8_t key = 0;
+    std::vector<TypedOperand> operands; // write: one; watch: each, in the order given
+    std::int64_t operandValue = 0;      // write VALUE, in the operand's terms
+    QString expectText;                 // write --expect, read with the operand
+    std::optional<std::int64_t> expect;
 };
 
 } // namespace cli

@@ -145,6 +145,12 @@ void applyKey(Invocation& inv, const QString& value, const QString&, Refusal& re
         inv.key = static_cast<std::uint8_t>(*n);
 }
 
+// Read with the operand, whose terms it is in: see write's VALUE.
+void applyExpect(Invocation& inv, const QString& value, const QString& name, Refusal& refusal) {
+    inv.expectText = value;
+    if (value.trimmed().isEmpty()) refusal.refuse(QStringLiteral("%1 needs a value").arg(name));
+}
+
 void applyFile(Invocation& inv, const QString& value, const QString& name, Refusal& refusal) {
     inv.paramFile = value;
     if (value.isEmpty()) refusal.refuse(QStringLiteral("%1 needs a file name").arg(name));
@@ -219,20 +225,33 @@ const std::vector<Option>& table() {
         {.name = "--version", .role = Role::Version},
 
         {.name = "--line", .placeholder = "N", .takenBy = {{"monitor"}}, .apply = applyLine},
-        {.name = "--cycles", .placeholder = "K", .takenBy = {{"monitor"}}, .apply = applyCycles},
-        {.name = "--hex", .takenBy = {{"monitor"}}, .apply = applyHex},
+        {.name = "--cycles",
+         .placeholder = "K",
+         .takenBy = {{"monitor"}, {"watch"}},
+         .apply = applyCycles},
+        {.name = "--hex", .takenBy = {{"monitor"}, {"watch"}}, .apply = applyHex},
         {.name = "--area",
          .placeholder = "program|opanel|pmetre",
          .takenBy = {{"upload", Place::OutsideMode}, {"save"}, {"compare"}},
          .apply = applyArea},
         {.name = "--wide",
-         .takenBy = {{"upload"}, {"save"}, {"verify"}, {"monitor"}, {"compare"}},
+         .takenBy =
+             {{"upload"}, {"save"}, {"verify"}, {"monitor"}, {"compare"}, {"write"}, {"watch"}},
          .apply = applyWide},
         {.name = "--side-by-side", .takenBy = {{"compare"}}, .apply = applySideBySide},
-        {.name = "--csv", .placeholder = "FILE", .takenBy = {{"monitor"}}, .apply = applyCsv},
-        {.name = "--jsonl", .placeholder = "FILE", .takenBy = {{"monitor"}}, .apply = applyJsonl},
-        {.name = "--every", .placeholder = "MS", .takenBy = {{"monitor"}}, .apply = applyEvery},
-        {.name = "--reconnect", .takenBy = {{"monitor"}}, .apply = applyReconnect},
+        {.name = "--csv",
+         .placeholder = "FILE",
+         .takenBy = {{"monitor"}, {"watch"}},
+         .apply = applyCsv},
+        {.name = "--jsonl",
+         .placeholder = "FILE",
+         .takenBy = {{"monitor"}, {"watch"}},
+         .apply = applyJsonl},
+        {.name = "--every",
+         .placeholder = "MS",
+         .takenBy = {{"monitor"}, {"watch"}},
+         .apply = applyEvery},
+        {.name = "--reconnect", .takenBy = {{"monitor"}, {"watch"}}, .apply = applyReconnect},
         {.name = "--verify", .takenBy = {{"upload", Place::Mode}}, .apply = applyVerify},
         {.name = "--length",
          .placeholder = "N",
@@ -249,11 +268,13 @@ const std::vector<Option>& table() {
                      {"param get"},
                      {"read"},
                      {"history"},
-                     {"compare"}},
+                     {"compare"},
+                     {"write"}},
          .apply = applyJson,
          .leftOutOfEachRun = true},
         {.name = "--last", .placeholder = "N", .takenBy = {{"history"}}, .apply = applyLast},
         {.name = "--key", .placeholder = "CODE", .takenBy = {{"lcd"}}, .apply = applyKey},
+        {.name = "--expect", .placeholder = "OLD", .takenBy = {{"write"}}, .apply = applyExpect},
         {.name = "--file",
          .placeholder = "FILE",
          .takenBy = {{"param set", Place::Instead}},

@@ -23,7 +23,9 @@ std::vector<RecordedLine> recordedLines(const QStringList& rows, int firstLine,
         if (kind == Kind::None) continue;
         const int number = firstLine + slot;
         const QString prefix = engine::listingRow(number, QString());
-        lines.push_back({slot, number, rows[slot].mid(prefix.size()).trimmed(), kind});
+        const QString text = rows[slot].mid(prefix.size()).trimmed();
+        lines.push_back(
+            {slot, QStringLiteral("%1 %2").arg(number).arg(text), QString::number(number), kind});
     }
     return lines;
 }
@@ -48,7 +50,7 @@ bool Recording::writeHeader() {
     if (format != Format::Csv) return true;
     QStringList fields{QStringLiteral("time")};
     for (const RecordedLine& line : lines)
-        fields << csvField(QStringLiteral("%1 %2").arg(line.lineNumber).arg(line.text));
+        fields << csvField(line.column);
     if (gaps) fields << QStringLiteral("gap");
     return write((fields.join(u',') + u'\n').toUtf8());
 }
@@ -82,12 +84,11 @@ bool Recording::writeCycle(const QDateTime& at, const CycleValues& values) {
     QStringList keys;
     for (const RecordedLine& line : lines) {
         const auto& value = values[static_cast<std::size_t>(line.slot)];
-        const QString key = QString::number(line.lineNumber);
         const QString json = !value ? QStringLiteral("null")
                              : hex && (line.kind == Kind::Word || line.kind == Kind::DoubleWord)
                                  ? jsonString(shown(line, *value))
                                  : QString::number(*value);
-        keys << jsonString(key) + QStringLiteral(": ") + json;
+        keys << jsonString(line.key) + QStringLiteral(": ") + json;
     }
     const QString record = JsonObject()
                                .add("time", time)

@@ -13,11 +13,13 @@
 
 namespace cli {
 
-// A line of the page that has an operand: the columns of a recording.
+// A slot polled: a column of a recording.
 struct RecordedLine {
     int slot;
-    int lineNumber;
-    QString text; // the listing line, trimmed
+    // The CSV header's name ("12 LDW 10": a listing line's number and its text,
+    // trimmed; "W 12": an operand) and the JSON key ("12", "W 12").
+    QString column;
+    QString key;
     engine::MonitorSlots::Kind kind;
 };
 
