@@ -23,6 +23,7 @@ namespace windows {
 void MainWindow::setProgramName(const QString& name) {
     program = name;
     programNameBox->setText(name);
+    emit programNameChanged(name);
 }
 
 // The "FILE NAME" prompt with the current name as default; the answer is stored
@@ -90,9 +91,9 @@ void MainWindow::verifyProgram() {
     keep(engine::verifyEntry(path, 0, image, result));
     if (result.end == engine::VerifyEnd::Stopped) return;
     // The verdicts as operators know them, "Dont" included, said only when certain.
-    services.dialogs.message(engine::verifyMessage(result),
-                             engine::outcomeWords(result, engine::SettingWords{},
-                                                  services.link.settings().replyMode));
+    services.dialogs.message(
+        engine::verifyMessage(result),
+        engine::outcomeWords(result, engine::SettingWords{}, services.link.settings().replyMode));
 }
 
 // Reads the area the options choose into the program file of the name asked, as
