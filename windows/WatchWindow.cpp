@@ -54,7 +54,8 @@ WatchWindow::WatchWindow(WatchWindowServices services, QWidget* parent)
     layout->addWidget(table, 1);
     layout->addLayout(entry);
     layout->addWidget(note);
-    resize(300, 380);
+    // Ten rows show whole beside the main window, with the entry row and the note.
+    resize(320, 480);
 
     connect(addButton, &QPushButton::clicked, this, [this] {
         if (addOperand(nameBox->text())) nameBox->clear();
