@@ -20,9 +20,19 @@ Root::Root(const Services& s)
                      [this] { showConfig(); });
     QObject::connect(&window, &windows::MainWindow::trendRequested, &window,
                      [this] { showTrend(); });
+    QObject::connect(&window, &windows::MainWindow::watchRequested, &window,
+                     [this] { showWatch(); });
+    QObject::connect(&window, &windows::MainWindow::programNameChanged, &window,
+                     [this](const QString& name) {
+                         if (watch) watch->programChanged(name);
+                     });
+    QObject::connect(&window, &windows::MainWindow::dw512Changed, &window, [this] {
+        if (watch) watch->layoutChanged();
+    });
     QObject::connect(&window, &windows::MainWindow::unloading, &window, [this] {
         if (panel) panel->hide();
         if (trend) trend->hide();
+        if (watch) watch->hide();
     });
     QObject::connect(&window, &windows::MainWindow::closed, &window, [this] {
         closeOtherWindows();
@@ -34,6 +44,7 @@ Root::~Root() {
     QObject::disconnect(&window, &windows::MainWindow::closed, nullptr, nullptr);
     delete config.data();
     window.setMonitorWatcher(nullptr);
+    window.setWatchList(nullptr);
     link.setListener(nullptr);
 }
 
@@ -104,9 +115,27 @@ void Root::showTrend() {
     trend->activateWindow();
 }
 
+// WATCH reads its operands in the monitor's cycle while it shows.
+void Root::showWatch() {
+    if (!watch) {
+        watch = std::make_unique<windows::WatchWindow>(windows::WatchWindowServices{
+            monitor, dialogs, files, [this] { return window.dw512(); },
+            [this](const engine::Operand& operand, const QString& shown) {
+                window.modifyOperand(operand, shown);
+            }});
+        watch->programChanged(window.programName());
+        placeBesideMain(watch.get(), trend ? static_cast<QWidget*>(trend.get()) : panel.get());
+        window.setWatchList(watch.get());
+    }
+    watch->show();
+    watch->raise();
+    watch->activateWindow();
+}
+
 void Root::closeOtherWindows() {
     if (panel) panel->close();
     if (trend) trend->close();
+    if (watch) watch->close();
     if (config) config->close();
 }
 

@@ -15,6 +15,7 @@
 #include "windows/MainWindow.h"
 #include "windows/PanelWindow.h"
 #include "windows/TrendWindow.h"
+#include "windows/WatchWindow.h"
 
 #include <QPointer>
 #include <memory>
@@ -58,9 +59,11 @@ class Root {
     void showPanel();
     void showConfig();
     void showTrend();
+    void showWatch();
     windows::PanelWindow* panelWindow() const { return panel.get(); }
     windows::ConfigWindow* configWindow() const { return config.data(); }
     windows::TrendWindow* trendWindow() const { return trend.get(); }
+    windows::WatchWindow* watchWindow() const { return watch.get(); }
 
     engine::MonitorSession monitor;
     engine::ListingPager pager;
@@ -81,6 +84,7 @@ class Root {
     std::unique_ptr<windows::PanelWindow> panel;
     QPointer<windows::ConfigWindow> config;
     std::unique_ptr<windows::TrendWindow> trend;
+    std::unique_ptr<windows::WatchWindow> watch;
 };
 
 } // namespace app

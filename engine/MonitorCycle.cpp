@@ -3,6 +3,7 @@
 #include "engine/LcdText.h"
 #include "engine/Link.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace engine {
@@ -68,6 +69,39 @@ Polled pollSlot(engine::Link& link, const MonitorSlots& table, int k) {
     }
     }
     return {ExchangeStatus::Ok, {k, Kind::None, 0}};
+}
+
+// A watched operand read as a listing slot of its kind; a raw byte, which no
+// listing row has, is shown as the word it fits in.
+Polled pollOperand(engine::Link& link, const Operand& operand, int index) {
+    if (operand.kind == OperandKind::Byte) {
+        const engine::Exchange b = link.readByte(at(operand.address, 0));
+        if (!b.ok()) return {b.status, {}};
+        return {b.status, {index, MonitorSlots::Kind::Word, b.reply}};
+    }
+    MonitorSlots slot;
+    slot.slotAddress[0] = static_cast<std::int16_t>(operand.address);
+    switch (operand.kind) {
+    case OperandKind::Bit:
+        slot.isBit[0] = -1;
+        break;
+    case OperandKind::Word:
+        slot.isWord[0] = -1;
+        break;
+    case OperandKind::DoubleWord:
+        slot.isDoubleWord[0] = -1;
+        break;
+    case OperandKind::WordBit:
+        // The slot holds the word's address; its bits 8 to 15 are read from the next byte.
+        slot.isWordBit[0] = -1;
+        slot.bitNumber[0] = static_cast<std::int16_t>(operand.bit.value_or(0) & 15);
+        break;
+    case OperandKind::Byte:
+        break;
+    }
+    Polled polled = pollSlot(link, slot, 0);
+    polled.value.row = index;
+    return polled;
 }
 
 // One row of an LCD screen, unless the link gave up: then how that read ended.
@@ -153,6 +187,7 @@ MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
         // the next one.
         if (!session.running) {
             clearDisplays(displays);
+            if (displays.watch) displays.watch->watchCleared();
             return ended(MonitorEnd::Stopped);
         }
         // A gone owner has closed the port and perhaps its widgets: end quietly.
@@ -171,6 +206,25 @@ MonitorResult runMonitor(MonitorSession& session, engine::Link& link,
                     values->valueRow(formatValue(polled.value, session.hexDisplay), polled.value);
             }
             if (values) values->valuesEnd();
+            // The watch table's operands as they are now: one edited meanwhile
+            // waits for the next cycle.
+            const std::vector<Operand> watched(
+                session.watched.begin(),
+                session.watched.begin() +
+                    std::min<std::ptrdiff_t>(std::ssize(session.watched), mostWatched));
+            MonitorWatchListener* const watch = displays.watch;
+            if (watched.empty()) continue;
+            if (watch) watch->watchBegin(watched);
+            for (int k = 0; k < std::ssize(watched); ++k) {
+                const Polled polled = pollOperand(link, watched[static_cast<std::size_t>(k)], k);
+                if (steps.gone()) return ended(MonitorEnd::OwnerGone);
+                if (polled.status != ExchangeStatus::Ok)
+                    return ended(stopAfterFailure(session), polled.status);
+                if (watch)
+                    watch->watchValue(k, formatValue(polled.value, session.hexDisplay),
+                                      polled.value);
+            }
+            if (watch) watch->watchEnd();
             continue;
         }
         const int screen = static_cast<int>(session.mode) - 1;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Link;
@@ -45,11 +46,28 @@ class MonitorLcdListener {
     virtual void lcdText(const QString& text) = 0;
 };
 
+// A watch table: its operands' values, read after the listing's rows.
+class MonitorWatchListener {
+  public:
+    virtual ~MonitorWatchListener() = default;
+    // When stopped: nothing shown is current any more.
+    virtual void watchCleared() = 0;
+    // The operands this cycle reads, as they were when it began.
+    virtual void watchBegin(const std::vector<Operand>& operands) = 0;
+    // Operand `index` of those, its text and value (kind None: not readable).
+    virtual void watchValue(int index, const QString& row, const MonitorValue& value) = 0;
+    virtual void watchEnd() = 0;
+};
+
 // What a face draws the monitor on; a face without one of the displays leaves it null.
 struct MonitorDisplays {
     MonitorValuesListener* values = nullptr;
     MonitorLcdListener* lcd = nullptr;
+    MonitorWatchListener* watch = nullptr;
 };
+
+// At most this many watched operands are read in a cycle.
+constexpr int mostWatched = 20;
 
 // How the monitor loop ended.
 enum class MonitorEnd {
@@ -58,9 +76,9 @@ enum class MonitorEnd {
     OwnerGone,  // the steps said stop: nothing more is drawn
 };
 
-// The monitor loop: polls the listing's slots ("PLC") or one LCD screen once per
-// cycle, yielding once at the top of each cycle, until the session is stopped,
-// the link gives up or the steps say stop. A stop during the yield lets that
+// The monitor loop: polls the listing's slots and then the watched operands
+// ("PLC") or one LCD screen once per cycle, yielding once at the top of each cycle, until the
+// session is stopped, the link gives up or the steps say stop. A stop during the yield lets that
 // cycle run; the next one only clears the displays. The panel key rides in
 // every LCD read.
 // How the loop ended, and how many values it showed from replies that may be

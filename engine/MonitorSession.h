@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/MonitorSlots.h"
+#include "engine/Operand.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +18,8 @@ struct MonitorSession {
     bool hexDisplay = false;
     bool wideValueColumn = false;
     MonitorSlots pageSlots;
+    // A watch table's operands, read after the listing's rows in each "PLC" cycle.
+    std::vector<Operand> watched;
 };
 
 } // namespace engine

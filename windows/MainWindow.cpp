@@ -43,15 +43,17 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       pmetreTextOption(new QRadioButton(this)),
       monitorPanel(this, {services.monitor, services.pager, services.files, services.dialogs,
                           [this] { return program; }, [this] { return dw512Check->isChecked(); },
-                          [this] { askProgramName(); }, [this] { monitorAnswersAgain(); }}),
+                          [this] { askProgramName(); }, [this] { monitorAnswersAgain(); },
+                          [this](int row, const QString& shown) { modifyRow(row, shown); }}),
       statusLine(this, mainAreaHeight), uploadButton(new QPushButton(this)),
       verifyButton(new QPushButton(this)), saveButton(new QPushButton(this)),
       startButton(new QPushButton(this)), stopButton(new QPushButton(this)),
       errorButton(new QPushButton(this)), monitorButton(new QPushButton(this)),
       eepromButton(new QPushButton(this)), panelButton(new QPushButton(this)),
       configButton(new QPushButton(this)), trendButton(new QPushButton(this)),
-      editorButton(new QPushButton(this)), compilerButton(new QPushButton(this)),
-      upperRule(new QFrame(this)), lowerRule(new QFrame(this)) {
+      watchButton(new QPushButton(this)), editorButton(new QPushButton(this)),
+      compilerButton(new QPushButton(this)), upperRule(new QFrame(this)),
+      lowerRule(new QFrame(this)) {
     buildLayout();
     keepTableOrder();
     connectControls();
@@ -96,6 +98,7 @@ void MainWindow::buildLayout() {
         {configButton, "Command10", "CONFIG", 9840, 6480, 975, 495},
         // Not in the layout tables: it takes free room right of the monitor's modes.
         {trendButton, "Trend", "TREND", 11400, 240, 975, 495},
+        {watchButton, "Watch", "WATCH", 11400, 840, 975, 495},
         {editorButton, "Command11", "EDITOR", 11280, 6480, 855, 495},
         {compilerButton, "Command12", "COMPILE", 12240, 6480, 855, 495},
         {upperRule, "Line1", nullptr, 120, 4200, 5160, 30},
@@ -115,12 +118,12 @@ void MainWindow::buildLayout() {
 // the layout tables, whichever panel holds them.
 void MainWindow::keepTableOrder() {
     static const char* const tableOrder[] = {
-        "Label1",    "Text1",    "TransferNote", "Save",      "Label2",   "List1",    "Label3",
-        "List2",     "Label4",   "List3",        "Check3",    "Check1",   "Text3",    "Command9",
-        "FastReply", "Text4",    "Label5",       "Command13", "Option1",  "Option2",  "Option3",
-        "Text5",     "Frame1",   "Label6",       "Text2",     "List9",    "List7",    "Command1",
-        "Command2",  "Command3", "Command4",     "Command5",  "Command6", "Command7", "Command8",
-        "Command10", "Trend",    "Command11",    "Command12", "Line1",    "Line2"};
+        "Label1",    "Text1",    "TransferNote", "Save",      "Label2",    "List1",    "Label3",
+        "List2",     "Label4",   "List3",        "Check3",    "Check1",    "Text3",    "Command9",
+        "FastReply", "Text4",    "Label5",       "Command13", "Option1",   "Option2",  "Option3",
+        "Text5",     "Frame1",   "Label6",       "Text2",     "List9",     "List7",    "Command1",
+        "Command2",  "Command3", "Command4",     "Command5",  "Command6",  "Command7", "Command8",
+        "Command10", "Trend",    "Watch",        "Command11", "Command12", "Line1",    "Line2"};
     QWidget* previous = nullptr;
     for (const char* name : tableOrder) {
         auto* control = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
@@ -147,6 +150,8 @@ void MainWindow::connectControls() {
     connect(eepromButton, &QPushButton::clicked, this, [this] { saveEeprom(); });
     connect(panelButton, &QPushButton::clicked, this, &MainWindow::panelRequested);
     connect(trendButton, &QPushButton::clicked, this, &MainWindow::trendRequested);
+    connect(watchButton, &QPushButton::clicked, this, &MainWindow::watchRequested);
+    connect(dw512Check, &QCheckBox::toggled, this, &MainWindow::dw512Changed);
     // The configuration window reads its first page on arrival.
     connect(configButton, &QPushButton::clicked, this, [this] {
         if (portPanel.askIfNone()) emit configRequested();

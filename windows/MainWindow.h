@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Modify.h"
 #include "engine/Steps.h"
 #include "windows/CommandNesting.h"
 #include "windows/HistoryKeeper.h"
@@ -82,11 +83,21 @@ class MainWindow : public QWidget {
     QList<QRect> keptClear() const;
     // A window that follows the monitor (none: nullptr); told the page on show at once.
     void setMonitorWatcher(MonitorWatcher* watcher);
+    // The watch table the monitor's watched operands' values go to (none: nullptr).
+    void setWatchList(engine::MonitorWatchListener* list) { monitorPanel.setWatchList(list); }
+    bool dw512() const;
+    // Asks the operator for the operand's new value (`shown` offered), checks it,
+    // asks again when the controller may be running, and writes it; while the
+    // monitor runs, the write goes out at its yield between two cycles.
+    void modifyOperand(const engine::Operand& operand, const QString& shown);
 
   signals:
     void panelRequested();
     void configRequested();
     void trendRequested();
+    void watchRequested();
+    void programNameChanged(const QString& name);
+    void dw512Changed();
     void unloading(); // after the port closed and the monitor stopped
     void closed();
 
@@ -135,11 +146,15 @@ class MainWindow : public QWidget {
     void toggleMonitor();
     void runMonitorLoop();
     void monitorAnswersAgain();
+    void modifyRow(int row, const QString& shown);
+    void writeOperand(const engine::ModifyRequest& request);
+    void writeWaiting();
 
     MainWindowServices services;
     QString program; // base name of the program files
     bool unloaded = false;
     RunningCommands running;
+    std::vector<engine::ModifyRequest> waitingWrites; // for the monitor's next yield
 
     TransferPanel transferPanel;
     PortPanel portPanel;
@@ -163,6 +178,7 @@ class MainWindow : public QWidget {
     QPushButton* panelButton;
     QPushButton* configButton;
     QPushButton* trendButton;
+    QPushButton* watchButton;
     QPushButton* editorButton;
     QPushButton* compilerButton;
     QFrame* upperRule;

@@ -23,6 +23,7 @@ namespace windows {
 void MainWindow::setProgramName(const QString& name) {
     program = name;
     programNameBox->setText(name);
+    emit programNameChanged(name);
 }
 
 // The "FILE NAME" prompt with the current name as default; the answer is stored

@@ -117,6 +117,10 @@ MonitorPanel::MonitorPanel(QWidget* window, MonitorPanelServices services)
     connect(listingList, &QListWidget::itemClicked, this, [this] {
         this->services.monitor.wideValueColumn = !this->services.monitor.wideValueColumn;
     });
+    // Double-click or Enter on a value writes its row's operand.
+    connect(valueList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (this->services.modifyRow) this->services.modifyRow(valueList->row(item), item->text());
+    });
     for (QRadioButton* mode : {lcd1Option, lcd2Option, lcd3Option, lcd4Option, plcModeOption})
         connect(mode, &QRadioButton::toggled, this, [this] { syncMonitorMode(); });
     // Function keys act whichever control has the focus. The same filter sees
@@ -152,6 +156,14 @@ bool MonitorPanel::eventFilter(QObject* watched, QEvent* event) {
         // Any button toggles the number base of the values.
         services.monitor.hexDisplay = !services.monitor.hexDisplay;
         return false;
+    }
+    if (watched == valueList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = valueList->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item && services.modifyRow) {
+            services.modifyRow(valueList->row(item), item->text());
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -236,6 +248,22 @@ void MonitorPanel::lcdCleared() {
 void MonitorPanel::lcdText(const QString& text) {
     setLcdText(lcdBox, text);
     if (++lcdRowsShown == 2) wholeCycle();
+}
+
+void MonitorPanel::watchCleared() {
+    if (watchList) watchList->watchCleared();
+}
+
+void MonitorPanel::watchBegin(const std::vector<engine::Operand>& operands) {
+    if (watchList) watchList->watchBegin(operands);
+}
+
+void MonitorPanel::watchValue(int index, const QString& row, const engine::MonitorValue& value) {
+    if (watchList) watchList->watchValue(index, row, value);
+}
+
+void MonitorPanel::watchEnd() {
+    if (watchList) watchList->watchEnd();
 }
 
 void MonitorPanel::listingKey(int keyCode) {

@@ -38,20 +38,26 @@ struct MonitorPanelServices {
     std::function<void()> askProgramName;
     // The first whole cycle after the link gave up is in.
     std::function<void()> answersAgain;
+    // A value row double-clicked, or Enter on it: write its operand, the value
+    // as shown offered.
+    std::function<void(int row, const QString& shown)> modifyRow;
 };
 
 // The live monitor as the main window shows it: the LCD box, the LCD and PLC
 // options, the value column, the listing page and its function keys F1 to F6.
 class MonitorPanel : public QObject,
                      public engine::MonitorValuesListener,
-                     public engine::MonitorLcdListener {
+                     public engine::MonitorLcdListener,
+                     public engine::MonitorWatchListener {
   public:
     // The controls go on `window`, at their places in its layout table.
     MonitorPanel(QWidget* window, MonitorPanelServices services);
     ~MonitorPanel() override;
 
     // Where the monitor draws: this panel, and the watcher beside it.
-    engine::MonitorDisplays displays() { return {this, this}; }
+    engine::MonitorDisplays displays() { return {this, this, this}; }
+    // The watch table the watched operands' values go to (none: nullptr).
+    void setWatchList(engine::MonitorWatchListener* list) { watchList = list; }
     // A window that follows the monitor (none: nullptr); told the page on show at once.
     void setWatcher(MonitorWatcher* watcher);
     void choosePlcMode();
@@ -68,6 +74,10 @@ class MonitorPanel : public QObject,
     void valuesEnd() override;
     void lcdCleared() override;
     void lcdText(const QString& text) override;
+    void watchCleared() override;
+    void watchBegin(const std::vector<engine::Operand>& operands) override;
+    void watchValue(int index, const QString& row, const engine::MonitorValue& value) override;
+    void watchEnd() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +92,7 @@ class MonitorPanel : public QObject,
     QWidget* window;
     MonitorPanelServices services;
     MonitorWatcher* follower = nullptr;
+    engine::MonitorWatchListener* watchList = nullptr;
     bool answersOwed = false; // the link gave up; no whole cycle since
     int lcdRowsShown = 0;     // of the screen being read
 

@@ -70,8 +70,9 @@ void StatusLine::addNote(const QString& note) {
     refresh();
 }
 
-void StatusLine::setRunState(RunState state) {
-    runState->setText(runStateText(state));
+void StatusLine::setRunState(RunState now) {
+    state = now;
+    runState->setText(runStateText(now));
 }
 
 void StatusLine::showProgress(const QString& text) {

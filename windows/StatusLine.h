@@ -25,6 +25,7 @@ class StatusLine {
     // After the verdict, for what the operator must hear beside it.
     void addNote(const QString& note);
     void setRunState(RunState state);
+    RunState knownRunState() const { return state; }
     // Where a running transfer stands, before the last verdict, until it ends.
     void showProgress(const QString& text);
     void endProgress();
@@ -37,6 +38,7 @@ class StatusLine {
     QString port;
     QString verdict;
     QString progress;
+    RunState state = RunState::Unknown;
 };
 
 // How the line names the port: as typed, with the by-id name or the device
