@@ -141,6 +141,10 @@ void applyKey(Invocation& inv, const QString& value, const QString&, Refusal& re
         inv.key = static_cast<std::uint8_t>(*n);
 }
 
+void applyRaw(Invocation& inv, const QString&, const QString&, Refusal&) {
+    inv.raw = true;
+}
+
 void applyFile(Invocation& inv, const QString& value, const QString& name, Refusal& refusal) {
     inv.paramFile = value;
     if (value.isEmpty()) refusal.refuse(QStringLiteral("%1 needs a file name").arg(name));
@@ -249,6 +253,7 @@ const std::vector<Option>& table() {
          .placeholder = "FILE",
          .takenBy = {{"param set", Place::Instead}},
          .apply = applyFile},
+        {.name = "--raw", .takenBy = {{"param set"}}, .apply = applyRaw},
     };
     return rows;
 }
