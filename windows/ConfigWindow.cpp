@@ -43,7 +43,7 @@ constexpr int leftColumn = 240;
 constexpr int rightColumn = 5205;
 // The overview of all eight, right of the pages.
 constexpr int overviewLeft = 10245;
-constexpr int overviewWidth = 7200;
+constexpr int overviewWidth = 7950;
 constexpr int windowWidth = overviewLeft + overviewWidth + 240;
 
 // The layout table: per page, its frame's name and place, and the names of its
@@ -146,19 +146,22 @@ ConfigWindow::ConfigWindow(engine::Link& link, engine::Values& values,
         {saveFileButton, "SaveToFile", "Save to file", 5040, 5280, 1770, 495},
         {loadFileButton, "LoadFromFile", "Load from file", 6930, 5280, 1830, 495},
         {saveButton, "Command1", "SAVE", 8880, 5280, 1125, 495},
-        {overview, "Overview", nullptr, overviewLeft, 180, overviewWidth, 4980},
+        {overview, "Overview", nullptr, overviewLeft, 180, overviewWidth, 3240},
         {readAllButton, "ReadAll", "Read all", overviewLeft, 5280, 1215, 495},
-        {statusLabel, "Status", nullptr, overviewLeft + 1335, 5220, overviewWidth - 1335, 705},
+        {statusLabel, "Status", nullptr, overviewLeft, 3540, overviewWidth, 1620},
     });
     readAllButton->setAutoDefault(false);
     connect(readAllButton, &QPushButton::clicked, this, [this] { readAll(); });
     statusLabel->setWordWrap(true);
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     statusLabel->setAccessibleName(QStringLiteral("Status"));
     overview->setAccessibleName(QStringLiteral("Parameters"));
     overview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     overview->setSelectionMode(QAbstractItemView::NoSelection);
     overview->verticalHeader()->setVisible(false);
+    // Eight rows whole without scrolling.
+    overview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    overview->verticalHeader()->setDefaultSectionSize(twips(345));
     overview->horizontalHeader()->setStretchLastSection(true);
     showOverview({});
     saveFileButton->setAutoDefault(false);
@@ -453,9 +456,8 @@ void ConfigWindow::loadFromFile() {
             .arg(result.readBack.size())
             .arg(result.differs() ? QStringLiteral(", %1 differ").arg(result.differences.size())
                                   : QString());
-    say(notices.isEmpty()
-            ? summary
-            : summary + QStringLiteral(" Now ") + notices.join(QStringLiteral("; ")) + u'.');
+    if (!notices.isEmpty()) notices[0][0] = notices[0][0].toUpper();
+    say(notices.isEmpty() ? summary : summary + u' ' + notices.join(QStringLiteral("; ")) + u'.');
     const QString details = report.lines.join(u'\n');
     if (result.end == engine::TransferEnd::Failed)
         dialogs.message(QStringLiteral("Load from file stopped: %1.")
@@ -554,6 +556,7 @@ void ConfigWindow::showPreview(const std::vector<engine::ParamValue>& current,
 
 void ConfigWindow::showResults(const std::vector<engine::ParamValue>& file,
                                const engine::ParamWriteResult& result) {
+    overview->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("PLC before")));
     overview->setHorizontalHeaderItem(4, new QTableWidgetItem(QStringLiteral("Result")));
     for (size_t i = 0; i < file.size(); ++i) {
         const engine::ParamValue& p = file[i];
@@ -562,13 +565,12 @@ void ConfigWindow::showResults(const std::vector<engine::ParamValue>& file,
                                        [&p](const auto& r) { return r.number == p.number; });
         QString text;
         if (back != result.readBack.end())
-            text = back->value == p.value ? QStringLiteral("written, read back")
-                                          : QStringLiteral("read back %1")
-                                                .arg(engine::paramValueText(p.number, back->value));
+            text = back->value == p.value ? QStringLiteral("ok")
+                                          : QStringLiteral("read %1").arg(back->value);
         else if (static_cast<int>(i) < result.written)
-            text = QStringLiteral("written, not read back");
+            text = QStringLiteral("written");
         else if (result.unacknowledged && result.unacknowledged->number == p.number)
-            text = QStringLiteral("perhaps written");
+            text = QStringLiteral("perhaps");
         else
             text = QStringLiteral("not written");
         overview->setItem(row, 4,

@@ -344,12 +344,12 @@ TEST_F(ConfigWindow, LoadFromFileShowsTheChangesFirstAndNoWritesNothing) {
               (QStringList{"79 00 15 03 61 00 00 FF FF", "71 00 15 02 5A 00 00 FF FF",
                            "75 00 14 00 61 00 00 FF FF", "6E 00 14 00 5A 00 00 FF FF"}));
     EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("Result"));
-    EXPECT_EQ(table->item(7, 4)->text(), QStringLiteral("written, read back"));
-    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("written, read back"));
-    EXPECT_TRUE(control<QLabel>(w, "Status")
-                    ->text()
-                    .contains(QLatin1String(
-                        "the controller's baud rate is now 19.2 kbaud: talk to it at that speed")));
+    EXPECT_EQ(table->item(7, 4)->text(), QStringLiteral("ok"));
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("ok"));
+    EXPECT_TRUE(
+        control<QLabel>(w, "Status")
+            ->text()
+            .contains(QLatin1String("baud rate is now 19.2 kbaud: talk to it at that speed")));
     ASSERT_EQ(kept.lines.size(), 1u);
 
     // A code the table does not know is refused before anything is read or sent.
@@ -415,7 +415,7 @@ TEST(ConfigLifecycle, ConfigOpensOnceReadsOnLoadAndKeepsHeldValuesOverAClose) {
 }
 
 TEST_F(ConfigWindow, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
-    EXPECT_EQ(w.size(), QSize(1179, 399)); // 17685 x 5985 twips: the pages and the overview
+    EXPECT_EQ(w.size(), QSize(1229, 399)); // 18435 x 5985 twips: the pages and the overview
     const struct {
         const char* frame;
         const char* caption;
