@@ -457,11 +457,20 @@ for verify.
          .summary = "parameters 90..97",
          .help =
              R"(Reads or writes the controller's configuration parameters 90..97. "get N"
-prints the value; "get all" prints each parameter and its value, one a line.
-VALUE is 0..255. "get" with --json prints one object:
-  {"parameters": [{"number": 90, "value": V}, ...], "complete": bool,
+prints the value; "get all" prints each parameter's number, value, name and
+what the value means, one a line ("97 6 Baud Rate 115.2 kbaud"; a code with no
+meaning says "unknown code N"). "get" with --json prints one object:
+  {"parameters": [{"number": 90, "value": V, "name": "RS 485",
+                   "meaning": "RTU Slave"}, ...], "complete": bool,
    "doubtful": D, "error": E}
 "complete" is whether every parameter asked for was read; "error" as for verify.
+
+"set N VALUE" takes the codes the parameter has: 90 RS 485 mode 1..4, 93 COM3
+device 1..7, 94 extension device 1..7, 95 follow mode 1..3, 97 baud rate 1..6
+(9.6, 14.4, 19.2, 38.4, 57.6, 115.2 kbaud); 91, 92 and 96 take 0..255. Another
+code sends nothing (exit 3, naming the codes taken) unless --raw is given, which
+sends it as it is. After a write of 90, 96 or 97, which change how the
+controller is reached, a line on standard error says what to do.
 
 "set --file FILE" writes the parameters a parameters file holds, then reads
 each back and compares. The file is that object, as "param get all --json"
@@ -469,7 +478,8 @@ writes it: "parameters" lists the parameters to write, each once, in the order
 written; any of 90..97 may be left out. "complete", "doubtful" and "error" may be
 left out too; when given they must be true, 0 and null: a file of a read that
 went wrong is refused. The whole file is checked first (JSON, at most 64 KiB,
-numbers 90..97, whole values 0..255); a bad one sends nothing (exit 3). Each
+numbers 90..97, whole values 0..255, codes as for "set N VALUE" unless --raw);
+a bad one sends nothing (exit 3). Each
 write and each read-back is a line on standard error. Exit status 0 when every
 value read back is the one written, 1 when one differs, 2 on a communication
 failure.

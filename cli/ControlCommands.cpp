@@ -11,6 +11,7 @@
 #include "engine/ConfigParams.h"
 #include "engine/MemoryRead.h"
 #include "engine/ParamFileLoad.h"
+#include "engine/ParamTable.h"
 #include "engine/ParamWrite.h"
 #include "engine/RunControl.h"
 #include "platform/Files.h"
@@ -55,6 +56,23 @@ class ParamLines : public engine::ParamWriteListener {
     }
 };
 
+// A code the parameter table does not know may leave the controller unreachable
+// (a baud code 9): it goes only when --raw asks for it as it is.
+bool refusedByTable(const Invocation& inv, const engine::ParamValue& param) {
+    if (inv.raw || engine::paramAllowed(param.number, param.value)) return false;
+    printErrorLine(
+        QStringLiteral("param set: %1; --raw sends it as it is. Nothing was sent to the PLC.")
+            .arg(engine::paramRefusal(param.number, param.value)));
+    return true;
+}
+
+// After a write that changes how the controller is reached, what to do now.
+void tellLinkChange(const engine::ParamValue& param) {
+    if (engine::changesLink(param.number))
+        printErrorLine(QStringLiteral("param set: %1.")
+                           .arg(engine::linkChangeNotice(param.number, param.value)));
+}
+
 // param set --file: the file checked whole before a byte is sent.
 Ran runParamFile(const Invocation& inv) {
     platform::DiskFiles files;
@@ -66,6 +84,11 @@ Ran runParamFile(const Invocation& inv) {
         return Ran(badInputEnding(), facts);
     }
     const engine::ParamFile& file = load.file;
+    if (const auto refused = engine::firstRefused(file.values); refused && !inv.raw) {
+        refusedByTable(inv, *refused);
+        facts.result = QStringLiteral("bad input");
+        return Ran(badInputEnding(), facts);
+    }
 
     Session session(inv);
     if (const auto failed = session.open({inv.paramFile})) return {*failed, facts};
@@ -73,6 +96,8 @@ Ran runParamFile(const Invocation& inv) {
     const engine::ParamWriteResult result =
         engine::writeParameters(session.link(), file.values, lines, Session::steps());
     facts = engine::paramFileEntry(facts, result);
+    for (int i = 0; i < result.written; ++i)
+        tellLinkChange(file.values[static_cast<size_t>(i)]);
     const bool stopped = result.end == engine::TransferEnd::Stopped;
     const Ending end = ending(result, stopped, result.differs() ? exitDiffers : exitDone);
     if (result.end == engine::TransferEnd::Failed)
@@ -152,12 +177,17 @@ int runStatus(const Invocation& inv) {
 
 Ran runParamSet(const Invocation& inv) {
     if (!inv.paramFile.isEmpty()) return runParamFile(inv);
-    return runAcknowledged(inv, QStringLiteral("The value of parameter %1").arg(*inv.parameter),
-                           [&inv](engine::Link& link) {
-                               return engine::writeParameter(
-                                   link, *inv.parameter - engine::firstParameter, inv.value);
-                           },
-                           {.parameter = *inv.parameter, .value = inv.value});
+    const engine::ParamValue param{*inv.parameter, inv.value};
+    const engine::HistoryEntry facts{.parameter = param.number, .value = param.value};
+    if (refusedByTable(inv, param)) return Ran(badInputEnding(), facts);
+    Ran ran = runAcknowledged(
+        inv, QStringLiteral("The value of parameter %1").arg(param.number),
+        [&param](engine::Link& link) {
+            return engine::writeParameter(link, param.number - engine::firstParameter, param.value);
+        },
+        facts);
+    if (ran.end.exitCode == exitDone) tellLinkChange(param);
+    return ran;
 }
 
 int runParamGet(const Invocation& inv) {
@@ -198,16 +228,19 @@ int runParamGet(const Invocation& inv) {
         outcome.noisyReplies += got.noisyReplies;
         if (!got.ok()) break;
         const int number = engine::firstParameter + page;
-        read << JsonObject().add("number", number).add("value", static_cast<int>(got.reply)).text();
+        const QString name = engine::paramName(number);
+        const QString meaning = engine::paramMeaning(number, got.reply);
+        read << JsonObject()
+                    .add("number", number)
+                    .add("value", static_cast<int>(got.reply))
+                    .add("name", name)
+                    .add("meaning", meaning)
+                    .text();
         if (inv.json) continue;
         if (inv.parameter)
             printLine(QString::number(got.reply));
-        else // the name last, so that the number and value stay the first two fields
-            printLine(
-                QStringLiteral("%1 %2 %3")
-                    .arg(number)
-                    .arg(got.reply)
-                    .arg(QString::fromLatin1(engine::pages[static_cast<size_t>(page)].caption)));
+        else // name and meaning last, so that the number and value stay the first two fields
+            printLine(QStringLiteral("%1 %2 %3 %4").arg(number).arg(got.reply).arg(name, meaning));
     }
     complete = outcome.ok();
     tellDoubts(outcome, inv.link.replyMode);

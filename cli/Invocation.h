@@ -43,6 +43,7 @@ struct Invocation {
     std::optional<int> parameter; // 90..97; none: all
     std::uint8_t value = 0;
     QString paramFile;       // param set --file
+    bool raw = false;        // param set --raw: values the parameter table can't judge too
     std::optional<int> last; // history --last
     int address = 0;
     int count = 16;

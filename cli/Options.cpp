@@ -151,6 +151,10 @@ void applyExpect(Invocation& inv, const QString& value, const QString& name, Ref
     if (value.trimmed().isEmpty()) refusal.refuse(QStringLiteral("%1 needs a value").arg(name));
 }
 
+void applyRaw(Invocation& inv, const QString&, const QString&, Refusal&) {
+    inv.raw = true;
+}
+
 void applyFile(Invocation& inv, const QString& value, const QString& name, Refusal& refusal) {
     inv.paramFile = value;
     if (value.isEmpty()) refusal.refuse(QStringLiteral("%1 needs a file name").arg(name));
@@ -279,6 +283,7 @@ const std::vector<Option>& table() {
          .placeholder = "FILE",
          .takenBy = {{"param set", Place::Instead}},
          .apply = applyFile},
+        {.name = "--raw", .takenBy = {{"param set"}}, .apply = applyRaw},
     };
     return rows;
 }

@@ -6,7 +6,14 @@
 namespace engine {
 
 const std::array<Page, pageCount> pages = {{
-    {Kind::Options, "RS 485", 0, 0, false, 4, {"RTU Master", "RTU Slave", "DOP HMI", "DIVAV MB"}},
+    {Kind::Options,
+     "RS 485",
+     0,
+     0,
+     false,
+     4,
+     {"RTU Master", "RTU Slave", "DOP HMI", "DIVAV MB"},
+     true},
     {Kind::Number, "DOP Read Word Count", 0, 4, true, 0, {}},
     {Kind::Number, "DOP Write Word Count", 0, 2, true, 0, {}},
     {Kind::Options,
@@ -30,8 +37,8 @@ const std::array<Page, pageCount> pages = {{
      false,
      3,
      {"Independent Axis", "Y follow X", "X follow Encoder"}},
-    {Kind::Number, "MODBUS Address", 0, 10, false, 0, {}},
-    {Kind::Baud, "Baud Rate", 1, 6, false, 0, {}},
+    {Kind::Number, "MODBUS Address", 0, 10, true, 0, {}, true},
+    {Kind::Baud, "Baud Rate", 1, 6, false, 0, {}, true},
 }};
 
 ReplyResult readPage(engine::Link& link, Values& values, int page) {
@@ -47,6 +54,22 @@ ReplyResult writeParameter(engine::Link& link, int page, std::uint8_t value) {
     const auto command = link.beginCommand();
     return command.replied(
         link.writeConfigParam(static_cast<std::int16_t>(firstParameter + page), value));
+}
+
+ParamSaveResult saveParameter(engine::Link& link, int page, std::uint8_t value) {
+    ParamSaveResult result;
+    const auto command = link.beginCommand();
+    const auto number = static_cast<std::int16_t>(firstParameter + page);
+    const Exchange write = link.writeConfigParam(number, value);
+    result.acknowledged = write.ok();
+    if (!write.ok() || pages[static_cast<size_t>(page)].kind == Kind::Baud) {
+        static_cast<LinkOutcome&>(result) = command.outcome(write.status);
+        return result;
+    }
+    const Exchange read = link.readConfigParam(number);
+    if (read.ok()) result.readBack = read.reply;
+    static_cast<LinkOutcome&>(result) = command.outcome(read.status);
+    return result;
 }
 
 std::uint8_t stepped(int page, std::uint8_t value) {

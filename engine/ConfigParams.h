@@ -17,8 +17,8 @@ namespace engine {
 constexpr int firstParameter = 90;
 constexpr int pageCount = 8;
 
-// Options: a code from 1 to the option count. Number: a count typed or stepped.
-// Baud: a speed code from 1 to 6, stepped.
+// Options: a code from 1 to the option count. Number: a count typed or stepped,
+// any byte the controller can store. Baud: a speed code from 1 to 6, stepped.
 enum class Kind { Options, Number, Baud };
 
 struct Page {
@@ -29,6 +29,8 @@ struct Page {
     bool typed; // a number page whose box SAVE reads (else the value held is saved)
     int optionCount;
     std::array<const char*, 7> options; // captions, code 1 first
+    // Writing it changes how the controller itself is reached on its line.
+    bool changesLink = false;
 };
 
 extern const std::array<Page, pageCount> pages;
@@ -50,6 +52,16 @@ struct Values {
 // Reads the page's parameter into the held value (0 when the link gave up).
 ReplyResult readPage(engine::Link& link, Values& values, int page);
 ReplyResult writeParameter(engine::Link& link, int page, std::uint8_t value);
+
+struct ParamSaveResult : LinkOutcome {
+    bool acknowledged = false; // the write was
+    // The value read after an acknowledged write; none when the write failed, or
+    // for the baud rate: the old speed no longer reaches the controller.
+    std::optional<std::uint8_t> readBack;
+};
+
+// Writes the page's parameter and reads it back, as one command.
+ParamSaveResult saveParameter(engine::Link& link, int page, std::uint8_t value);
 
 // The held value after one press of the page's "++".
 std::uint8_t stepped(int page, std::uint8_t value);

@@ -5,12 +5,14 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 
 namespace platform {
 class Dialogs;
@@ -19,6 +21,8 @@ class Files;
 namespace engine {
 class Link;
 struct Values;
+struct ParamValue;
+struct ParamWriteResult;
 } // namespace engine
 
 namespace windows {
@@ -33,9 +37,11 @@ struct ConfigServices {
 };
 
 // The PLC CONFIGURATION window: one page per parameter 90..97. Pages are read
-// from the controller on arrival; SAVE writes the current page only. "Save to
-// file" reads every parameter into a parameters file; "Load from file" writes
-// a file's parameters and reads them back.
+// from the controller on arrival; SAVE writes what the current page shows, reads
+// it back and says so. Beside the pages an overview of all eight with their
+// meanings, filled by "Read all". "Save to file" reads every parameter into a
+// parameters file; "Load from file" shows the file against the controller, asks,
+// then writes the file's parameters and reads them back.
 class ConfigWindow : public QWidget {
     Q_OBJECT
   public:
@@ -50,6 +56,13 @@ class ConfigWindow : public QWidget {
     void save();
     void saveToFile();
     void loadFromFile();
+    void readAll();
+    void showOverview(const std::vector<engine::ParamValue>& read);
+    void showPreview(const std::vector<engine::ParamValue>& current,
+                     const std::vector<engine::ParamValue>& file);
+    void showResults(const std::vector<engine::ParamValue>& file,
+                     const engine::ParamWriteResult& result);
+    void say(const QString& text);
     void keep(const engine::HistoryEntry& facts, const QString& result);
     void showPage(int page);
     void readPage(int page);
@@ -75,6 +88,9 @@ class ConfigWindow : public QWidget {
     QPushButton* saveButton;
     QPushButton* saveFileButton;
     QPushButton* loadFileButton;
+    QPushButton* readAllButton;
+    QTableWidget* overview;
+    QLabel* statusLabel;
 };
 
 } // namespace windows

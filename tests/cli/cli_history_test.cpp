@@ -40,7 +40,12 @@ TEST(CliParamFile, WritesTheFileThenReadsEachBackAndTakesWhatParamGetAllPrints) 
         rig.run(rig.onTheSimulator({"param", "set", "--file", rig.folder() + "p.json"}));
     EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
     EXPECT_EQ(set.out, QString());
-    EXPECT_EQ(set.err, QStringLiteral("wrote 96 = 7\nwrote 90 = 3\nread 96 = 7\nread 90 = 3\n"));
+    EXPECT_EQ(set.err,
+              QStringLiteral("wrote 96 = 7\nwrote 90 = 3\nread 96 = 7\nread 90 = 3\n"
+                             "param set: the controller's MODBUS address is now 7: address it "
+                             "as 7.\n"
+                             "param set: the controller's RS 485 mode is now DOP HMI: its serial "
+                             "port may answer differently from now on.\n"));
     rig.settledTrace();
     EXPECT_EQ(sentFrames(rig.sim), (std::vector<std::string>{
                                        "7C 00 15 07 60 00 00 FF FF -> A5",
@@ -56,7 +61,7 @@ TEST(CliParamFile, WritesTheFileThenReadsEachBackAndTakesWhatParamGetAllPrints) 
     const CliRun back =
         rig.run(rig.onTheSimulator({"param", "set", "--file", rig.folder() + "all.json"}));
     EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
-    EXPECT_EQ(lines(back.err).size(), 16);
+    EXPECT_EQ(lines(back.err).size(), 16 + 3) << "each parameter twice, and 90, 96 and 97 said";
 }
 
 TEST(CliParamFile, ABadFileIsRefusedInOneLineWithNothingSent) {

@@ -81,8 +81,8 @@ TEST(CliScripts, StatusParamReadAndPortsPrintOneJsonObject) {
          R"({"status": 18, "errors": ["Program Defect", "PC-Stop"], "doubtful": 0, )"
          R"("error": null})"},
         {{"param", "get", "96", "--json"},
-         R"({"parameters": [{"number": 96, "value": 1}], "complete": true, "doubtful": 0, )"
-         R"("error": null})"},
+         R"({"parameters": [{"number": 96, "value": 1, "name": "MODBUS Address", )"
+         R"("meaning": "1"}], "complete": true, "doubtful": 0, "error": null})"},
         {{"read", "0x3000", "3", "--json"},
          R"({"address": 12288, "count": 3, "bytes": [65, 255, 0], "complete": true, )"
          R"("doubtful": 0, "error": null})"},

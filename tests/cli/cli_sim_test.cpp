@@ -125,7 +125,10 @@ TEST(CliOnSimulator, ParamSetThenParamGet) {
     CliRig rig;
     const CliRun set = rig.run(rig.onTheSimulator({"param", "set", "96", "7"}));
     EXPECT_EQ(set.exitCode, 0);
-    EXPECT_EQ(set.out + set.err, QString());
+    EXPECT_EQ(set.out, QString());
+    // The address is how the controller is reached on a MODBUS line.
+    EXPECT_EQ(set.err, QStringLiteral("param set: the controller's MODBUS address is now 7: "
+                                      "address it as 7.\n"));
 
     const CliRun one = rig.run(rig.onTheSimulator({"param", "get", "96"}));
     EXPECT_EQ(one.exitCode, 0);
@@ -133,14 +136,14 @@ TEST(CliOnSimulator, ParamSetThenParamGet) {
 
     const CliRun all = rig.run(rig.onTheSimulator({"param", "get", "all"}));
     EXPECT_EQ(all.exitCode, 0);
-    EXPECT_EQ(all.out, QStringLiteral("90 2 RS 485\n"
-                                      "91 4 DOP Read Word Count\n"
-                                      "92 2 DOP Write Word Count\n"
-                                      "93 1 COM3\n"
-                                      "94 4 Extension Port\n"
-                                      "95 1 Follow Mode\n"
-                                      "96 7 MODBUS Address\n"
-                                      "97 1 Baud Rate\n"));
+    EXPECT_EQ(all.out, QStringLiteral("90 2 RS 485 RTU Slave\n"
+                                      "91 4 DOP Read Word Count 4\n"
+                                      "92 2 DOP Write Word Count 2\n"
+                                      "93 1 COM3 I/O Expansion\n"
+                                      "94 4 Extension Port LCD\n"
+                                      "95 1 Follow Mode Independent Axis\n"
+                                      "96 7 MODBUS Address 7\n"
+                                      "97 1 Baud Rate 9.6 kbaud\n"));
     EXPECT_EQ(all.err, QString());
 
     const auto frames = waitForFrames(rig.sim, 10);
@@ -149,6 +152,54 @@ TEST(CliOnSimulator, ParamSetThenParamGet) {
     EXPECT_EQ(frames[1], "74 00 14 00 60 00 00 FF FF -> 07");
     EXPECT_EQ(frames[2], "6E 00 14 00 5A 00 00 FF FF -> 02");
     EXPECT_EQ(frames[9], "75 00 14 00 61 00 00 FF FF -> 01");
+}
+
+// A code the parameter has no meaning for is sent only when asked for as it is.
+TEST(CliOnSimulator, ParamSetRefusesACodeOutsideTheTableUnlessRaw) {
+    CliRig rig;
+    const CliRun refused = rig.run(rig.onTheSimulator({"param", "set", "97", "9"}));
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(refused.err,
+              QStringLiteral("param set: parameter 97 (Baud Rate) takes 1 (9.6 kbaud), "
+                             "2 (14.4 kbaud), 3 (19.2 kbaud), 4 (38.4 kbaud), 5 (57.6 kbaud), "
+                             "6 (115.2 kbaud), not 9; --raw sends it as it is. Nothing was sent "
+                             "to the PLC.\n"));
+    rig.write(QStringLiteral("p.json"),
+              R"({"parameters": [{"number": 90, "value": 1}, {"number": 93, "value": 8}]})");
+    const CliRun file =
+        rig.run(rig.onTheSimulator({"param", "set", "--file", rig.folder() + "p.json"}));
+    EXPECT_EQ(file.exitCode, 3);
+    EXPECT_TRUE(file.err.contains(QLatin1String("parameter 93 (COM3) takes 1 (I/O Expansion)")))
+        << file.err.toStdString();
+    EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{}) << "nothing sent";
+
+    const CliRun raw = rig.run(rig.onTheSimulator({"param", "set", "97", "9", "--raw"}));
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_EQ(raw.err, QStringLiteral("param set: the controller's baud rate is now unknown "
+                                      "code 9: talk to it at that speed.\n"));
+    const auto frames = waitForFrames(rig.sim, 1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], "7F 00 15 09 61 00 00 FF FF -> A5");
+
+    const CliRun all = rig.run(rig.onTheSimulator({"param", "get", "all", "--json"}));
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(
+        all.out,
+        QStringLiteral(
+            R"({"parameters": [{"number": 90, "value": 2, "name": "RS 485", "meaning": "RTU Slave"}, )"
+            R"({"number": 91, "value": 4, "name": "DOP Read Word Count", "meaning": "4"}, )"
+            R"({"number": 92, "value": 2, "name": "DOP Write Word Count", "meaning": "2"}, )"
+            R"({"number": 93, "value": 1, "name": "COM3", "meaning": "I/O Expansion"}, )"
+            R"({"number": 94, "value": 4, "name": "Extension Port", "meaning": "LCD"}, )"
+            R"({"number": 95, "value": 1, "name": "Follow Mode", "meaning": "Independent Axis"}, )"
+            R"({"number": 96, "value": 1, "name": "MODBUS Address", "meaning": "1"}, )"
+            R"({"number": 97, "value": 9, "name": "Baud Rate", "meaning": "unknown code 9"}], )"
+            R"("complete": true, "doubtful": 0, "error": null})"
+            "\n"));
+    const CliRun text = rig.run(rig.onTheSimulator({"param", "get", "all"}));
+    EXPECT_TRUE(text.out.endsWith(QLatin1String("97 9 Baud Rate unknown code 9\n")))
+        << text.out.toStdString();
 }
 
 TEST(CliOnSimulator, StatusPrintsTheErrorTextsOfTheReportedBits) {

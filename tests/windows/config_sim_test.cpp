@@ -146,14 +146,16 @@ TEST(ConfigOnSimulator, SaveWritesOnlyTheCurrentPageAndAnUnsavedChoiceIsReadOver
     w.showFirstPage();
     control<QRadioButton>(w, "Option1")->click();
     control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(r.framesSince(1), QStringList{QStringLiteral("70 00 15 01 5A 00 00 FF FF -> A5")});
+    EXPECT_EQ(r.framesSince(1), (QStringList{QStringLiteral("70 00 15 01 5A 00 00 FF FF -> A5"),
+                                             QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 01")}));
 
     control<QRadioButton>(w, "Option4")->click(); // chosen but never saved on page 0
     control<QPushButton>(w, "Command2")->click();
     control<QPushButton>(w, "Command1")->click(); // SAVE on page 1 writes 91 only
-    EXPECT_EQ(r.framesSince(2), (QStringList{
+    EXPECT_EQ(r.framesSince(3), (QStringList{
                                     QStringLiteral("6F 00 14 00 5B 00 00 FF FF -> 04"),
                                     QStringLiteral("74 00 15 04 5B 00 00 FF FF -> A5"),
+                                    QStringLiteral("6F 00 14 00 5B 00 00 FF FF -> 04"),
                                 }));
     for (int i = 0; i < 7; ++i)
         control<QPushButton>(w, "Command2")->click();
@@ -189,7 +191,8 @@ TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {
         control<QLineEdit>(w, "Text2")->setText(QLatin1String(c.typed));
         control<QPushButton>(w, "Command1")->click();
         if (*c.frame) {
-            EXPECT_EQ(r.framesSince(before), QStringList{QLatin1String(c.frame)}) << c.typed;
+            EXPECT_EQ(r.framesSince(before).value(0), QLatin1String(c.frame)) << c.typed;
+            EXPECT_EQ(r.framesSince(before).size(), 2) << c.typed << ": and read back";
             EXPECT_EQ(r.dialogs.messages.size(), messages) << c.typed;
         } else {
             EXPECT_TRUE(r.framesSince(before).isEmpty()) << c.typed;
@@ -197,7 +200,7 @@ TEST(ConfigOnSimulator, ATypedCountIsSavedAsItsNumberRoundedHalfToEven) {
             EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), QLatin1String(c.typed));
         }
     }
-    EXPECT_EQ(r.values.held[1], 4); // typing never changes the held value
+    EXPECT_EQ(r.values.held[1], 255); // the value saved last, read back
 }
 
 TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedUntilAChoice) {
@@ -226,5 +229,6 @@ TEST(ConfigOnSimulator, ASilentControllerOnLoadGivesOneMessageAndNothingIsSavedU
     control<QRadioButton>(w, "Option3")->click();
     control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(r.framesSince(reads),
-              QStringList{QStringLiteral("72 00 15 03 5A 00 00 FF FF -> A5")});
+              (QStringList{QStringLiteral("72 00 15 03 5A 00 00 FF FF -> A5"),
+                           QStringLiteral("6E 00 14 00 5A 00 00 FF FF -> 03")}));
 }

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -138,7 +139,8 @@ TEST_F(ConfigWindow, AValueWithoutAButtonKeepsTheSelectionShownAndIsSavedBackUnc
     EXPECT_EQ(values.held[0], 9);
     EXPECT_TRUE(control<QRadioButton>(w, "Option2")->isChecked());
     control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(sent().last(), QStringLiteral("78 00 15 09 5A 00 00 FF FF"));
+    EXPECT_EQ(sent().mid(sent().size() - 2),
+              (QStringList{"78 00 15 09 5A 00 00 FF FF", "6E 00 14 00 5A 00 00 FF FF"}));
 }
 
 TEST_F(ConfigWindow, LoadingWithAValueWithoutAButtonSelectsNone) {
@@ -222,11 +224,47 @@ TEST_F(ConfigWindow, AfterAFailedReadSaveSendsNothingUntilAValueIsChosen) {
         EXPECT_TRUE(dialogs.messages.last().contains(QString::number(90 + c.page))) << c.how;
         c.choose();
         control<QPushButton>(w, "Command1")->click();
-        EXPECT_EQ(sent().mid(before), QStringList{QLatin1String(c.frame)}) << c.how;
+        EXPECT_EQ(sent().value(before), QLatin1String(c.frame)) << c.how;
     }
 }
 
-TEST_F(ConfigWindow, TextTypedIntoTheAddressBoxIsNoChoiceAndASuccessfulReadUnlocksSave) {
+// What the address box shows is what SAVE writes; the baud box takes no typing.
+TEST_F(ConfigWindow, ATypedAddressIsSavedReadBackSaidAndKept) {
+    w.showFirstPage();
+    toPage(6); // reads 1
+    auto* box = control<QLineEdit>(w, "Text4");
+    box->selectAll();
+    QTest::keyClicks(box, "17");
+    ASSERT_EQ(box->text(), QStringLiteral("17"));
+    port.frames.clear();
+    control<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(sent(), (QStringList{"86 00 15 11 60 00 00 FF FF", "74 00 14 00 60 00 00 FF FF"}));
+    EXPECT_EQ(plc.params[6], 17);
+    EXPECT_EQ(box->text(), QStringLiteral("17"));
+    EXPECT_EQ(control<QLabel>(w, "Status")->text(),
+              QStringLiteral("Saved MODBUS Address (96) = 17, read back. The controller's MODBUS "
+                             "address is now 17: address it as 17."));
+    ASSERT_EQ(kept.lines.size(), 1u);
+    const QJsonObject line = QJsonDocument::fromJson(kept.lines[0]).object();
+    EXPECT_EQ(line.value("command").toString(), "param set");
+    EXPECT_EQ(line.value("parameter").toInt(), 96);
+    EXPECT_EQ(line.value("value").toInt(), 17);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+
+    // A value the controller can't store is refused before anything is sent.
+    box->setText(QStringLiteral("300"));
+    port.frames.clear();
+    control<QPushButton>(w, "Command1")->click();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(dialogs.messages.value(0),
+              QStringLiteral("MODBUS Address must be a number from 0 to 255. Nothing was saved."));
+    EXPECT_EQ(control<QLabel>(w, "Status")->text(), dialogs.messages.value(0));
+
+    EXPECT_TRUE(control<QLineEdit>(w, "Text5")->isReadOnly());
+    EXPECT_FALSE(control<QLineEdit>(w, "Text2")->isReadOnly());
+}
+
+TEST_F(ConfigWindow, TextTypedIntoTheAddressBoxIsAChoiceAfterAFailedRead) {
     w.showFirstPage();
     plc.silent = true;
     toPage(6);
@@ -234,13 +272,96 @@ TEST_F(ConfigWindow, TextTypedIntoTheAddressBoxIsNoChoiceAndASuccessfulReadUnloc
     QTest::keyClicks(control<QLineEdit>(w, "Text4"), "5");
     const auto before = sent().size();
     control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(sent().size(), before);
+    EXPECT_EQ(sent().value(before), QStringLiteral("7A 00 15 05 60 00 00 FF FF"));
+}
 
-    plc.params[6] = 3;
-    toPage(5);
-    toPage(6);
-    control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(sent().last(), QStringLiteral("78 00 15 03 60 00 00 FF FF"));
+// "Read all" fills the overview with every parameter and what its value means.
+TEST_F(ConfigWindow, ReadAllShowsEveryParameterWithItsMeaning) {
+    plc.params = {2, 4, 2, 3, 9, 1, 17, 6};
+    port.frames.clear();
+    control<QPushButton>(w, "ReadAll")->click();
+    EXPECT_EQ(sent().size(), 8);
+    auto* table = control<QTableWidget>(w, "Overview");
+    ASSERT_EQ(table->rowCount(), 8);
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << table->item(r, c)->text();
+        rows << cells.join(u'|');
+    }
+    EXPECT_EQ(rows, (QStringList{"90|RS 485|2|RTU Slave", "91|DOP Read Word Count|4|4",
+                                 "92|DOP Write Word Count|2|2", "93|COM3|3|RS485",
+                                 "94|Extension Port|9|unknown code 9",
+                                 "95|Follow Mode|1|Independent Axis", "96|MODBUS Address|17|17",
+                                 "97|Baud Rate|6|115.2 kbaud"}));
+    EXPECT_EQ(control<QLabel>(w, "Status")->text(), QStringLiteral("All 8 parameters read."));
+    EXPECT_TRUE(kept.lines.empty()) << "a read changes nothing";
+}
+
+// The file against the controller, changed rows marked; No sends nothing.
+TEST_F(ConfigWindow, LoadFromFileShowsTheChangesFirstAndNoWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"parameters": [{"number": 97, "value": 3}, {"number": 90, "value": 2}]})");
+    file.close();
+    port.frames.clear();
+    dialogs.files.push_back(path);
+    dialogs.confirmations.push_back(false);
+    control<QPushButton>(w, "LoadFromFile")->click();
+    EXPECT_EQ(sent().size(), 8) << "the controller's eight read, none written";
+    for (const QString& f : sent())
+        EXPECT_EQ(f.mid(6, 2), QStringLiteral("14")) << f.toStdString();
+    EXPECT_EQ(dialogs.questions,
+              QStringList{QStringLiteral("Write the 2 parameters of %1 to the PLC? 1 of them "
+                                         "change what it holds.|Write")
+                              .arg(path)});
+    auto* table = control<QTableWidget>(w, "Overview");
+    ASSERT_EQ(table->columnCount(), 5);
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << table->item(r, c)->text();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(0), QStringLiteral("90|RS 485|2 (RTU Slave)|2 (RTU Slave)|same"));
+    EXPECT_EQ(row(1), QStringLiteral("91|DOP Read Word Count|4|not in file|"));
+    EXPECT_EQ(row(7), QStringLiteral("97|Baud Rate|1 (9.6 kbaud)|3 (19.2 kbaud)|changed"));
+    EXPECT_TRUE(table->item(7, 3)->font().bold());
+    EXPECT_FALSE(table->item(0, 3)->font().bold());
+    EXPECT_EQ(control<QLabel>(w, "Status")->text(),
+              QStringLiteral("Nothing was written: the PLC keeps its parameters."));
+    EXPECT_TRUE(kept.lines.empty());
+
+    // Yes writes both, reads them back, and says each one's result.
+    port.frames.clear();
+    dialogs.files.push_back(path);
+    dialogs.confirmations.push_back(true);
+    control<QPushButton>(w, "LoadFromFile")->click();
+    EXPECT_EQ(sent().mid(8),
+              (QStringList{"79 00 15 03 61 00 00 FF FF", "71 00 15 02 5A 00 00 FF FF",
+                           "75 00 14 00 61 00 00 FF FF", "6E 00 14 00 5A 00 00 FF FF"}));
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("Result"));
+    EXPECT_EQ(table->item(7, 4)->text(), QStringLiteral("ok"));
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("ok"));
+    EXPECT_TRUE(
+        control<QLabel>(w, "Status")
+            ->text()
+            .contains(QLatin1String("baud rate is now 19.2 kbaud: talk to it at that speed")));
+    ASSERT_EQ(kept.lines.size(), 1u);
+
+    // A code the table does not know is refused before anything is read or sent.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"parameters": [{"number": 97, "value": 9}]})");
+    file.close();
+    port.frames.clear();
+    dialogs.files.push_back(path);
+    control<QPushButton>(w, "LoadFromFile")->click();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(QLatin1String("parameter 97 (Baud Rate) takes 1")))
+        << dialogs.messages.last().toStdString();
 }
 
 TEST_F(ConfigWindow, ASaveWhoseAcknowledgeMayBeAnotherFramesSaysSo) {
@@ -294,7 +415,7 @@ TEST(ConfigLifecycle, ConfigOpensOnceReadsOnLoadAndKeepsHeldValuesOverAClose) {
 }
 
 TEST_F(ConfigWindow, ControlsHaveTheirNamesCaptionsAndFitTheWindow) {
-    EXPECT_EQ(w.size(), QSize(683, 399)); // 10245 x 5985 twips
+    EXPECT_EQ(w.size(), QSize(1229, 399)); // 18435 x 5985 twips: the pages and the overview
     const struct {
         const char* frame;
         const char* caption;
@@ -413,10 +534,11 @@ TEST_F(ConfigWindow, AFileSavedFromTheControllerLoadsBackWithAReadBackAndAHistor
     plc.params[6] = 9;
     port.frames.clear();
     dialogs.files.push_back(path);
+    dialogs.confirmations.push_back(true);
     control<QPushButton>(w, "LoadFromFile")->click();
-    EXPECT_EQ(sent().size(), 16);
-    EXPECT_EQ(sent()[6], QStringLiteral("76 00 15 01 60 00 00 FF FF"));  // write 96 = 1
-    EXPECT_EQ(sent()[14], QStringLiteral("74 00 14 00 60 00 00 FF FF")); // read 96
+    EXPECT_EQ(sent().size(), 8 + 16) << "read to compare, then written and read back";
+    EXPECT_EQ(sent()[8 + 6], QStringLiteral("76 00 15 01 60 00 00 FF FF"));  // write 96 = 1
+    EXPECT_EQ(sent()[8 + 14], QStringLiteral("74 00 14 00 60 00 00 FF FF")); // read 96
     EXPECT_EQ(plc.params[6], 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
     ASSERT_EQ(kept.lines.size(), 1u);

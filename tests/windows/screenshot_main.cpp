@@ -110,6 +110,32 @@ int main(int argc, char** argv) {
         control<QLineEdit>(*form, "Text5")->setText(QLocale::system().toString(115.2, 'f', 1));
         settle();
         ok = save(form, folder, QStringLiteral("config-all-groups.png")) && ok;
+        for (QGroupBox* f : form->findChildren<QGroupBox*>())
+            f->setVisible(f->objectName() == QLatin1String("Frame1"));
+
+        // All eight at a glance, then a file shown against the controller before
+        // it is written (answered No), and after it was written (Yes).
+        control<QPushButton>(*form, "ReadAll")->click();
+        settle();
+        ok = save(form, folder, QStringLiteral("config-overview.png")) && ok;
+        const QString paramFile = folder.filePath(QStringLiteral("parameters.json"));
+        QFile file(paramFile);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"parameters": [{"number": 90, "value": 2}, {"number": 93, "value": 7},)"
+                       R"( {"number": 95, "value": 3}, {"number": 97, "value": 3}]})");
+            file.close();
+        }
+        dialogs.files.push_back(paramFile);
+        dialogs.confirmations.push_back(false);
+        control<QPushButton>(*form, "LoadFromFile")->click();
+        settle();
+        ok = save(form, folder, QStringLiteral("config-load-preview.png")) && ok;
+        dialogs.files.push_back(paramFile);
+        dialogs.confirmations.push_back(true);
+        control<QPushButton>(*form, "LoadFromFile")->click();
+        settle();
+        ok = save(form, folder, QStringLiteral("config-load-written.png")) && ok;
+        QFile::remove(paramFile);
     }
 
     // The program folder holds "demo"; the controller differs from it in a few bytes.
