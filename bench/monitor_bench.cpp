@@ -3,7 +3,12 @@
 // little beyond the reply delays of its reads. Reads are counted on the wire,
 // each once: a frame sent again after a failed attempt is not a read, so retries
 // can only make the ratio worse. Then the same with TREND open and plotting the
-// 20 words, beside it with TREND closed, in one run.
+// 20 words, beside it with TREND closed, in one run. Last, the listing's 20 words
+// alone beside them and 20 more in WATCH (W 40 to W 59, 80 reads a cycle), in the
+// fixed delay and in the fast reply mode. In the fast mode the controller takes
+// the reply delay to answer and the delay box is only the longest wait, so the
+// ratio is to the controller's time; the time the bytes need on the line comes
+// on top of it, and a second ratio counts it in.
 #include "app/Root.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -22,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -109,10 +115,42 @@ int readsOnTheWire(const SimProcess& sim) {
     return frames - bursts;
 }
 
-// Seconds per monitor cycle.
-double run(int delayMs, bool fast, int cycles, bool trend = false) {
-    SimProcess sim(fast ? std::vector<std::string>{"--turnaround-us", "0"}
-                        : std::vector<std::string>{});
+// One bench run. `quick`: 115200 bit/s and a controller that answers at once,
+// else 9600 bit/s and its default turnaround. `fastReply`: the "Fast reply" mode,
+// the controller answering after `delayMs` and the delay box at `longestWaitMs`.
+struct Setup {
+    int delayMs = 10;
+    bool quick = true;
+    int cycles = 1;
+    bool trend = false;
+    int watchRows = 0; // W 40 onwards in WATCH
+    bool fastReply = false;
+    int longestWaitMs = 100;
+};
+
+// A word's 2 reads, on the listing's 20 rows and then on the watched words.
+constexpr int listingRows = 20;
+int readsPerCycle(const Setup& s) {
+    return 2 * (listingRows + s.watchRows);
+}
+
+// The bytes of one read on the line: a 9-byte frame out and 1 byte back, 10 bits each.
+double lineSecondsPerRead(bool quick) {
+    return 10.0 * 10.0 / (quick ? 115200.0 : 9600.0);
+}
+
+struct Figures {
+    double perCycle = 0; // seconds
+    double ratio = 0;    // elapsed / (reads x reply delay)
+};
+
+Figures run(const Setup& s) {
+    std::vector<std::string> simArgs;
+    if (s.fastReply)
+        simArgs = {"--turnaround-us", std::to_string(s.delayMs * 1000)};
+    else if (s.quick)
+        simArgs = {"--turnaround-us", "0"};
+    SimProcess sim(simArgs);
     platform::QtSerialPort port;
     platform::ThreadSleeper sleeper;
     CountingDialogs dialogs;
@@ -122,76 +160,122 @@ double run(int delayMs, bool fast, int cycles, bool trend = false) {
     engine::Connection connection(port, sleeper);
     app::Root p({connection, dialogs, files, launcher});
     p.window.askForPortAndStart();
-    if (fast) control<QCheckBox>(p.window, "Check3")->setChecked(true);
-    control<QLineEdit>(p.window, "Text3")->setText(QString::number(delayMs));
+    if (s.quick) control<QCheckBox>(p.window, "Check3")->setChecked(true);
+    control<QCheckBox>(p.window, "FastReply")->setChecked(s.fastReply);
+    control<QLineEdit>(p.window, "Text3")
+        ->setText(QString::number(s.fastReply ? s.longestWaitMs : s.delayMs));
     QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier); // the page at line 0
     QApplication::sendEvent(control<QListWidget>(p.window, "List7"), &f1);
 
-    if (trend) control<QPushButton>(p.window, "Trend")->click();
+    if (s.trend) control<QPushButton>(p.window, "Trend")->click();
+    if (s.watchRows > 0) {
+        control<QPushButton>(p.window, "Watch")->click();
+        for (int n = 0; n < s.watchRows; ++n)
+            p.watchWindow()->addOperand(QStringLiteral("W %1").arg(40 + n));
+    }
     auto* monitorButton = control<QPushButton>(p.window, "Command6");
-    Stopwatch watch(monitorButton, cycles);
+    Stopwatch watch(monitorButton, s.cycles);
     const int readsBefore = readsOnTheWire(sim);
     QElapsedTimer whole;
     whole.start();
     monitorButton->click();
-    // A cycle is its 40 reads, counted on the wire: a timer that fires at a yield
+    // A cycle is its reads, counted on the wire: a timer that fires at a yield
     // can let the stopwatch see two yields in one.
     const double monitorSeconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
     const int reads = readsOnTheWire(sim) - readsBefore;
-    const double perCycle = reads >= 40 ? monitorSeconds / (reads / 40.0) : 0;
+    const int perCycleReads = readsPerCycle(s);
+    Figures figures;
+    figures.perCycle =
+        reads >= perCycleReads ? monitorSeconds / (static_cast<double>(reads) / perCycleReads) : 0;
 
-    if (trend) {
+    if (s.trend) {
         const auto& held = p.trendWindow()->record();
         std::printf("reply delay %2d ms, TREND open on %zu series: %zu cycles, %.1f ms a cycle\n",
-                    delayMs, held.columns().size(), held.samples().size(), perCycle * 1000);
-        return perCycle;
+                    s.delayMs, held.columns().size(), held.samples().size(),
+                    figures.perCycle * 1000);
+        return figures;
     }
-    const double monitorRatio = reads > 0 ? monitorSeconds / (reads * delayMs / 1000.0) : 0;
+    const double delayS = s.delayMs / 1000.0;
+    figures.ratio = reads > 0 ? monitorSeconds / (reads * delayS) : 0;
 
     // The same reads straight through the link, to tell the monitor's own cost
     // from the link's.
     QElapsedTimer bare;
     bare.start();
-    for (int n = 0; n < reads; ++n)
-        p.link.readByte(static_cast<std::int16_t>(0x2200 + 2 * (10 + n / 2 % 20) + n % 2));
+    for (int n = 0; n < reads; ++n) {
+        const int slot = n / 2 % (perCycleReads / 2);
+        const int word = slot < listingRows ? 10 + slot : 40 + slot - listingRows;
+        p.link.readByte(static_cast<std::int16_t>(0x2200 + 2 * word + n % 2));
+    }
     const double bareRatio =
-        reads > 0 ? static_cast<double>(bare.nsecsElapsed()) / 1e9 / (reads * delayMs / 1000.0) : 0;
+        reads > 0 ? static_cast<double>(bare.nsecsElapsed()) / 1e9 / (reads * delayS) : 0;
 
     int retries = 0;
     for (const auto& line : sim.traceLines())
         if (line.find("resync burst") != std::string::npos) ++retries;
-    std::printf("reply delay %2d ms at %6s bit/s, %d reads on the wire (%d cycles seen):\n"
+    const char* mode = s.fastReply ? "fast reply" : "fixed";
+    std::printf("reply delay %2d ms at %6s bit/s, %s, %d + %d rows, %d reads on the wire "
+                "(%d cycles seen):\n"
                 "  monitor    elapsed/(reads x delay) = %.3f\n"
-                "  bare reads elapsed/(reads x delay) = %.3f\n"
-                "  retries (both) %d, messages %d%s\n",
-                delayMs, fast ? "115200" : "9600", reads, watch.completed, monitorRatio, bareRatio,
-                retries, dialogs.messages, watch.completed < cycles ? " (the link gave up)" : "");
-    return perCycle;
+                "  bare reads elapsed/(reads x delay) = %.3f\n",
+                s.delayMs, s.quick ? "115200" : "9600", mode, listingRows, s.watchRows, reads,
+                watch.completed, figures.ratio, bareRatio);
+    if (s.fastReply && reads > 0)
+        std::printf("  monitor    elapsed/(reads x (delay + line)) = %.3f\n",
+                    monitorSeconds / (reads * (delayS + lineSecondsPerRead(s.quick))));
+    std::printf("  retries (both) %d, messages %d%s\n", retries, dialogs.messages,
+                watch.completed < s.cycles ? " (the link gave up)" : "");
+    return figures;
 }
 
 // TREND closed and open by turns, so that a machine busy with something else
 // weighs on both alike.
-void compareTrend(int delayMs, bool fast, int cycles) {
+void compareTrend(int delayMs, bool quick, int cycles) {
     double closed = 0;
     double open = 0;
     for (int round = 0; round < 2; ++round) {
-        closed += run(delayMs, fast, cycles);
-        open += run(delayMs, fast, cycles, true);
+        closed += run({.delayMs = delayMs, .quick = quick, .cycles = cycles}).perCycle;
+        open += run({.delayMs = delayMs, .quick = quick, .cycles = cycles, .trend = true}).perCycle;
     }
     std::printf("reply delay %2d ms: a cycle takes %.1f ms with TREND closed, %.1f ms open: "
                 "ratio %.3f\n",
                 delayMs, closed / 2 * 1000, open / 2 * 1000, closed > 0 ? open / closed : 0);
 }
 
+// The listing alone and with 20 words in WATCH by turns, likewise.
+void compareWatch(Setup setup) {
+    const int watchRows = 20;
+    Figures alone;
+    Figures watched;
+    for (int round = 0; round < 2; ++round) {
+        setup.watchRows = 0;
+        const Figures a = run(setup);
+        setup.watchRows = watchRows;
+        const Figures w = run(setup);
+        alone.perCycle += a.perCycle / 2, alone.ratio += a.ratio / 2;
+        watched.perCycle += w.perCycle / 2, watched.ratio += w.ratio / 2;
+    }
+    std::printf("%s, reply delay %2d ms: elapsed/(reads x delay) %.3f for %d rows (%.1f ms a "
+                "cycle), %.3f for %d + %d rows (%.1f ms a cycle)\n",
+                setup.fastReply ? "fast reply" : "fixed", setup.delayMs, alone.ratio, listingRows,
+                alone.perCycle * 1000, watched.ratio, listingRows, watchRows,
+                watched.perCycle * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // WATCH keeps its list per program: keep the bench's away from the operator's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    run(1, true, 25 * scale);
-    run(30, false, 3 * scale);
+    run({.delayMs = 1, .quick = true, .cycles = 25 * scale});
+    run({.delayMs = 30, .quick = false, .cycles = 3 * scale});
     compareTrend(10, true, 10 * scale);
     compareTrend(30, false, 3 * scale);
+    compareWatch({.delayMs = 10, .quick = true, .cycles = 10 * scale});
+    compareWatch({.delayMs = 10, .quick = true, .cycles = 10 * scale, .fastReply = true});
     return 0;
 }
