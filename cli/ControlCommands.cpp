@@ -111,7 +111,9 @@ Ran runParamFile(const Invocation& inv) {
         printErrorLine(QStringLiteral("%1 of %2 parameters read back differ from the file.")
                            .arg(result.differences.size())
                            .arg(file.values.size()));
-    return {end, facts};
+    Ran ran(end, facts);
+    ran.lines = engine::paramFileEntries(load.facts, file.values, result);
+    return ran;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -38,6 +39,9 @@ struct Ran {
         engine::HistoryEntry facts;
     };
     std::optional<Check> then;
+    // Lines of their own in place of the facts' one (a parameters file: a line
+    // for each parameter written), each with its result word.
+    std::vector<engine::HistoryEntry> lines;
     // "ok", "differs", or the error word.
     QString resultWord() const;
     // The run's: the check's when one followed.

@@ -31,7 +31,11 @@ std::optional<QString> keepLine(platform::HistoryLog& log, const QString& comman
 
 void keepInHistory(platform::HistoryLog& log, const QString& command, const Invocation& inv,
                    const Ran& ran) {
-    auto problem = keepLine(log, command, inv, ran);
+    std::optional<QString> problem;
+    if (ran.lines.empty()) problem = keepLine(log, command, inv, ran);
+    for (const engine::HistoryEntry& line : ran.lines)
+        if (const auto lineProblem = keepLine(log, command, inv, Ran(ran.end, line)); !problem)
+            problem = lineProblem;
     if (ran.then) {
         const auto checkProblem =
             keepLine(log, ran.then->command, inv, Ran(ran.then->end, ran.then->facts));

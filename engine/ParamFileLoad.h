@@ -4,6 +4,7 @@
 #include "engine/ParamFile.h"
 
 #include <QString>
+#include <vector>
 
 namespace platform {
 class Files;
@@ -27,5 +28,13 @@ ParamFileLoad loadParamFile(platform::Files& files, const QString& path);
 // What the history keeps of the file's parameters written: the facts of the
 // load, the writes acknowledged, the doubt and the result word.
 HistoryEntry paramFileEntry(HistoryEntry facts, const ParamWriteResult& result);
+
+// The same as a line for each parameter written, in the file's order, with its
+// number and value ("differs" for one read back otherwise), and for the write
+// that went out unacknowledged, with the run's error word. A run that wrote
+// nothing keeps paramFileEntry's one line.
+std::vector<HistoryEntry> paramFileEntries(const HistoryEntry& facts,
+                                           const std::vector<ParamValue>& values,
+                                           const ParamWriteResult& result);
 
 } // namespace engine

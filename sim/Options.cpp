@@ -70,7 +70,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!n) return std::nullopt;
             o.turnaroundUs = static_cast<int>(*n);
         } else if (name == "--drop-every" || name == "--late" || name == "--garbage" ||
-                   name == "--trailing" || name == "--hangup-after" || name == "--hold-every") {
+                   name == "--trailing" || name == "--hangup-after" || name == "--hold-every" ||
+                   name == "--stray-every") {
             const auto n = number(100000);
             if (!n) return std::nullopt;
             const int v = static_cast<int>(*n);
@@ -80,6 +81,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (name == "--trailing") o.faults.trailing = v;
             if (name == "--hangup-after") o.faults.hangupAfter = v;
             if (name == "--hold-every") o.faults.holdEvery = v;
+            if (name == "--stray-every") o.faults.strayEvery = v;
         } else if (name == "--count-word") {
             const auto n = number(0xFFFE);
             if (!n) return std::nullopt;
@@ -162,6 +164,7 @@ Faults:
   --late MS            answer MS milliseconds later than normal
   --garbage N          send N bytes 0x5A before each answer
   --trailing N         send N bytes 0x5A after each answer
+  --stray-every N      send one byte 0x5A after every Nth answer
   --hangup-after N     after answering N frames, close the device, remove the link, exit 0
   --hold-every N       hold every Nth answer until the next frame has come (the client's
                        retry after its wait ran out), send it then, as that frame's line

@@ -14,7 +14,8 @@ struct Faults {
     int dropEvery = 0;
     int lateMs = 0;
     int garbage = 0;
-    int trailing = 0; // bytes 0x5A after each answer
+    int trailing = 0;   // bytes 0x5A after each answer
+    int strayEvery = 0; // one byte 0x5A after every Nth answer
     int hangupAfter = 0;
     // Every Nth answer waits for the frame after it (a retry), then goes at once,
     // just ahead of that frame's own answer.

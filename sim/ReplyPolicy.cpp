@@ -23,9 +23,12 @@ Answer ReplyPolicy::shape(const Outcome& outcome) {
     answer.bytes.push_back(wrong ? *faults_.wrongReply : *outcome.reply);
     answer.bytes.insert(answer.bytes.end(), static_cast<std::size_t>(faults_.trailing),
                         kGarbageByte);
+    const bool stray = faults_.strayEvery > 0 && due_ % faults_.strayEvery == 0;
+    if (stray) answer.bytes.push_back(kGarbageByte);
     if (wrong) answer.note += ", wrong reply";
     if (faults_.garbage > 0) answer.note += ", garbage first";
     if (faults_.trailing > 0) answer.note += ", garbage after";
+    if (stray) answer.note += ", a stray byte after";
     if (faults_.lateMs > 0) answer.note += ", late";
     if (faults_.holdEvery > 0 && due_ % faults_.holdEvery == 0 && !holding_) {
         answer.held = holding_ = true;

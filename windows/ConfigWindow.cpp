@@ -434,7 +434,6 @@ void ConfigWindow::loadFromFile() {
     ParamReport report;
     const engine::ParamWriteResult result =
         engine::writeParameters(link, file.values, report, engine::Steps{});
-    const engine::HistoryEntry entry = engine::paramFileEntry(load.facts, result);
     // What the controller holds now is what SAVE and the pages start from.
     for (const engine::ParamValue& got : result.readBack) {
         const auto page = static_cast<size_t>(got.number - engine::firstParameter);
@@ -443,7 +442,9 @@ void ConfigWindow::loadFromFile() {
     }
     showValue(values.paramNo, true);
     showResults(file.values, result);
-    keep(entry, entry.result);
+    for (const engine::HistoryEntry& line :
+         engine::paramFileEntries(load.facts, file.values, result))
+        keep(line, line.result);
     QStringList notices;
     for (int i = 0; i < result.written; ++i) {
         const engine::ParamValue& p = file.values[static_cast<size_t>(i)];

@@ -104,7 +104,8 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
     CliRig rig;
     const QByteArray program = counting(12);
     rig.write(QStringLiteral("demo.plx"), program);
-    rig.write(QStringLiteral("p.json"), R"({"parameters": [{"number": 96, "value": 7}]})");
+    rig.write(QStringLiteral("p.json"),
+              R"({"parameters": [{"number": 96, "value": 7}, {"number": 95, "value": 2}]})");
     const QString f = rig.folder();
     const std::vector<QStringList> runs = {
         {"upload", "demo", "--folder", f},
@@ -126,9 +127,9 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
     }
 
     const QList<QByteArray> kept = historyLines(rig);
-    ASSERT_EQ(kept.size(), 9) << fileBytes(rig.historyPath()).toStdString();
-    const QStringList commands = {"upload", "verify",    "save",      "eeprom", "start",
-                                  "stop",   "param set", "param set", "upload"};
+    ASSERT_EQ(kept.size(), 10) << fileBytes(rig.historyPath()).toStdString();
+    const QStringList commands = {"upload", "verify",    "save",      "eeprom",    "start",
+                                  "stop",   "param set", "param set", "param set", "upload"};
     const QString port = QString::fromStdString(rig.sim.linkPath());
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const QJsonObject line = entry(kept[i]);
@@ -138,7 +139,7 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
         EXPECT_EQ(line.value("portResolved").toString(), QFileInfo(port).canonicalFilePath());
         EXPECT_TRUE(
             QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs).isValid());
-        EXPECT_EQ(line.value("result").toString(), i == 8 ? "bad input" : "ok");
+        EXPECT_EQ(line.value("result").toString(), i == 9 ? "bad input" : "ok");
         EXPECT_EQ(line.value("doubtful").toInt(-1), 0);
     }
     const QString sha =
@@ -160,22 +161,31 @@ TEST(CliHistory, EachCommandThatChangesOrChecksTheControllerAddsOneWholeLine) {
     EXPECT_EQ(save.value("bytes").toInt(), saved.size());
     EXPECT_EQ(entry(kept[3]).value("area").toString(), "opanel");
     EXPECT_TRUE(entry(kept[5]).value("file").isNull());
-    EXPECT_EQ(entry(kept[7]).value("bytes").toInt(), 1);
-    EXPECT_EQ(
-        entry(kept[7]).value("sha256").toString(),
-        QString::fromLatin1(
-            QCryptographicHash::hash(fileBytes(f + "p.json"), QCryptographicHash::Sha256).toHex()));
+    // A parameters file: a line for each parameter written, with the file.
+    for (const qsizetype i : {7, 8}) {
+        EXPECT_EQ(entry(kept[i]).value("file").toString(), QDir(f).absoluteFilePath("p.json"));
+        EXPECT_EQ(entry(kept[i]).value("sha256").toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(fileBytes(f + "p.json"), QCryptographicHash::Sha256)
+                          .toHex()));
+    }
+    EXPECT_EQ(entry(kept[7]).value("parameter").toInt(), 96);
+    EXPECT_EQ(entry(kept[7]).value("value").toInt(), 7);
+    EXPECT_EQ(entry(kept[8]).value("parameter").toInt(), 95);
+    EXPECT_EQ(entry(kept[8]).value("value").toInt(), 2);
 
     // history --json gives the newest as the file holds them, one a line.
     const CliRun last = rig.run({"history", "--json", "--last", "2"});
     EXPECT_EQ(last.exitCode, 0);
-    EXPECT_EQ(last.out.toUtf8(), kept[7] + '\n' + kept[8] + '\n');
+    EXPECT_EQ(last.out.toUtf8(), kept[8] + '\n' + kept[9] + '\n');
     EXPECT_EQ(last.err, QString());
     const CliRun table = rig.run({"history"});
     EXPECT_EQ(table.exitCode, 0);
-    ASSERT_EQ(lines(table.out).size(), 9);
+    ASSERT_EQ(lines(table.out).size(), 10);
+    EXPECT_TRUE(lines(table.out)[8].simplified().contains(QStringLiteral(" param set 95=2 ok ")))
+        << table.out.toStdString();
     EXPECT_TRUE(
-        lines(table.out)[8].simplified().contains(QStringLiteral(" upload program bad input - 0 ")))
+        lines(table.out)[9].simplified().contains(QStringLiteral(" upload program bad input - 0 ")))
         << table.out.toStdString();
 }
 

@@ -413,3 +413,25 @@ TEST(CliSave, RefusesTheTargetsTheWindowRefuses) {
         EXPECT_EQ(rig.settledTrace(), std::vector<std::string>{}) << c.what;
     }
 }
+
+// A stray byte makes one reply doubtful: the byte is read again once the line is
+// quiet, the file is exact, and the re-read is counted.
+TEST(CliSave, AReplyInDoubtIsReadAgainAndTheFileIsExact) {
+    QTemporaryDir work;
+    const QString held = work.filePath(QStringLiteral("held"));
+    const QByteArray program = counting(60);
+    {
+        QFile file(held);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(program);
+    }
+    CliRig rig({"--load", "9216:" + held.toStdString(), "--stray-every", "40"});
+    const CliRun run = rig.run(
+        rig.onTheSimulator({"save", "copy", "--length", "60", "--json", "--folder", rig.folder()}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(contents(rig.folder() + "copy.plx"), program);
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(json.value("doubtful").toInt(-1), 0) << run.out.toStdString();
+    EXPECT_EQ(json.value("reReads").toInt(), 1) << run.out.toStdString();
+    EXPECT_TRUE(json.value("error").isNull());
+}

@@ -46,6 +46,9 @@ const FaultCase kFaultCases[] = {
      {"--wrong-reply", "0x5A"},
      {{kStart, "5A"}, {kReadLcd, "53"}, {hexBytes("72 00 15 03 5A 00 00 FF FF"), "5A"}}},
     {"Garbage", {"--garbage", "2"}, {{kStart, "5A 5A A5"}, {kReadLcd, "5A 5A 53"}}},
+    {"StrayEvery",
+     {"--stray-every", "2"},
+     {{kStart, "A5"}, {kReadLcd, "53 5A"}, {kStart, "A5"}, {kReadLcd, "53 5A"}}},
     // Unanswered frames do not count towards the drop.
     {"DropEvery",
      {"--drop-every", "2"},

@@ -350,7 +350,7 @@ TEST_F(ConfigWindow, LoadFromFileShowsTheChangesFirstAndNoWritesNothing) {
         control<QLabel>(w, "Status")
             ->text()
             .contains(QLatin1String("baud rate is now 19.2 kbaud: talk to it at that speed")));
-    ASSERT_EQ(kept.lines.size(), 1u);
+    ASSERT_EQ(kept.lines.size(), 2u) << "a line for each parameter written";
 
     // A code the table does not know is refused before anything is read or sent.
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -541,21 +541,25 @@ TEST_F(ConfigWindow, AFileSavedFromTheControllerLoadsBackWithAReadBackAndAHistor
     EXPECT_EQ(sent()[8 + 14], QStringLiteral("74 00 14 00 60 00 00 FF FF")); // read 96
     EXPECT_EQ(plc.params[6], 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
-    ASSERT_EQ(kept.lines.size(), 1u);
-    const QJsonObject line = QJsonDocument::fromJson(kept.lines[0]).object();
-    EXPECT_EQ(line.value("command").toString(), "param set");
-    EXPECT_EQ(line.value("face").toString(), "window");
-    EXPECT_EQ(line.value("file").toString(), path);
-    EXPECT_EQ(
-        line.value("sha256").toString(),
-        QString::fromLatin1(QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex()));
-    EXPECT_EQ(line.value("bytes").toInt(), 8);
-    EXPECT_EQ(line.value("result").toString(), "ok");
+    // A line for each parameter written, in the file's order, each naming the file.
+    ASSERT_EQ(kept.lines.size(), 8u);
+    for (int n = 0; n < 8; ++n) {
+        const QJsonObject line = QJsonDocument::fromJson(kept.lines[n]).object();
+        EXPECT_EQ(line.value("command").toString(), "param set");
+        EXPECT_EQ(line.value("face").toString(), "window");
+        EXPECT_EQ(line.value("file").toString(), path);
+        EXPECT_EQ(line.value("sha256").toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex()));
+        EXPECT_EQ(line.value("parameter").toInt(), 90 + n);
+        EXPECT_EQ(line.value("value").toInt(-1), plc.params[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(line.value("result").toString(), "ok");
+    }
 
     // SAVE of one page is a line of its own.
     control<QPushButton>(w, "Command1")->click();
-    ASSERT_EQ(kept.lines.size(), 2u);
-    const QJsonObject one = QJsonDocument::fromJson(kept.lines[1]).object();
+    ASSERT_EQ(kept.lines.size(), 9u);
+    const QJsonObject one = QJsonDocument::fromJson(kept.lines[8]).object();
     EXPECT_EQ(one.value("command").toString(), "param set");
     EXPECT_TRUE(one.value("file").isNull());
     EXPECT_EQ(one.value("parameter").toInt(), 90 + values.paramNo);
