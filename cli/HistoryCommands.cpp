@@ -62,13 +62,20 @@ QString columns(const QStringList& c) {
              c[6].leftJustified(10), c[7], c[8], c[9]);
 }
 
-// "param set 96=3": the parameter written and its value, where the line has them.
+// "param set 96=3": the parameter written and its value, where the line has them;
+// "write W 12=1234 (was 17, read back 1234)" for an operand.
 QString commandOf(const engine::HistoryEntry& e) {
     QString text = e.command + (e.area.isEmpty() ? QString() : u' ' + e.area);
     if (e.parameter)
         text +=
             QStringLiteral(" %1=%2").arg(QString::number(*e.parameter),
                                          e.value ? QString::number(*e.value) : QStringLiteral("?"));
+    const auto number = [](const std::optional<qint64>& v) {
+        return v ? QString::number(*v) : QStringLiteral("?");
+    };
+    if (!e.operand.isEmpty())
+        text += QStringLiteral(" %1=%2 (was %3, read back %4)")
+                    .arg(e.operand, number(e.newValue), number(e.oldValue), number(e.readBack));
     return text;
 }
 

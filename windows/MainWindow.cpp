@@ -118,12 +118,14 @@ void MainWindow::buildLayout() {
 // the layout tables, whichever panel holds them.
 void MainWindow::keepTableOrder() {
     static const char* const tableOrder[] = {
-        "Label1",    "Text1",    "TransferNote", "Save",      "Label2",    "List1",    "Label3",
-        "List2",     "Label4",   "List3",        "Check3",    "Check1",    "Text3",    "Command9",
-        "FastReply", "Text4",    "Label5",       "Command13", "Option1",   "Option2",  "Option3",
-        "Text5",     "Frame1",   "Label6",       "Text2",     "List9",     "List7",    "Command1",
-        "Command2",  "Command3", "Command4",     "Command5",  "Command6",  "Command7", "Command8",
-        "Command10", "Trend",    "Watch",        "Command11", "Command12", "Line1",    "Line2"};
+        "Label1",    "Text1",    "TransferStop", "TransferNote", "Save",      "Label2",
+        "List1",     "Label3",   "List2",        "Label4",       "List3",     "Check3",
+        "Check1",    "Text3",    "Command9",     "FastReply",    "Text4",     "Label5",
+        "Command13", "Option1",  "Option2",      "Option3",      "Text5",     "Frame1",
+        "Label6",    "Text2",    "List9",        "List7",        "Command1",  "Command2",
+        "Command3",  "Command4", "Command5",     "Command6",     "Command7",  "Command8",
+        "Command10", "Trend",    "Watch",        "Command11",    "Command12", "Line1",
+        "Line2"};
     QWidget* previous = nullptr;
     for (const char* name : tableOrder) {
         auto* control = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);

@@ -69,6 +69,10 @@ TEST(CliWrite, AWordIsWrittenItsNeighboursPutBackAndTheHistoryKeepsIt) {
     EXPECT_EQ(entry["oldValue"].toInt(), 17);
     EXPECT_EQ(entry["newValue"].toInt(), 1234);
     EXPECT_EQ(entry["readBack"].toInt(), 1234);
+    const CliRun table = rig.run({"history"});
+    EXPECT_TRUE(table.out.simplified().contains(
+        QStringLiteral(" write W 12=1234 (was 17, read back 1234) ok ")))
+        << table.out.toStdString();
 }
 
 // A wrong old value: the block is read, nothing written, exit 1; the same in JSON.
