@@ -123,8 +123,9 @@ CompareResult compareSources(Link* link, const ComparePlan& plan, SaveListener& 
 
 QString compareVerdict(const CompareResult& result) {
     if (result.end != CompareEnd::Compared) return {};
-    const QString sides =
+    QString sides =
         QStringLiteral("%1 and %2").arg(sideWords(result, result.a), sideWords(result, result.b));
+    sides[0] = sides[0].toUpper(); // a sentence, whichever side comes first
     const Comparison& c = result.comparison;
     if (c.equal()) return sides + QStringLiteral(" are the same");
     if (result.differs()) {

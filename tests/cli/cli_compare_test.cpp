@@ -206,12 +206,12 @@ TEST(CliCompare, PlcIsTheAreaReadNowForAsManyBytesAsTheOtherSidesFile) {
          "  A 2402  78                                               |x|\n"
          "  B 2402  43                                               |C|\n"
          "1 byte differs in 1 run of 4 bytes compared from 0x2400 to 0x2403\n",
-         "the PLC and " + f + "four.plx differ in 1 program byte.\n",
+         "The PLC and " + f + "four.plx differ in 1 program byte.\n",
          4},
         {{"compare", "plc", "plc", "--length", "3"},
          0,
          "Equal: 3 bytes compared from 0x2400 to 0x2402\n",
-         "the PLC and the PLC read again are the same.\n",
+         "The PLC and the PLC read again are the same.\n",
          6},
     };
     std::size_t readsBefore = 0;
