@@ -2,6 +2,7 @@
 
 #include "cli/Json.h"
 #include "engine/CommandVerdict.h"
+#include "engine/Verify.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,18 +106,24 @@ void takeOutput(ControllerRun& run, Job job, const QByteArray& output, bool cut)
 
 namespace {
 
+// The child's typed verdict in the engine's words, with what it counted.
 QString verdict(const QJsonObject& object) {
+    engine::VerifyResult result;
+    result.compared =
+        static_cast<std::int32_t>(object.value(QLatin1String("compared")).toInteger());
+    result.doubtfulReplies = object.value(QLatin1String("doubtful")).toInt();
+    const QString length = grouped(object.value(QLatin1String("length")).toInteger());
     if (object.value(QLatin1String("verified")).toBool())
-        return QStringLiteral("Program Verify, %1 bytes")
-            .arg(grouped(object.value(QLatin1String("length")).toInteger()));
+        return QStringLiteral("%1, %2 bytes").arg(engine::verifyMessage(result), length);
     // Rows in live memory, which the controller rewrites, fail nothing.
-    qsizetype differences = 0;
     for (const QJsonValue& row : object.value(QLatin1String("differences")).toArray())
-        if (!row.toObject().value(QLatin1String("live")).toBool()) ++differences;
-    return QStringLiteral("Program Dont Verify, %1 %2, %3 bytes")
-        .arg(grouped(differences))
-        .arg(differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))
-        .arg(grouped(object.value(QLatin1String("length")).toInteger()));
+        if (!row.toObject().value(QLatin1String("live")).toBool()) ++result.programDifferences;
+    result.end = engine::VerifyEnd::Differs;
+    return QStringLiteral("%1, %2 %3, %4 bytes")
+        .arg(engine::verifyMessage(result), grouped(result.programDifferences),
+             result.programDifferences == 1 ? QStringLiteral("difference")
+                                            : QStringLiteral("differences"),
+             length);
 }
 
 QString parameters(const QJsonObject& object) {
