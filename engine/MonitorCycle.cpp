@@ -22,8 +22,8 @@ std::int16_t at(int address, int offset) {
     return static_cast<std::int16_t>(address + offset);
 }
 
-// A slot's value, unless the link gave up on the slot's last read (an earlier
-// read that gave up has been told and counts as 0): then how that read ended.
+// A slot's value, unless the link gave up on one of the slot's reads: then how
+// that read ended. A word is never made of a byte that did not come.
 struct Polled {
     ExchangeStatus status = ExchangeStatus::Ok;
     MonitorValue value;
@@ -51,21 +51,21 @@ Polled pollSlot(engine::Link& link, const MonitorSlots& table, int k) {
     }
     case MonitorSlots::Kind::Word: {
         if (!fits(address, 1)) break;
-        const std::uint8_t lo = link.readByte(at(address, 0)).reply;
+        const engine::Exchange lo = link.readByte(at(address, 0));
+        if (!lo.ok()) return {lo.status, {}};
         const engine::Exchange hi = link.readByte(at(address, 1));
         if (!hi.ok()) return {hi.status, {}};
-        return {hi.status, {k, Kind::Word, static_cast<std::int16_t>(lo | hi.reply << 8)}};
+        return {hi.status, {k, Kind::Word, static_cast<std::int16_t>(lo.reply | hi.reply << 8)}};
     }
     case MonitorSlots::Kind::DoubleWord: {
         if (!fits(address, 3)) break;
         std::uint32_t value = 0;
-        engine::Exchange last;
         for (int n = 0; n < 4; ++n) {
-            last = link.readByte(at(address, n));
-            value |= static_cast<std::uint32_t>(last.reply) << (8 * n);
+            const engine::Exchange b = link.readByte(at(address, n));
+            if (!b.ok()) return {b.status, {}};
+            value |= static_cast<std::uint32_t>(b.reply) << (8 * n);
         }
-        if (!last.ok()) return {last.status, {}};
-        return {last.status, {k, Kind::DoubleWord, static_cast<std::int32_t>(value)}};
+        return {ExchangeStatus::Ok, {k, Kind::DoubleWord, static_cast<std::int32_t>(value)}};
     }
     }
     return {ExchangeStatus::Ok, {k, Kind::None, 0}};

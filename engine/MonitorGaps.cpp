@@ -11,8 +11,7 @@ namespace {
 
 // Stands between the link and the face's listeners. In a gap the tries fail
 // quietly; the first whole cycle ends it. A cycle in which a read failed is no
-// whole cycle, though the link went on (a word's low byte counts as 0 then): it
-// is dropped, and is a gap's start.
+// whole cycle: it is dropped, and is a gap's start.
 class GapWatch : public MonitorValuesListener, public LinkListener {
   public:
     GapWatch(Link& link, MonitorValuesListener& values, MonitorGapListener& gaps)

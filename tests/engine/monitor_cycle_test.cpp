@@ -164,31 +164,31 @@ TEST_F(MonitorCycle, LcdScreensThreeAndFourAreReadWithThePanelKeyInEveryRead) {
 
 // A read that gives up before the last one of its slot is told once and counts
 // as 0; the slot's row is shown and the cycle goes on.
-TEST_F(MonitorCycle, AnEarlyReadThatFailsInsideAWordOrADoubleWordCountsAsZero) {
+// A word or double word is never made of a byte that did not come: a read that
+// gives up inside one stops the monitor as its last read would, with no row.
+TEST_F(MonitorCycle, AnEarlyReadThatFailsInsideAWordOrADoubleWordStopsWithNoRowForIt) {
     memory[0x2200] = 0x11, memory[0x2201] = 0x22, memory[0x2202] = 0x33, memory[0x2203] = 0x44;
     const QByteArray silent;
     const struct {
         const char* line;
         std::deque<QByteArray> script; // one entry per frame, before the memory answers
-        const char* row;
+        std::size_t frames;
     } cases[] = {
-        {"LDW 0", {silent, silent, silent}, "row 8704"}, // 0x2200: the low byte lost
-        {"LDW32 0",
-         {QByteArray(1, '\x11'), silent, silent, silent},
-         "row 1144193041"}, // 0x44330011: the second byte lost
+        {"LDW 0", {silent, silent, silent}, 3},                          // the low byte lost
+        {"LDW32 0", {QByteArray(1, '\x11'), silent, silent, silent}, 4}, // the second byte lost
     };
     for (const auto& c : cases) {
         session = engine::MonitorSession{};
+        session.running = true;
         page({QString::fromLatin1(c.line), QStringLiteral("A I 0")});
         port.script = c.script;
+        port.frames.clear();
         events.seen.clear();
         listener.messages.clear();
         yields = 0;
         run(1);
-        ASSERT_GE(events.seen.size(), 4) << c.line;
-        EXPECT_EQ(events.seen[2], QLatin1String(c.row)) << c.line;
-        EXPECT_EQ(events.seen[3], QStringLiteral("row 0")) << c.line << ": the next slot is read";
-        EXPECT_EQ(events.seen.mid(events.seen.size() - 2), (QStringList{"end", "cleared"}));
+        EXPECT_EQ(events.seen, (QStringList{"cleared", "begin narrow", "failed"})) << c.line;
+        EXPECT_FALSE(session.running) << c.line;
         EXPECT_EQ(listener.messages, QStringList{QStringLiteral("No Comunication")}) << c.line;
     }
 }
@@ -212,7 +212,8 @@ TEST_F(MonitorCycle, AnOwnerThatGoesAwayEndsTheLoopQuietlyAtTheNextStep) {
     run(0, [&] { return gone; });
     EXPECT_EQ(events.seen, (QStringList{"cleared", "begin narrow"}));
     EXPECT_TRUE(session.running) << "nobody to stop: the owner has gone";
-    EXPECT_EQ(port.frames.size(), 12u) << "the word's two reads, each three frames and a burst";
+    EXPECT_EQ(port.frames.size(), 6u) << "the word's first read, three frames and a burst each: "
+                                         "no read after it";
 }
 
 // Bytes 0x80 to 0x9F show as Windows-1252 has them; the five it leaves
