@@ -45,6 +45,7 @@ Root::~Root() {
     delete config.data();
     window.setMonitorWatcher(nullptr);
     window.setWatchList(nullptr);
+    if (watch) watch->setFollower(nullptr);
     link.setListener(nullptr);
 }
 
@@ -108,6 +109,9 @@ void Root::showTrend() {
         trend = std::make_unique<windows::TrendWindow>(dialogs, files);
         trend->setProgramName([this] { return window.programName(); });
         placeBesideMain(trend.get(), panel ? static_cast<QWidget*>(panel.get()) : config.data());
+        // The watched operands' values come after the listing's, by way of WATCH.
+        trend->setWatchRead([this] { return !monitor.watched.empty(); });
+        if (watch) watch->setFollower(trend.get());
         window.setMonitorWatcher(trend.get());
     }
     trend->show();
@@ -125,6 +129,7 @@ void Root::showWatch() {
             }});
         watch->programChanged(window.programName());
         placeBesideMain(watch.get(), trend ? static_cast<QWidget*>(trend.get()) : panel.get());
+        watch->setFollower(trend.get());
         window.setWatchList(watch.get());
     }
     watch->show();

@@ -7,9 +7,9 @@
 namespace windows {
 
 // A window that follows the monitor beside the main window: the values each
-// cycle reports, the listing page they belong to, and each start and break-off
-// of the monitor.
-class MonitorWatcher : public engine::MonitorValuesListener {
+// cycle reports, the watched operands' after them, the listing page they belong
+// to, and each start and break-off of the monitor.
+class MonitorWatcher : public engine::MonitorValuesListener, public engine::MonitorWatchListener {
   public:
     // The page on show: the number of its first line and its rows as listed.
     virtual void pageShown(int firstLine, const QStringList& rows) = 0;

@@ -20,14 +20,20 @@ void TrendRecord::start(int firstLine, const QStringList& rows) {
     cols.clear();
     held.clear();
     cycle.clear();
+    watchedCycle.clear();
 }
 
 void TrendRecord::beginCycle() {
     cycle.clear();
+    watchedCycle.clear();
 }
 
 void TrendRecord::add(const engine::MonitorValue& value) {
     cycle.push_back(value);
+}
+
+void TrendRecord::addWatched(const QString& name, const engine::MonitorValue& value) {
+    watchedCycle.emplace_back(name, value);
 }
 
 bool TrendRecord::endCycle(const QDateTime& at) {
@@ -35,14 +41,21 @@ bool TrendRecord::endCycle(const QDateTime& at) {
     Sample sample{at, {}, {}};
     for (const auto& v : cycle) {
         if (v.kind == engine::MonitorSlots::Kind::None) continue;
-        now.push_back({v.row, names.value(v.row, QString::number(v.row)), v.kind});
+        now.push_back({v.row, false, names.value(v.row, QString::number(v.row)), v.kind});
+        sample.values.push_back(v.number);
+    }
+    for (int k = 0; k < std::ssize(watchedCycle); ++k) {
+        const auto& [name, v] = watchedCycle[static_cast<std::size_t>(k)];
+        if (v.kind == engine::MonitorSlots::Kind::None) continue;
+        now.push_back({k, true, name, v.kind});
         sample.values.push_back(v.number);
     }
     cycle.clear();
+    watchedCycle.clear();
     const bool changed =
         now.size() != cols.size() ||
         !std::equal(now.begin(), now.end(), cols.begin(), [](const Column& a, const Column& b) {
-            return a.row == b.row && a.kind == b.kind && a.name == b.name;
+            return a.row == b.row && a.watched == b.watched && a.kind == b.kind && a.name == b.name;
         });
     if (changed) {
         cols = std::move(now);

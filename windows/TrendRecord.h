@@ -7,18 +7,20 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace windows {
 
-// What the trend holds: one column per listing line with an operand, one
-// sample per completed monitor cycle, and the gaps where the monitor did not
-// run, for the longest span it shows.
+// What the trend holds: one column per listing line with an operand, then
+// one per watched operand read, one sample per completed monitor cycle, and
+// the gaps where the monitor did not run, for the longest span it shows.
 class TrendRecord {
   public:
     struct Column {
-        int row = 0;
-        QString name; // the line number and the line's text
+        int row = 0;          // on the page, or the watched operand's place in its list
+        bool watched = false; // a watched operand, after the listing's lines
+        QString name;         // the line number and the line's text, or the operand
         engine::MonitorSlots::Kind kind = engine::MonitorSlots::Kind::None;
     };
     struct Sample {
@@ -34,7 +36,10 @@ class TrendRecord {
     void start(int firstLine, const QStringList& rows);
     void beginCycle();
     void add(const engine::MonitorValue& value);
-    // A cycle's rows are all in; true when the columns changed (new series).
+    // A watched operand's value, read after the listing's rows; `name` is its text.
+    void addWatched(const QString& name, const engine::MonitorValue& value);
+    // A cycle's rows are all in; true when the columns changed (new series):
+    // another page's lines, or another list of watched operands.
     bool endCycle(const QDateTime& at);
     // No values from `at` on, for `why` ("port lost", "paused"): the series
     // break there. None before the first cycle; in a gap already begun, the
@@ -45,7 +50,7 @@ class TrendRecord {
     const std::vector<Column>& columns() const { return cols; }
     const std::deque<Sample>& samples() const { return held; }
 
-    // A header row "time,<line number> <line text>,...,gap" then a row per cycle:
+    // A header row "time,<line number> <line text>,...,<operand>,...,gap" then a row per cycle:
     // the time with milliseconds and offset, each value as a signed number and
     // an empty gap field; a gap's row has no values and its reason as the gap.
     // The command line's recordings that ride through gaps write the same.
@@ -56,6 +61,7 @@ class TrendRecord {
     std::vector<Column> cols;
     std::deque<Sample> held;
     std::vector<engine::MonitorValue> cycle;
+    std::vector<std::pair<QString, engine::MonitorValue>> watchedCycle;
 };
 
 // The page row's line as the trend names it: "12 LDW 10".

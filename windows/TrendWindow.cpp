@@ -208,6 +208,10 @@ void TrendWindow::monitorStarted() {
 
 void TrendWindow::linkGaveUp(const engine::LinkOutcome& why) {
     goesOn = true;
+    // A cycle cut off in its watched operands is no whole cycle: no sample.
+    listingEnded.reset();
+    if (const auto paused = std::exchange(pausedMeanwhile, std::nullopt))
+        held.gap(*paused, QString::fromLatin1(pausedWords));
     held.gap(clock(), engine::stopWords(why));
     scheduleRedraw();
 }
@@ -215,26 +219,66 @@ void TrendWindow::linkGaveUp(const engine::LinkOutcome& why) {
 void TrendWindow::monitorPaused() {
     // A pause in a gap begun by the link is part of it.
     if (held.inGap()) return;
+    // One while the watched operands come breaks the series after their cycle.
+    if (listingEnded) {
+        if (!pausedMeanwhile) pausedMeanwhile = clock();
+        return;
+    }
     held.gap(clock(), QString::fromLatin1(pausedWords));
     scheduleRedraw();
 }
 
 void TrendWindow::startSeries() {
     held.start(pageFirstLine, pageRows);
+    listingEnded.reset();
+    pausedMeanwhile.reset();
     seriesStale = true;
     redraw();
 }
 
+// A cycle that was to read watched operands and did not is whole without them.
+void TrendWindow::valuesCleared() {
+    if (const auto at = std::exchange(listingEnded, std::nullopt)) endCycle(*at);
+}
+
 void TrendWindow::valuesBegin(bool) {
     held.beginCycle();
+    listingEnded.reset();
 }
 
 void TrendWindow::valueRow(const QString&, const engine::MonitorValue& value) {
     held.add(value);
 }
 
+// The sample counts at the time its listing rows were in, whether or not
+// watched operands follow.
 void TrendWindow::valuesEnd() {
-    if (held.endCycle(clock())) seriesStale = true;
+    const QDateTime at = clock();
+    if (watchRead())
+        listingEnded = at;
+    else
+        endCycle(at);
+}
+
+void TrendWindow::watchBegin(const std::vector<engine::Operand>& operands) {
+    watchedNames.clear();
+    for (const engine::Operand& operand : operands)
+        watchedNames << operand.text();
+}
+
+void TrendWindow::watchValue(int index, const QString&, const engine::MonitorValue& value) {
+    if (listingEnded && index >= 0 && index < watchedNames.size())
+        held.addWatched(watchedNames.at(index), value);
+}
+
+void TrendWindow::watchEnd() {
+    if (const auto at = std::exchange(listingEnded, std::nullopt)) endCycle(*at);
+}
+
+void TrendWindow::endCycle(const QDateTime& at) {
+    if (held.endCycle(at)) seriesStale = true;
+    if (const auto paused = std::exchange(pausedMeanwhile, std::nullopt))
+        held.gap(*paused, QString::fromLatin1(pausedWords));
     scheduleRedraw();
 }
 

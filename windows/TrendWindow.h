@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAreaSeries;
 class QCategoryAxis;
@@ -28,8 +30,9 @@ class Files;
 namespace windows {
 
 // TREND: the monitor's values for the page on show, plotted against time, one
-// series per line with an operand. It reads nothing itself: it draws what the
-// monitor reports, so the cycle's reads and timing stay as they are.
+// series per line with an operand, then one per watched operand read. It reads
+// nothing itself: it draws what the monitor reports, so the cycle's reads and
+// timing stay as they are.
 class TrendWindow : public QWidget, public MonitorWatcher {
     Q_OBJECT
   public:
@@ -40,10 +43,14 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void monitorStarted() override;
     void linkGaveUp(const engine::LinkOutcome& why) override;
     void monitorPaused() override;
-    void valuesCleared() override {}
+    void valuesCleared() override;
     void valuesBegin(bool wideColumn) override;
     void valueRow(const QString& row, const engine::MonitorValue& value) override;
     void valuesEnd() override;
+    void watchCleared() override {}
+    void watchBegin(const std::vector<engine::Operand>& operands) override;
+    void watchValue(int index, const QString& row, const engine::MonitorValue& value) override;
+    void watchEnd() override;
 
     // Puts what it holds on the chart now, rather than at the next redraw.
     void redraw();
@@ -56,6 +63,9 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
     // The program whose name the suggested CSV file carries.
     void setProgramName(std::function<QString()> name) { programName = std::move(name); }
+    // Whether the cycle whose listing rows are in reads watched operands after
+    // them: its sample then waits for their values.
+    void setWatchRead(std::function<bool()> read) { watchRead = std::move(read); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +73,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
   private:
     void buildLayout();
     void startSeries();
+    void endCycle(const QDateTime& at);
     void showSeries(QXYSeries* series, QLegendMarker* marker, bool on);
     void saveCsv();
     void newAxes();
@@ -78,12 +89,17 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     platform::Files& files;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QString()> programName = [] { return QString(); };
+    std::function<bool()> watchRead = [] { return false; };
     TrendRecord held;
     int pageFirstLine = 0;
     QStringList pageRows;
     bool seriesStale = true;
     bool goesOn = false;     // the next start of the monitor continues the series
     QStringList switchedOff; // the names of the lines switched off in the legend
+    // The cycle's listing rows came in then; its watched operands' are still to come.
+    std::optional<QDateTime> listingEnded;
+    std::optional<QDateTime> pausedMeanwhile; // a pause while they came, after that cycle
+    QStringList watchedNames;                 // the operands the cycle reads, as text
 
     QChartView* chartView;
     QChart* plot;

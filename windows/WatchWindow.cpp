@@ -234,17 +234,24 @@ void WatchWindow::watchCleared() {
         if (QTableWidgetItem* value = table->item(row, valueColumn);
             value && value->toolTip().isEmpty())
             value->setText(QString());
+    if (follower) follower->watchCleared();
 }
 
-void WatchWindow::watchBegin(const std::vector<engine::Operand>&) {
+void WatchWindow::watchBegin(const std::vector<engine::Operand>& operands) {
     editedSinceBegin = false;
+    if (follower) follower->watchBegin(operands);
 }
 
-void WatchWindow::watchValue(int index, const QString& row, const engine::MonitorValue&) {
+void WatchWindow::watchValue(int index, const QString& row, const engine::MonitorValue& value) {
+    if (follower) follower->watchValue(index, row, value);
     // Values of a list edited since the cycle began belong to rows that moved.
     if (editedSinceBegin || index < 0 || index >= std::ssize(rows)) return;
     if (QTableWidgetItem* value = table->item(rows[static_cast<std::size_t>(index)], valueColumn))
         value->setText(row);
+}
+
+void WatchWindow::watchEnd() {
+    if (follower) follower->watchEnd();
 }
 
 void WatchWindow::showEvent(QShowEvent* event) {

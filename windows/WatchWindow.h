@@ -47,11 +47,13 @@ class WatchWindow : public QWidget, public engine::MonitorWatchListener {
     bool renameOperand(int row, const QString& text);
     void removeOperand(int row);
     QStringList operands() const { return texts; }
+    // Where the values also go, as the monitor reports them (none: nullptr).
+    void setFollower(engine::MonitorWatchListener* next) { follower = next; }
 
     void watchCleared() override;
     void watchBegin(const std::vector<engine::Operand>& operands) override;
     void watchValue(int index, const QString& row, const engine::MonitorValue& value) override;
-    void watchEnd() override {}
+    void watchEnd() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +76,7 @@ class WatchWindow : public QWidget, public engine::MonitorWatchListener {
     std::vector<int> rows; // per operand the monitor reads, its row
     bool editedSinceBegin = false;
     bool filling = false;
+    engine::MonitorWatchListener* follower = nullptr;
 
     QTableWidget* table;
     QLineEdit* nameBox;

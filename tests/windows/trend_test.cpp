@@ -1,6 +1,7 @@
 // TREND on a scripted controller: what it saves, its legend and its time span.
 #include "platform/Places.h"
 #include "tests/windows/MonitorRig.h"
+#include "windows/WatchWindow.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -36,6 +37,17 @@ struct Trend : MonitorRig {
         });
     }
     windows::TrendWindow& trend() { return *program.trendWindow(); }
+    windows::WatchWindow& watch() {
+        control<QPushButton>(w, "Watch")->click();
+        return *program.watchWindow();
+    }
+    // The names of the lines drawn, each once, in the legend's order.
+    QStringList lineNames() {
+        QStringList names;
+        for (QLineSeries* s : series())
+            if (s && !names.contains(s->name())) names << s->name();
+        return names;
+    }
 
     // A monitor cycle per value of `words`, the word at LDW 0 holding it and the
     // bit at A I 5 flipping from 0. STOP-M at the last yield lets that cycle run.
@@ -507,4 +519,91 @@ TEST(Trend, ADialogOpenWhileTheMonitorRunsIsAGap) {
     box.show();
     box.hide();
     EXPECT_FALSE(t.trend().record().inGap());
+}
+
+// WATCH's operands join each cycle's sample after the listing's lines: a series
+// and a column each, named by the operand, a bit in a lane and a word on the
+// value axis as the listing's are; another list starts new series, as another
+// page does.
+TEST(Trend, WatchedOperandsJoinTheCycleAfterTheListingsLinesAndAnotherListStartsNewSeries) {
+    Trend t;
+    t.trend().show();
+    windows::WatchWindow& watch = t.watch();
+    ASSERT_TRUE(watch.addOperand(QStringLiteral("w 12")));
+    ASSERT_TRUE(watch.addOperand(QStringLiteral("I 7")));
+    t.memory[0x2218] = 0xFE, t.memory[0x2219] = 0xFF; // W 12: -2
+    t.memory[0x2007] = 0x01;                          // I 7
+    t.monitor({7, 8});
+
+    EXPECT_EQ(t.trend().record().csv().toStdString(),
+              std::string("time,0 LDW 0,2 A I 5,3 LDW32 2,W 12,I 7,gap\n"
+                          "2024-05-06T07:08:09.120+02:00,7,0,0,-2,1,\n"
+                          "2024-05-06T07:08:09.370+02:00,8,1,0,-2,1,\n"));
+    EXPECT_EQ(t.lineNames(), (QStringList{"0 LDW 0", "2 A I 5", "3 LDW32 2", "W 12", "I 7"}));
+    auto* lanes = t.axis<QCategoryAxis>("LaneAxis");
+    auto* values = t.axis<QCategoryAxis>("ValueAxis");
+    for (QLineSeries* s : t.series()) {
+        if (!s) continue;
+        SCOPED_TRACE(s->name().toStdString());
+        const bool bit = s->name() == "I 7" || s->name() == "2 A I 5";
+        EXPECT_TRUE(s->attachedAxes().contains(bit ? lanes : values));
+    }
+    EXPECT_TRUE(lanes->categoriesLabels().contains(QStringLiteral("I 7")));
+
+    // I 7 renamed F 3 while the monitor runs: the cycles after it are new series.
+    int cycles = 0;
+    AtYields probe([&] {
+        ++cycles;
+        if (cycles == 3) watch.renameOperand(1, QStringLiteral("f 3"));
+        if (cycles < 4) return false;
+        t.monitorButton();
+        return true;
+    });
+    t.monitorButton();
+    EXPECT_EQ(t.lineNames(), (QStringList{"0 LDW 0", "2 A I 5", "3 LDW32 2", "W 12", "F 3"}));
+    EXPECT_EQ(t.trend().record().samples().size(), 2u) << "the two cycles since the change";
+}
+
+// The link giving up in the watched operands' reads leaves that cycle out
+// whole; the watched lines break at the gap as the listing's do, and the gap's
+// row leaves their columns empty too.
+TEST(Trend, ALostLinkBreaksTheWatchedLinesTooAndACycleCutOffInThemIsNoSample) {
+    Trend t;
+    t.trend().show();
+    windows::WatchWindow& watch = t.watch();
+    ASSERT_TRUE(watch.addOperand(QStringLiteral("W 12")));
+    ASSERT_TRUE(watch.addOperand(QStringLiteral("I 7")));
+    t.memory[0x2218] = 0x05;
+    bool cutOff = false; // I 7 goes unanswered
+    const auto answer = t.port.answer;
+    t.port.answer = [&](const QByteArray& frame) {
+        const int address =
+            static_cast<std::uint8_t>(frame.at(4)) | static_cast<std::uint8_t>(frame.at(5)) << 8;
+        return cutOff && address == 0x2007 ? QByteArray() : answer(frame);
+    };
+    AtYields probe([&] {
+        if (t.trend().record().samples().size() < 2) return false;
+        cutOff = true;
+        return true;
+    });
+    t.monitorButton(); // two cycles, then the third's listing rows and W 12 only
+    cutOff = false;
+    t.monitor({5, 6});
+
+    const QStringList rows =
+        QString::fromUtf8(t.trend().record().csv()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 6) << t.trend().record().csv().toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",W 12,I 7,gap")));
+    for (const int cycle : {1, 2, 4, 5}) {
+        EXPECT_TRUE(rows[cycle].endsWith(QStringLiteral(",5,0,"))) << rows[cycle].toStdString();
+        EXPECT_EQ(rows[cycle].count(u','), 6) << rows[cycle].toStdString();
+    }
+    EXPECT_TRUE(rows[3].endsWith(QStringLiteral(",,,,,,no reply"))) << rows[3].toStdString();
+    EXPECT_EQ(rows[3].count(u','), 6) << rows[3].toStdString();
+
+    QMap<QString, int> segments;
+    for (QLineSeries* s : t.series())
+        if (s) ++segments[s->name()];
+    EXPECT_EQ(segments.value(QStringLiteral("W 12")), 2) << "a line each side of the gap";
+    EXPECT_EQ(segments.value(QStringLiteral("I 7")), 2);
 }
