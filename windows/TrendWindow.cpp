@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -36,6 +37,9 @@ constexpr int defaultSpanIndex = 2; // 60 s
 // Redrawing 20 series costs far more than a cycle's bookkeeping: the chart
 // catches up once a second, at the monitor's yield.
 constexpr int redrawMs = 1000;
+
+// The legend entries one column beside the plot holds: a page's lines and one more.
+constexpr std::size_t pageEntries = 21;
 
 // A page's 20 lines, each its own colour, all readable on white; more take a
 // second pass dashed.
@@ -90,6 +94,9 @@ TrendWindow::TrendWindow(platform::Dialogs& dialogs, platform::Files& files, QWi
     redrawTimer->setSingleShot(true);
     redrawTimer->setInterval(redrawMs);
     connect(redrawTimer, &QTimer::timeout, this, [this] { redraw(); });
+    connect(plot, &QChart::geometryChanged, this, [this] {
+        if (!plot->legend()->isAttachedToChart()) fitLegend();
+    });
     connect(spanBox, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveCsv(); });
 }
@@ -333,6 +340,7 @@ void TrendWindow::redraw() {
             }
         }
         seriesStale = false;
+        fitLegend();
     }
 
     const auto& samples = held.samples();
@@ -456,6 +464,37 @@ void TrendWindow::showSeries(QXYSeries* series, QLegendMarker* marker, bool on) 
     QColor label = marker->labelBrush().color();
     label.setAlphaF(on ? 1.0 : 0.4);
     marker->setLabelBrush(label);
+}
+
+// A page's entries fit in one column beside the plot; more, with the watched
+// operands, take two columns there in a smaller font, all whole and clickable.
+void TrendWindow::fitLegend() {
+    QLegend* legend = plot->legend();
+    const bool many = lines.size() > pageEntries;
+    QFont entries = legend->font();
+    entries.setPixelSize(many ? 9 : 11);
+    legend->setFont(entries);
+    if (!many) {
+        if (!legend->isAttachedToChart()) {
+            legend->setAlignment(Qt::AlignRight);
+            legend->attachToChart();
+            plot->setMargins(QMargins(4, 4, 4, 4));
+        }
+        return;
+    }
+    const QFontMetricsF metrics(entries);
+    qreal widest = 0;
+    for (const QXYSeries* series : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(series->name()));
+    const qreal column = widest + metrics.height() + 16;
+    legend->detachFromChart();
+    // Placed by hand: its columns then run left to right, in the lines' order.
+    legend->setAlignment(Qt::AlignLeft);
+    const QRectF area = plot->rect();
+    plot->setMargins(QMargins(4, 4, static_cast<int>(2 * column) + 8, 4));
+    legend->setGeometry(
+        QRectF(area.right() - 2 * column - 4, area.top() + 4, 2 * column, area.height() - 8));
+    legend->update();
 }
 
 void TrendWindow::fitAxes() {

@@ -77,6 +77,7 @@ class TrendWindow : public QWidget, public MonitorWatcher {
     void showSeries(QXYSeries* series, QLegendMarker* marker, bool on);
     void saveCsv();
     void newAxes();
+    void fitLegend();
     void fitAxes();
     void fitValueAxis();
     void fitLanes();

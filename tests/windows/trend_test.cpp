@@ -607,3 +607,51 @@ TEST(Trend, ALostLinkBreaksTheWatchedLinesTooAndACycleCutOffInThemIsNoSample) {
     EXPECT_EQ(segments.value(QStringLiteral("W 12")), 2) << "a line each side of the gap";
     EXPECT_EQ(segments.value(QStringLiteral("I 7")), 2);
 }
+
+// A page's 20 lines and 20 watched operands: every legend entry is drawn whole
+// inside the chart's view, where a click reaches it; a page alone keeps its
+// column beside the plot.
+TEST(Trend, EveryLegendEntryShowsWholeWithTwentyWatchedOperandsToo) {
+    for (const int watched : {0, 20}) {
+        SCOPED_TRACE(watched);
+        Trend t(twentyLines());
+        t.trend().show();
+        t.trend().resize(760, 560);
+        if (watched > 0) {
+            windows::WatchWindow& watch = t.watch();
+            for (int k = 0; k < watched; ++k)
+                ASSERT_TRUE(watch.addOperand(QStringLiteral("W %1").arg(2 * k)));
+        }
+        t.monitor({1, 2});
+        const QStringList names = t.lineNames();
+        ASSERT_EQ(names.size(), 20 + watched);
+        const auto texts = t.texts(); // laid out
+        const QRectF shown = t.view()->mapToScene(t.view()->viewport()->rect()).boundingRect();
+        const QRectF legend = t.trend().chart()->legend()->sceneBoundingRect();
+        const QRectF plotArea = t.trend().chart()->plotArea();
+        // A bit's name is its lane's label too: its legend entry is the one further right.
+        QMap<QString, QRectF> entries;
+        for (const auto& [text, place] : texts)
+            if (names.contains(text) && place.left() > entries.value(text).left())
+                entries[text] = place;
+        EXPECT_EQ(entries.size(), names.size());
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const QRectF place = entries.value(name);
+            ASSERT_FALSE(place.isNull()) << "an entry in the legend";
+            EXPECT_TRUE(shown.contains(place)) << "inside the view";
+            EXPECT_TRUE(legend.adjusted(-1, -1, 1, 1).contains(place)) << "inside the legend";
+            EXPECT_LE(place.left(), t.trend().chart()->size().width());
+            if (watched == 0) {
+                EXPECT_GE(place.left(), plotArea.right()) << "beside the plot, as before";
+            }
+        }
+        // A click on the last entry reaches it.
+        const QString last = names.back();
+        t.clickLegend(last);
+        for (QLineSeries* s : t.series())
+            if (s && s->name() == last) {
+                EXPECT_FALSE(s->isVisible()) << "switched off by a click";
+            }
+    }
+}
