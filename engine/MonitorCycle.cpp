@@ -2,6 +2,7 @@
 
 #include "engine/LcdText.h"
 #include "engine/Link.h"
+#include "engine/OperandSlot.h"
 
 #include <algorithm>
 #include <optional>
@@ -80,25 +81,7 @@ Polled pollOperand(engine::Link& link, const Operand& operand, int index) {
         return {b.status, {index, MonitorSlots::Kind::Word, b.reply}};
     }
     MonitorSlots slot;
-    slot.slotAddress[0] = static_cast<std::int16_t>(operand.address);
-    switch (operand.kind) {
-    case OperandKind::Bit:
-        slot.isBit[0] = -1;
-        break;
-    case OperandKind::Word:
-        slot.isWord[0] = -1;
-        break;
-    case OperandKind::DoubleWord:
-        slot.isDoubleWord[0] = -1;
-        break;
-    case OperandKind::WordBit:
-        // The slot holds the word's address; its bits 8 to 15 are read from the next byte.
-        slot.isWordBit[0] = -1;
-        slot.bitNumber[0] = static_cast<std::int16_t>(operand.bit.value_or(0) & 15);
-        break;
-    case OperandKind::Byte:
-        break;
-    }
+    setOperandSlot(slot, 0, operand);
     Polled polled = pollSlot(link, slot, 0);
     polled.value.row = index;
     return polled;
